@@ -1,0 +1,109 @@
+#include "app/App.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "garage/Register.h"
+#include "paint/Register.h"
+#include "parking/Register.h"
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/register.h"
+#include "profile/Register.h"
+#include "showroom/Register.h"
+#include "vehicle/Register.h"
+
+namespace app {
+
+std::string usage() {
+    return "usage: parking [--headless | --offscreen] [--windowed] [--data-dir DIR] [--storage-dir DIR]\n"
+           "               [--scene NAME] [--script FILE] [--log FILE] [--seed N] [--help]";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+    ParsedOptions p;
+    auto& o = p.engine;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                p.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--offscreen") o.offscreen = true;
+        else if (a == "--windowed") o.windowed = true;
+        else if (a == "--help" || a == "-h") p.help = true;
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return p; }
+        else if (a == "--storage-dir") { if (!value(o.storageDir)) return p; }
+        else if (a == "--scene") { if (!value(o.scene)) return p; }
+        else if (a == "--script") { if (!value(o.script)) return p; }
+        else if (a == "--log") { if (!value(o.logFile)) return p; }
+        else if (a == "--seed") {
+            std::string s;
+            if (!value(s)) return p;
+            char* end = nullptr;
+            unsigned long v = std::strtoul(s.c_str(), &end, 10);
+            if (s.empty() || *end || v > 0xffffffffUL) {
+                p.error = "--seed needs a whole number";
+                return p;
+            }
+            o.seed = uint32_t(v);
+            o.hasSeed = true;
+        } else {
+            p.error = "unknown option " + a;
+            return p;
+        }
+    }
+    if (o.headless && o.offscreen) p.error = "--headless and --offscreen exclude each other";
+    return p;
+}
+
+void registerAll() {
+    eng::Registry& r = eng::Registry::instance();
+    eng::registerPlatform(r);
+    registerProfile(r);
+    registerVehicle(r);
+    registerParking(r);
+    registerGarage(r);
+    registerPaint(r);
+    registerShowroom(r);
+}
+
+int run(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParsedOptions p = parseOptions(args);
+    if (!p.error.empty()) {
+        std::fprintf(stderr, "parking: %s\n%s\n", p.error.c_str(), usage().c_str());
+        return 2;
+    }
+    if (p.help) {
+        std::printf("%s\n", usage().c_str());
+        return 0;
+    }
+    registerAll();
+    eng::Engine engine(p.engine);
+    addModules(engine);
+    if (int code = engine.init(); code != 0) return code;
+
+    if (!p.engine.script.empty()) {
+        if (!p.engine.scene.empty() && !engine.world().loadSceneNow(p.engine.scene)) return 2;
+        int code = engine.runScript(p.engine.script);
+        engine.shutdown();
+        return code;
+    }
+    std::string scene = p.engine.scene.empty() ? "Menu" : p.engine.scene;
+    if (!engine.world().loadSceneNow(scene)) {
+        std::fprintf(stderr, "parking: cannot start: %s\n", engine.world().lastLoadError().c_str());
+        return 2;
+    }
+    int code = engine.run();
+    engine.shutdown();
+    return code;
+}
+
+}  // namespace app

@@ -1,0 +1,126 @@
+#include "platform/app/Engine.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/app/Application.h"
+#include "platform/app/ScriptRunner.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/files/Files.h"
+#include "platform/store/SaveStore.h"
+
+namespace eng {
+
+namespace {
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return Files::join(xdg, "parking");
+    if (const char* home = std::getenv("HOME"); home && *home) return Files::join(home, ".local/share/parking");
+    return "parking-data";
+}
+
+std::vector<std::string> defaultAssetRoots() {
+    std::vector<std::string> roots;
+    if (const char* env = std::getenv("PARKING_ASSETS"); env && *env) roots.emplace_back(env);
+    // The build's overlay (fonts copied at build time) sits next to the program.
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) {
+        std::string exe(buf, size_t(n));
+        std::string dir = exe.substr(0, exe.rfind('/'));
+        roots.push_back(Files::join(dir, "../assets"));
+        roots.push_back(Files::join(dir, "assets"));
+    }
+#ifdef PARKING_SOURCE_ASSETS
+    roots.emplace_back(PARKING_SOURCE_ASSETS);
+#endif
+    return roots;
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), store_(std::make_unique<SaveStore>()) {
+    World::setCurrent(&world_);
+}
+
+Engine::~Engine() { shutdown(); }
+
+int Engine::init() {
+    if (!options_.logFile.empty()) Log::setFile(options_.logFile);
+    Application::setHeadless(options_.headless);
+    Screen::setWindowedOnly(options_.windowed || options_.offscreen);
+    if (options_.hasSeed) Random::seed(options_.seed);
+    if (Files::assetRoots().empty()) Files::setAssetRoots(defaultAssetRoots());
+
+    std::string data = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+    if (!Files::makeDirs(data)) {
+        LOG_ERROR("cannot create the data folder %s", data.c_str());
+        return 2;
+    }
+    Files::setDataDir(data);
+    std::string storage = options_.storageDir.empty() ? Files::join(data, "storage") : options_.storageDir;
+    Files::makeDirs(storage);
+    Files::setStorageDir(storage);
+
+    store_->open(Files::join(data, "profile.db"));
+    SaveStore::setCurrent(store_.get());
+    // The profile is committed whenever the scene changes.
+    world_.beforeSceneChange = [this](const std::string&) { store_->requestCommit(); };
+
+    for (auto& m : modules_) {
+        std::string error;
+        if (!m->start(*this, error)) {
+            LOG_ERROR("%s: %s", m->name(), error.c_str());
+            return 2;
+        }
+    }
+    initialised_ = true;
+    return 0;
+}
+
+void Engine::shutdown() {
+    if (!initialised_) return;
+    initialised_ = false;
+    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) (*it)->shutdown(*this);
+    if (SaveStore::current() == store_.get()) {
+        store_->close(2.0);
+        SaveStore::setCurrent(nullptr);
+    }
+}
+
+const Engine::ScriptCommand* Engine::scriptCommand(const std::string& name) const {
+    auto it = scriptCommands_.find(name);
+    return it == scriptCommands_.end() ? nullptr : &it->second;
+}
+
+void Engine::frame(float dt) {
+    for (auto& m : modules_) m->poll(*this);
+    world_.frame(dt);
+    for (auto& m : modules_) m->present(*this);
+}
+
+int Engine::run() {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!Application::quitRequested()) {
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (options_.headless) dt = 1.0f / 60.0f;
+        frame(dt);
+        if (!options_.headless && !options_.offscreen) {
+            // Cap at about 60 frames a second when vsync is not available.
+            auto spent = clock::now() - now;
+            auto target = std::chrono::microseconds(16000);
+            if (spent < target) std::this_thread::sleep_for(target - spent);
+        }
+    }
+    return 0;
+}
+
+int Engine::runScript(const std::string& path) {
+    ScriptRunner runner(*this);
+    return runner.runFile(path);
+}
+
+}  // namespace eng

@@ -1,0 +1,86 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+
+namespace eng {
+
+class SaveStore;
+class Engine;
+
+struct EngineOptions {
+    bool headless = false;
+    bool offscreen = false;
+    bool windowed = false;
+    std::string dataDir;
+    std::string storageDir;
+    std::string scene;
+    std::string script;
+    std::string logFile;
+    uint32_t seed = 0;
+    bool hasSeed = false;
+};
+
+// A piece of the platform that plugs into the engine (window and renderer,
+// audio, physics). Modules start in the order they were added.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual const char* name() const = 0;
+    // Adds its systems to the world; false (with `error`) stops start-up.
+    virtual bool start(Engine& engine, std::string& error) = 0;
+    // Once a frame before the world runs: platform events into the input layer.
+    virtual void poll(Engine&) {}
+    // After the world's frame: present the picture.
+    virtual void present(Engine&) {}
+    virtual void shutdown(Engine&) {}
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+
+    void addModule(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }
+    // Sets up folders, the log, the store and every module; returns an exit
+    // code (0 when the engine is ready).
+    int init();
+    void shutdown();
+
+    World& world() { return world_; }
+    SaveStore& store() { return *store_; }
+    const EngineOptions& options() const { return options_; }
+
+    // One frame: platform events, then the world's frame, then presenting.
+    void frame(float dt);
+    // Interactive loop until the player quits.
+    int run();
+    // The headless automation runner (see ScriptRunner).
+    int runScript(const std::string& path);
+
+    // Filled by the renderer: writes the last frame to a PNG.
+    std::function<bool(const std::string& path, std::string& error)> screenshot;
+    // Commands that game folders add to the runner ("drive", "autopilot").
+    using ScriptCommand = std::function<bool(Engine&, const std::vector<std::string>& args, std::string& error)>;
+    void addScriptCommand(const std::string& name, ScriptCommand fn) { scriptCommands_[name] = std::move(fn); }
+    const ScriptCommand* scriptCommand(const std::string& name) const;
+    // Called after `teleport` moved an object (physics puts its body at rest).
+    std::vector<std::function<void(GameObject&)>> onTeleport;
+    // The event system's click on an element (UI toolkit); false + error when nothing received it.
+    std::function<bool(GameObject&, std::string& error)> click;
+
+private:
+    EngineOptions options_;
+    World world_;
+    std::unique_ptr<SaveStore> store_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::map<std::string, ScriptCommand> scriptCommands_;
+    bool initialised_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,372 @@
+#include "platform/core/SceneFile.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "platform/files/Files.h"
+
+namespace eng {
+
+using json = nlohmann::json;
+
+std::function<bool(World&, const std::string&, Transform*, std::string&)> SceneFile::modelLoader;
+
+namespace {
+
+std::map<std::string, json>& templateCache() {
+    static std::map<std::string, json> cache;
+    return cache;
+}
+
+struct BuildError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Components waiting for their fields until every object of the file exists.
+struct PendingFields {
+    Component* component;
+    const json* fields;
+    std::string objectPath;
+};
+
+struct Builder {
+    World& world;
+    std::string label;
+    std::vector<GameObject*> made;       // roots made by this file
+    GameObject* templateRoot = nullptr;  // set for templates
+    std::vector<PendingFields> pending;
+
+    GameObject* resolvePath(const std::string& path) const {
+        if (templateRoot) {
+            if (path.empty() || path == ".") return templateRoot;
+            Transform* t = templateRoot->transform()->find(path);
+            return t ? t->gameObject() : nullptr;
+        }
+        size_t slash = path.find('/');
+        std::string first = path.substr(0, slash);
+        for (GameObject* r : made) {
+            if (r->name() != first) continue;
+            if (slash == std::string::npos) return r;
+            if (Transform* t = r->transform()->find(path.substr(slash + 1))) return t->gameObject();
+        }
+        // Objects that survive scene loads, or anything else already in the world.
+        return world.findPath(path);
+    }
+
+    FieldContext context() const {
+        FieldContext ctx;
+        ctx.resolveObject = [this](const json& j) -> GameObject* {
+            if (j.is_string()) return resolvePath(j.get<std::string>());
+            if (j.is_object() && j.contains("ref") && j["ref"].is_string())
+                return resolvePath(j["ref"].get<std::string>());
+            return nullptr;
+        };
+        ctx.writeObject = [](const GameObject* go) { return json(go ? go->path() : ""); };
+        return ctx;
+    }
+
+    static Vec3 readVec3(const json& j, const char* what, const std::string& where) {
+        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+            throw BuildError(where + ": '" + what + "' must be an array of 3 numbers");
+        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    }
+
+    GameObject* buildObject(const json& o, Transform* parent, const std::string& parentPath) {
+        if (!o.is_object()) throw BuildError(label + ": an object entry is not a JSON object");
+        std::string name = o.value("name", std::string("GameObject"));
+        if (!o.contains("name") && o.contains("template")) name = o["template"].get<std::string>();
+        std::string where = label + ": object '" + (parentPath.empty() ? name : parentPath + "/" + name) + "'";
+        static const char* known[] = {"name", "tag", "active", "layer", "position", "rotation", "scale",
+                                      "template", "model", "components", "children", "surviveLoads"};
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            bool ok = false;
+            for (const char* k : known) ok |= it.key() == k;
+            if (!ok) throw BuildError(where + ": unknown key '" + it.key() + "'");
+        }
+
+        GameObject* go = nullptr;
+        if (o.contains("template")) {
+            if (!o["template"].is_string()) throw BuildError(where + ": 'template' must be a name");
+            std::string err;
+            go = SceneFile::instantiateTemplate(world, o["template"].get<std::string>(), parent, err);
+            if (!go) throw BuildError(where + ": " + err);
+            if (o.contains("name")) go->setName(name);
+        } else {
+            go = world.createObject(name, parent);
+        }
+        if (!parent) made.push_back(go);
+        std::string path = parentPath.empty() ? go->name() : parentPath + "/" + go->name();
+
+        if (o.contains("tag")) {
+            if (!o["tag"].is_string()) throw BuildError(where + ": 'tag' must be a string");
+            go->setTag(o["tag"].get<std::string>());
+        }
+        if (o.contains("layer")) {
+            if (!o["layer"].is_number_integer()) throw BuildError(where + ": 'layer' must be an integer");
+            go->setLayer(o["layer"].get<int>());
+        }
+        Transform* t = go->transform();
+        if (o.contains("position")) t->setLocalPosition(readVec3(o["position"], "position", where));
+        if (o.contains("rotation")) t->setLocalRotation(Quat::euler(readVec3(o["rotation"], "rotation", where)));
+        if (o.contains("scale")) t->setLocalScale(readVec3(o["scale"], "scale", where));
+        if (o.contains("active")) {
+            if (!o["active"].is_boolean()) throw BuildError(where + ": 'active' must be true or false");
+            go->setActive(o["active"].get<bool>());
+        }
+        if (o.value("surviveLoads", false)) world.dontDestroyOnLoad(go);
+        if (o.contains("model")) {
+            if (!o["model"].is_string()) throw BuildError(where + ": 'model' must be an asset path");
+            if (!SceneFile::modelLoader) {
+                LOG_WARN("%s: models are not available in this mode; '%s' skipped", where.c_str(),
+                         o["model"].get<std::string>().c_str());
+            } else {
+                std::string err;
+                if (!SceneFile::modelLoader(world, o["model"].get<std::string>(), t, err))
+                    throw BuildError(where + ": " + err);
+            }
+        }
+        if (o.contains("components")) {
+            const json& comps = o["components"];
+            if (!comps.is_array()) throw BuildError(where + ": 'components' must be a list");
+            for (const json& c : comps) {
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                    throw BuildError(where + ": a component entry needs a \"type\"");
+                std::string type = c["type"].get<std::string>();
+                for (auto it = c.begin(); it != c.end(); ++it)
+                    if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled")
+                        throw BuildError(where + ": component '" + type + "': unknown key '" + it.key() + "'");
+                const TypeInfo* info = Registry::instance().find(type);
+                if (!info) throw BuildError(where + ": unknown component type '" + type + "'");
+                Component* comp = nullptr;
+                if (type == "Transform") comp = t;
+                else if (o.contains("template")) comp = go->getComponent(type);
+                if (!comp) {
+                    if (!info->create) throw BuildError(where + ": component type '" + type + "' cannot be added");
+                    comp = go->addComponent(*info);
+                }
+                if (c.contains("enabled")) {
+                    if (!c["enabled"].is_boolean())
+                        throw BuildError(where + ": component '" + type + "': 'enabled' must be true or false");
+                    comp->setEnabled(c["enabled"].get<bool>());
+                }
+                if (c.contains("fields")) {
+                    if (!c["fields"].is_object())
+                        throw BuildError(where + ": component '" + type + "': 'fields' must be an object");
+                    for (auto it = c["fields"].begin(); it != c["fields"].end(); ++it)
+                        if (!info->field(it.key()))
+                            throw BuildError(where + ": component '" + type + "': unknown field '" + it.key() + "'");
+                    pending.push_back({comp, &c["fields"], where});
+                } else {
+                    pending.push_back({comp, nullptr, where});
+                }
+            }
+        }
+        if (o.contains("children")) {
+            if (!o["children"].is_array()) throw BuildError(where + ": 'children' must be a list");
+            for (const json& child : o["children"]) buildObject(child, t, path);
+        }
+        return go;
+    }
+
+    void applyFields() {
+        FieldContext ctx = context();
+        for (auto& p : pending) {
+            if (p.fields) {
+                const TypeInfo* info = p.component->typeInfo();
+                for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+                    const FieldInfo* f = info->field(it.key());
+                    try {
+                        f->set(p.component, it.value(), ctx);
+                    } catch (const FieldError& e) {
+                        throw BuildError(p.objectPath + ": component '" + info->name + "': field '" + it.key() +
+                                         "': " + e.what());
+                    } catch (const nlohmann::json::exception& e) {
+                        throw BuildError(p.objectPath + ": component '" + info->name + "': field '" + it.key() +
+                                         "': " + e.what());
+                    }
+                }
+            }
+        }
+        for (auto& p : pending) p.component->onFieldsLoaded();
+    }
+
+    void discard() {
+        for (GameObject* go : made) world.destroyImmediate(go);
+        if (templateRoot) world.destroyImmediate(templateRoot);
+    }
+};
+
+const json* loadTemplate(const std::string& name, std::string& error) {
+    auto& cache = templateCache();
+    if (auto it = cache.find(name); it != cache.end()) return &it->second;
+    std::string rel = "templates/" + name + ".json";
+    auto text = Files::readAsset(rel);
+    if (!text) {
+        error = "template '" + name + "' not found (" + rel + ")";
+        return nullptr;
+    }
+    auto parsed = SceneFile::parseText(*text, rel);
+    if (!parsed.error.empty()) {
+        error = parsed.error;
+        return nullptr;
+    }
+    if (!parsed.doc.is_object()) {
+        error = rel + ": a template is one object";
+        return nullptr;
+    }
+    return &cache.emplace(name, std::move(parsed.doc)).first->second;
+}
+
+}  // namespace
+
+SceneFile::Parsed SceneFile::parseText(const std::string& text, const std::string& label) {
+    Parsed p;
+    try {
+        p.doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        p.error = label + ": not valid JSON (" + e.what() + ")";
+    }
+    return p;
+}
+
+SceneFile::Parsed SceneFile::readScene(const std::string& name) {
+    Parsed p;
+    bool safe = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+    std::string rel = "scenes/" + name + ".json";
+    auto text = safe ? Files::readAsset(rel) : std::nullopt;
+    if (!text) {
+        p.error = "scene '" + name + "' not found (" + rel + ")";
+        return p;
+    }
+    p = parseText(*text, rel);
+    if (p.error.empty() && (!p.doc.is_object() || !p.doc.contains("objects") || !p.doc["objects"].is_array()))
+        p.error = rel + ": a scene needs an \"objects\" list";
+    return p;
+}
+
+bool SceneFile::build(World& world, const json& doc, const std::string& label, std::string& error) {
+    Builder b{world, label, {}, nullptr, {}};
+    world.beginBatch();
+    try {
+        if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+            throw BuildError(label + ": a scene needs an \"objects\" list");
+        for (const json& o : doc["objects"]) b.buildObject(o, nullptr, "");
+        b.applyFields();
+    } catch (const std::exception& e) {
+        error = e.what();
+        b.discard();
+        world.endBatch();
+        return false;
+    }
+    world.endBatch();
+    return true;
+}
+
+bool SceneFile::replaceScene(World& world, const std::string& name, const json& doc, std::string& error) {
+    world.sceneReplaced(name, true);
+    std::string label = "scenes/" + name + ".json";
+    if (!build(world, doc, label, error)) {
+        LOG_ERROR("%s", error.c_str());
+        world.sceneReplaced(name, false);
+        return false;
+    }
+    world.sceneReplaced(name, false);
+    return true;
+}
+
+GameObject* SceneFile::instantiateTemplate(World& world, const std::string& name, Transform* parent,
+                                           std::string& error, const Vec3* pos, const Quat* rot) {
+    const json* doc = loadTemplate(name, error);
+    if (!doc) return nullptr;
+    std::string label = "templates/" + name + ".json";
+    Builder b{world, label, {}, nullptr, {}};
+    world.beginBatch();
+    GameObject* root = nullptr;
+    try {
+        // The root is made first so that references inside resolve from it.
+        json rootOnly = *doc;
+        json children = rootOnly.contains("children") ? rootOnly["children"] : json::array();
+        rootOnly.erase("children");
+        root = b.buildObject(rootOnly, nullptr, "");
+        b.made.clear();
+        b.templateRoot = root;
+        if (!children.is_array()) throw BuildError(label + ": 'children' must be a list");
+        for (const json& c : children) b.buildObject(c, root->transform(), root->name());
+        b.applyFields();
+        if (parent) root->transform()->setParent(parent, false);
+        if (pos) root->transform()->setPosition(*pos);
+        if (rot) root->transform()->setRotation(*rot);
+    } catch (const std::exception& e) {
+        error = e.what();
+        if (root) world.destroyImmediate(root);
+        world.endBatch();
+        return nullptr;
+    }
+    world.endBatch();
+    return root;
+}
+
+GameObject* SceneFile::clone(World& world, GameObject& original, Transform* parent, const Vec3* pos,
+                             const Quat* rot) {
+    std::unordered_map<unsigned long long, GameObject*> map;
+    std::vector<std::pair<Component*, Component*>> pairs;
+    world.beginBatch();
+    std::function<GameObject*(GameObject&, Transform*)> copyTree = [&](GameObject& src, Transform* dstParent) {
+        GameObject* dst = world.createObject(src.name(), dstParent);
+        map[src.instanceId()] = dst;
+        dst->setTag(src.tag());
+        dst->setLayer(src.layer());
+        Transform* st = src.transform();
+        Transform* dt = dst->transform();
+        dt->setLocalPosition(st->localPosition());
+        dt->setLocalRotation(st->localRotation());
+        dt->setLocalScale(st->localScale());
+        dst->setActive(src.activeSelf());
+        for (auto& c : src.components()) {
+            if (c.get() == st || !c->alive()) continue;
+            const TypeInfo* info = c->typeInfo();
+            if (!info || !info->create) {
+                LOG_WARN("copy of '%s': component without registration skipped", src.name().c_str());
+                continue;
+            }
+            Component* copy = dst->addComponent(*info);
+            copy->setEnabled(c->enabled());
+            pairs.emplace_back(c.get(), copy);
+        }
+        for (Transform* child : st->children())
+            if (!child->gameObject()->destroyed()) copyTree(*child->gameObject(), dt);
+        return dst;
+    };
+    GameObject* root = copyTree(original, nullptr);
+    FieldContext ctx;
+    ctx.writeObject = [](const GameObject* go) { return json{{"$id", go ? go->instanceId() : 0ull}}; };
+    ctx.resolveObject = [&](const json& j) -> GameObject* {
+        const json& r = j.is_object() && j.contains("ref") ? j["ref"] : j;
+        if (!r.is_object() || !r.contains("$id")) return nullptr;
+        auto id = r["$id"].get<unsigned long long>();
+        if (auto it = map.find(id); it != map.end()) return it->second;
+        return world.objectById(id);
+    };
+    for (auto& [src, dst] : pairs) {
+        for (auto& f : src->typeInfo()->fields) {
+            try {
+                f.set(dst, f.get(src, ctx), ctx);
+            } catch (const std::exception& e) {
+                LOG_WARN("copy of '%s': field '%s' not copied: %s", original.name().c_str(), f.name.c_str(), e.what());
+            }
+        }
+    }
+    for (auto& pr : pairs) pr.second->onFieldsLoaded();
+    if (parent) root->transform()->setParent(parent, false);
+    if (pos) root->transform()->setPosition(*pos);
+    if (rot) root->transform()->setRotation(*rot);
+    world.endBatch();
+    return root;
+}
+
+void SceneFile::clearTemplateCache() { templateCache().clear(); }
+
+}  // namespace eng

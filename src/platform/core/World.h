@@ -1,0 +1,254 @@
+#pragma once
+// The world holds the scene's objects and runs the frame. One frame, in order:
+//  1. input is polled (the app feeds the input layer, then beginFrame);
+//  2. fixed steps from an accumulator: each component's fixedUpdate, then
+//     each system's fixedStep (physics simulates and dispatches its trigger
+//     and collision callbacks);
+//  3. components that have not started get start(), once, before their
+//     first update;
+//  4. update() of every enabled component, in start order;
+//  5. sequences waiting for time, a frame or a condition resume; scheduled
+//     calls run;
+//  6. lateUpdate(), then each system's lateUpdate (cameras follow, audio);
+//  7. systems render, then the GUI pass (onGUI);
+//  8. end-of-frame sequences resume; destroyed objects go; a requested scene
+//     load takes effect.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Sequence.h"
+#include "platform/input/Input.h"
+
+namespace eng {
+
+struct TypeInfo;
+
+// An engine subsystem (physics, rendering, audio, UI) hooked into the frame.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void beginFrame() {}
+    virtual void fixedStep(float /*dt*/) {}
+    virtual void lateUpdate() {}
+    virtual void render() {}
+    virtual void endFrame() {}
+    virtual void onObjectDestroyed(GameObject&) {}
+    virtual void onSceneUnloading() {}
+    virtual void onSceneLoaded() {}
+};
+
+// A background scene load; progress runs from 0 to 1.
+struct AsyncLoad {
+    std::string scene;
+    float progress = 0.0f;
+    bool isDone = false;
+    bool failed = false;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world game code reaches through static facades (Time, Input, ...).
+    static World* current();
+    static void setCurrent(World* w);
+
+    GameObject* createObject(const std::string& name, Transform* parent = nullptr);
+    // Deep copy of an object tree; references inside the tree point to the copies.
+    GameObject* instantiate(GameObject* original, Transform* parent = nullptr);
+    GameObject* instantiate(GameObject* original, const Vec3& pos, const Quat& rot, Transform* parent = nullptr);
+    // A template file (assets/templates/NAME.json); null with a log line when it fails.
+    GameObject* instantiateTemplate(const std::string& name, Transform* parent = nullptr);
+    GameObject* instantiateTemplate(const std::string& name, const Vec3& pos, const Quat& rot,
+                                    Transform* parent = nullptr);
+    // Deferred to the end of the frame (or after `delay` seconds).
+    void destroy(GameObject* go, float delay = 0.0f);
+    void destroy(Component* c);
+    void destroyImmediate(GameObject* go);
+    void dontDestroyOnLoad(GameObject* go);
+
+    // Lookups. find() takes a name or a path "A/B/C" and sees active objects only.
+    GameObject* find(std::string_view nameOrPath) const;
+    // Path from a root object, inactive objects included.
+    GameObject* findPath(std::string_view path) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findObjectsWithTag(std::string_view tag) const;
+    template <class T> T* findObjectOfType(bool includeInactive = false) const;
+    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    Component* findComponentByTypeName(std::string_view type, bool includeInactive) const;
+    std::vector<GameObject*> roots() const;
+    GameObject* objectById(unsigned long long id) const;
+    size_t objectCount() const { return objects_.size(); }
+
+    // Runs one frame of `dt` seconds (scaled by timeScale for game time).
+    void frame(float dt);
+
+    // Scenes. loadScene takes effect at the end of the frame (or at once when
+    // no frame is running); loadSceneAsync parses in the background.
+    void loadScene(const std::string& name);
+    bool loadSceneNow(const std::string& name);  // false (logged) when it fails
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+    const std::string& activeSceneName() const { return sceneName_; }
+    void onSceneLoaded(std::function<void(const std::string&)> fn) { sceneLoaded_.push_back(std::move(fn)); }
+    // Error text of the last scene load that failed (cleared on success).
+    const std::string& lastLoadError() const { return lastLoadError_; }
+    // Called by scene loads for the app's own reactions (store commit).
+    std::function<void(const std::string&)> beforeSceneChange;
+
+    // Objects made between beginBatch and endBatch get their created and
+    // enabled hooks at endBatch, after every field was set.
+    void beginBatch();
+    void endBatch();
+
+    template <class T, class... Args> T* addSystem(Args&&... args);
+    template <class T> T* getSystem() const;
+
+    Input& input() { return input_; }
+
+    // Clock.
+    float time() const { return time_; }
+    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    void setFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
+    float timeSinceLevelLoad() const { return time_ - levelLoadTime_; }
+    float realtime() const { return realtime_; }
+    int frameCount() const { return frameCount_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    bool inFixedStep() const { return inFixedStep_; }
+    // Longest game time one frame may simulate (keeps a stall from snowballing).
+    float maximumDeltaTime = 0.3333f;
+
+    // Sequences and scheduled calls (used through Component).
+    void startSequence(Component& owner, const std::string& name, Sequence seq);
+    void stopSequences(Component& owner, const std::string* name);
+    bool sequenceRunning(const Component& owner, const std::string& name) const;
+    void addInvoke(Component& owner, const std::string& name, float delay, float rate, std::function<void()> fn);
+    void cancelInvokes(Component& owner, const std::string* name);
+    bool invoking(const Component& owner, const std::string& name) const;
+    // For Sequence::await_suspend of a child sequence.
+    void runChildSequence(Sequence::Handle parent, Sequence::Handle child);
+
+    // Hook plumbing used by GameObject and Component.
+    void componentAdded(Component& c);
+    void activeChanged(GameObject& go, bool nowActive);
+    void componentEnabledChanged(Component& c, bool nowEnabled);
+    // Scene swap plumbing for SceneFile: before=true unloads, false announces.
+    void sceneReplaced(const std::string& name, bool before);
+    // Runs pending start hooks outside a frame (script `load`, tests).
+    void runStartsNow();
+
+private:
+    struct SeqEntry {
+        Ref<Component> owner;
+        std::string name;
+        Sequence::Handle handle;
+        Sequence::Handle parent;  // set on children
+        float resumeAt = 0;
+        int readyFrame = 0;
+        bool dead = false;
+    };
+    struct InvokeEntry {
+        Ref<Component> owner;
+        std::string name;
+        float at = 0;
+        float rate = -1;
+        std::function<void()> fn;
+        bool dead = false;
+    };
+    struct DelayedDestroy {
+        Ref<GameObject> target;
+        float at;
+    };
+
+    void runCreatedHooks(GameObject& go);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void runStarts();
+    void runFixed();
+    void resumeSequences(bool endOfFrame);
+    bool resumeEntry(size_t index);
+    void armWait(SeqEntry& e);
+    void runInvokes();
+    void flushDestroyed();
+    void destroyNow(GameObject* go);
+    void unloadScene();
+    void compactLists();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unordered_map<unsigned long long, GameObject*> byId_;
+    unsigned long long nextId_ = 1;
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> updates_, fixedUpdates_, lateUpdates_, guis_;
+    bool listsDirty_ = false;
+    int startCounter_ = 0;
+
+    std::vector<SeqEntry> sequences_;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<GameObject*> toDestroy_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<Component*> componentsToDestroy_;
+
+    int batchDepth_ = 0;
+    std::vector<GameObject*> batch_;
+
+    std::string sceneName_;
+    std::string pendingScene_;
+    std::string lastLoadError_;
+    std::vector<std::function<void(const std::string&)>> sceneLoaded_;
+    struct AsyncJob;
+    std::vector<std::shared_ptr<AsyncJob>> asyncJobs_;
+
+    Input input_;
+    float time_ = 0, deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f;
+    float accumulator_ = 0, levelLoadTime_ = 0, realtime_ = 0, timeScale_ = 1;
+    int frameCount_ = 0;
+    bool inFixedStep_ = false;
+    bool inFrame_ = false;
+};
+
+template <class T, class... Args>
+T* World::addSystem(Args&&... args) {
+    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = s.get();
+    systems_.push_back(std::move(s));
+    return raw;
+}
+
+template <class T>
+T* World::getSystem() const {
+    for (auto& s : systems_)
+        if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+T* World::findObjectOfType(bool includeInactive) const {
+    for (auto& o : objects_) {
+        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (T* c = o->getComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (auto& o : objects_) {
+        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        for (T* c : o->getComponents<T>()) out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace eng

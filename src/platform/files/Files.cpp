@@ -1,0 +1,203 @@
+#include "platform/files/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+
+namespace eng {
+namespace {
+std::vector<std::string>& roots() {
+    static std::vector<std::string> r;
+    return r;
+}
+std::string& dataDirRef() {
+    static std::string d;
+    return d;
+}
+std::string& storageDirRef() {
+    static std::string d;
+    return d;
+}
+bool safeRelative(std::string_view rel) {
+    // Asset paths come from scene files; keep them inside the roots.
+    if (rel.empty() || rel.front() == '/') return false;
+    size_t start = 0;
+    while (start <= rel.size()) {
+        size_t slash = rel.find('/', start);
+        std::string_view part = rel.substr(start, slash == std::string_view::npos ? rel.npos : slash - start);
+        if (part == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+}  // namespace
+
+void Files::setAssetRoots(std::vector<std::string> r) { roots() = std::move(r); }
+const std::vector<std::string>& Files::assetRoots() { return roots(); }
+
+std::string Files::assetPath(std::string_view rel) {
+    if (!safeRelative(rel)) return {};
+    for (auto& root : roots()) {
+        std::string p = join(root, rel);
+        struct stat st{};
+        if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return p;
+    }
+    return {};
+}
+
+std::optional<std::string> Files::readAsset(std::string_view rel) {
+    std::string p = assetPath(rel);
+    if (p.empty()) return std::nullopt;
+    return readFile(p);
+}
+
+std::vector<std::string> Files::listAssets(std::string_view relDir, std::string_view suffix) {
+    std::vector<std::string> out;
+    if (!safeRelative(relDir)) return out;
+    for (auto& root : roots()) {
+        std::string dir = join(root, relDir);
+        DIR* d = ::opendir(dir.c_str());
+        if (!d) continue;
+        while (dirent* e = ::readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() >= suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                bool seen = false;
+                for (auto& o : out) seen |= o == n;
+                if (!seen) out.push_back(n);
+            }
+        }
+        ::closedir(d);
+    }
+    return out;
+}
+
+void Files::setDataDir(std::string dir) { dataDirRef() = std::move(dir); }
+const std::string& Files::dataDir() { return dataDirRef(); }
+void Files::setStorageDir(std::string dir) { storageDirRef() = std::move(dir); }
+const std::string& Files::storageDir() { return storageDirRef(); }
+
+std::string Files::join(std::string_view a, std::string_view b) {
+    if (a.empty()) return std::string(b);
+    std::string out(a);
+    if (out.back() != '/') out += '/';
+    while (!b.empty() && b.front() == '/') b.remove_prefix(1);
+    out += b;
+    return out;
+}
+
+bool Files::makeDirs(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::string cur;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = dir.find('/', pos + 1);
+        cur = dir.substr(0, pos);
+        if (cur.empty()) continue;
+        if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st{};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Files::exists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> Files::readFile(const std::string& path, size_t maxBytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size < 0 || size_t(size) > maxBytes) {
+        LOG_WARN("file %s is larger than %zu bytes; not read", path.c_str(), maxBytes);
+        return std::nullopt;
+    }
+    in.seekg(0);
+    std::string data(size_t(size), '\0');
+    in.read(data.data(), size);
+    if (!in) return std::nullopt;
+    return data;
+}
+
+bool Files::writeFileAtomic(const std::string& path, std::string_view data) {
+    std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        LOG_WARN("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+        return false;
+    }
+    size_t off = 0;
+    while (off < data.size()) {
+        ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            LOG_WARN("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        off += size_t(n);
+    }
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        LOG_WARN("cannot replace %s: %s", path.c_str(), std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Files::listUntrusted(const std::string& dir, size_t maxEntries, size_t maxBytes) {
+    std::vector<std::string> out;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return out;
+    size_t seen = 0;
+    while (dirent* e = ::readdir(d)) {
+        if (++seen > maxEntries * 4 || out.size() >= maxEntries) break;
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        std::string p = join(dir, n);
+        struct stat st{};
+        if (::lstat(p.c_str(), &st) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_size <= 0 || size_t(st.st_size) > maxBytes) continue;
+        out.push_back(p);
+    }
+    ::closedir(d);
+    return out;
+}
+
+std::optional<std::string> Files::readUntrusted(const std::string& path, size_t maxBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || size_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string data(size_t(st.st_size), '\0');
+    size_t off = 0;
+    while (off < data.size()) {
+        ssize_t n = ::read(fd, data.data() + off, data.size() - off);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            break;
+        }
+        off += size_t(n);
+    }
+    ::close(fd);
+    data.resize(off);
+    return data;
+}
+
+}  // namespace eng

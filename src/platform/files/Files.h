@@ -1,0 +1,40 @@
+#pragma once
+// The one file layer: assets come from the asset roots (on Android, the
+// package), data files from the data and storage folders.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Files {
+public:
+    // Asset roots are searched in order; the build's overlay comes first.
+    static void setAssetRoots(std::vector<std::string> roots);
+    static const std::vector<std::string>& assetRoots();
+    static std::optional<std::string> readAsset(std::string_view relPath);
+    static std::string assetPath(std::string_view relPath);  // empty when missing
+    static bool assetExists(std::string_view relPath) { return !assetPath(relPath).empty(); }
+    static std::vector<std::string> listAssets(std::string_view relDir, std::string_view suffix);
+
+    static void setDataDir(std::string dir);
+    static const std::string& dataDir();
+    static void setStorageDir(std::string dir);
+    static const std::string& storageDir();
+
+    static std::string join(std::string_view a, std::string_view b);
+    static bool makeDirs(const std::string& dir);
+    static bool exists(const std::string& path);
+    static std::optional<std::string> readFile(const std::string& path, size_t maxBytes = 64u << 20);
+    // Temp file in the same folder, flushed, renamed over the target.
+    static bool writeFileAtomic(const std::string& path, std::string_view data);
+
+    // Listing of a folder the player (or another app) controls: capped,
+    // regular files only (no links, devices or folders), each at most maxBytes.
+    static std::vector<std::string> listUntrusted(const std::string& dir, size_t maxEntries, size_t maxBytes);
+    // Opens with no-follow and checks the size after opening.
+    static std::optional<std::string> readUntrusted(const std::string& path, size_t maxBytes);
+};
+
+}  // namespace eng
