@@ -277,6 +277,8 @@ void World::flushDestroyed() {
     }
     if (!listsDirty_) return;
     compactLists();
+    batch_.erase(std::remove_if(batch_.begin(), batch_.end(), [](GameObject* g) { return g->destroyed_; }),
+                 batch_.end());
     // Detach and free dead objects and components.
     for (auto& o : objects_) {
         if (o->destroyed_) {

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "support/TestWorld.h"
+
+using namespace eng;
+
+namespace {
+
+struct Part {
+    std::string title;
+    int price = 0;
+    Ref<GameObject> model;
+};
+
+class Holder : public Component {
+public:
+    int count = 3;
+    float speed = 1.5f;
+    bool flag = false;
+    std::string label = "x";
+    Vec3 offset;
+    Color tint = Color::white();
+    std::vector<int> numbers;
+    std::vector<Part> parts;
+    Ref<GameObject> other;
+    Ref<Holder> peer;
+    EventList onPress;
+    int pressed = 0;
+    std::string lastArg;
+    void Press() { ++pressed; }
+    void Say(const std::string& s) { lastArg = s; }
+};
+
+void registerHolder() {
+    auto& r = Registry::instance();
+    r.record<Part>("Part").field("title", &Part::title).field("price", &Part::price).field("model", &Part::model);
+    r.add<Holder>("Holder")
+        .field("count", &Holder::count)
+        .field("speed", &Holder::speed)
+        .field("flag", &Holder::flag)
+        .field("label", &Holder::label)
+        .field("offset", &Holder::offset)
+        .field("tint", &Holder::tint)
+        .field("numbers", &Holder::numbers)
+        .field("parts", &Holder::parts)
+        .field("other", &Holder::other)
+        .field("peer", &Holder::peer)
+        .field("onPress", &Holder::onPress)
+        .op("Press", &Holder::Press)
+        .op("Say", &Holder::Say);
+}
+
+}  // namespace
+
+TEST(SceneFile, FieldsReferencesRecordsAndBindings) {
+    registerHolder();
+    testing_support::TestWorld tw;
+    std::string err;
+    ASSERT_TRUE(tw.build(R"({"objects": [
+      {"name": "A", "position": [1, 2, 3], "rotation": [0, 90, 0], "components": [{"type": "Holder", "fields": {
+         "count": 9, "speed": 2.25, "flag": true, "label": "hello", "offset": [1, 0, -1], "tint": [1, 0, 0],
+         "numbers": [4, 5], "other": "B/Child", "peer": "B",
+         "parts": [{"title": "bumper", "price": 300, "model": "B/Child"}],
+         "onPress": [{"target": "B", "component": "Holder", "op": "Say", "arg": "hi"},
+                     {"target": "B", "component": "Holder", "op": "Press"}]}}]},
+      {"name": "B", "components": [{"type": "Holder"}], "children": [{"name": "Child", "tag": "Player"}]}
+    ]})", &err)) << err;
+    auto* a = tw.world.findPath("A")->getComponent<Holder>();
+    auto* b = tw.world.findPath("B")->getComponent<Holder>();
+    EXPECT_EQ(a->count, 9);
+    EXPECT_FLOAT_EQ(a->speed, 2.25f);
+    EXPECT_TRUE(a->flag);
+    EXPECT_EQ(a->label, "hello");
+    EXPECT_EQ(a->tint, Color(1, 0, 0, 1));
+    EXPECT_EQ(a->numbers, (std::vector<int>{4, 5}));
+    EXPECT_EQ(a->other.get(), tw.world.findPath("B/Child"));
+    EXPECT_EQ(a->peer.get(), b);
+    ASSERT_EQ(a->parts.size(), 1u);
+    EXPECT_EQ(a->parts[0].price, 300);
+    EXPECT_EQ(a->parts[0].model.get(), tw.world.findPath("B/Child"));
+    EXPECT_EQ(b->count, 3);  // defaults stay where the file is silent
+    a->onPress.invoke();
+    EXPECT_EQ(b->lastArg, "hi");
+    EXPECT_EQ(b->pressed, 1);
+}
+
+TEST(SceneFile, ErrorsNameFileObjectAndField) {
+    registerHolder();
+    testing_support::TestWorld tw;
+    struct Case { const char* text; const char* mustContain; } cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "object 'A': unknown component type 'Nope'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"cnt": 1}}]}]})",
+         "component 'Holder': unknown field 'cnt'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"count": "lots"}}]}]})",
+         "object 'A': component 'Holder': field 'count': expected an integer"},
+        {R"({"objects": [{"name": "P", "children": [{"name": "A", "components": [{"type": "Holder", "fields": {"other": "Ghost"}}]}]}]})",
+         "object 'P/A': component 'Holder': field 'other': reference to a missing object"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"parts": [{"price": 1.5}]}}]}]})",
+         "field 'parts': [0]: price: expected an integer"},
+        {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "object 'A': 'position' must be an array of 3 numbers"},
+        {R"({"objects": [{"name": "A", "colour": 1}]})", "unknown key 'colour'"},
+        {R"({"objects": {}})", "needs an \"objects\" list"},
+        {R"({"objects": [}})", "not valid JSON"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"onPress": [{"target": "A", "component": "Holder", "op": "Fly"}]}}]}]})",
+         "has no operation 'Fly'"},
+    };
+    for (auto& c : cases) {
+        std::string err;
+        EXPECT_FALSE(tw.build(c.text, &err)) << c.text;
+        EXPECT_NE(err.find(c.mustContain), std::string::npos) << "error was: " << err;
+        EXPECT_NE(err.find("test.json"), std::string::npos) << err;
+    }
+    EXPECT_TRUE(tw.world.roots().empty());  // a failed file leaves nothing half-built
+}
+
+TEST(SceneFile, CopiesRemapInnerReferencesAndTemplatesLoad) {
+    registerHolder();
+    testing_support::TestWorld tw;
+    ASSERT_TRUE(tw.build(R"({"objects": [
+      {"name": "Outside"},
+      {"name": "Car", "components": [{"type": "Holder", "fields": {"other": "Car/Wheel", "peer": "Car",
+          "parts": [{"model": "Outside"}]}}], "children": [{"name": "Wheel"}]}
+    ]})"));
+    GameObject* car = tw.world.findPath("Car");
+    GameObject* copy = tw.world.instantiate(car, Vec3{5, 0, 0}, Quat::identity());
+    auto* h = copy->getComponent<Holder>();
+    EXPECT_EQ(h->other.get(), copy->transform()->find("Wheel")->gameObject());
+    EXPECT_EQ(h->peer.get(), h);
+    EXPECT_EQ(h->parts[0].model.get(), tw.world.findPath("Outside"));
+    EXPECT_FLOAT_EQ(copy->transform()->position().x, 5.0f);
+
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / "parking_template_test";
+    fs::create_directories(root / "templates");
+    std::ofstream(root / "templates" / "Crate.json")
+        << R"({"name": "Crate", "tag": "Prop", "components": [{"type": "Holder", "fields": {"other": "Lid", "peer": "."}}],
+              "children": [{"name": "Lid"}]})";
+    std::ofstream(root / "templates" / "Broken.json") << R"({"name": "B", "components": [{"type": "Holder", "fields": {"count": []}}]})";
+    auto roots = Files::assetRoots();
+    roots.insert(roots.begin(), root.string());
+    Files::setAssetRoots(roots);
+    SceneFile::clearTemplateCache();
+    GameObject* crate = tw.world.instantiateTemplate("Crate", Vec3{0, 1, 0}, Quat::identity());
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->tag(), "Prop");
+    EXPECT_EQ(crate->getComponent<Holder>()->other->name(), "Lid");
+    EXPECT_EQ(crate->getComponent<Holder>()->peer.get(), crate->getComponent<Holder>());
+    EXPECT_EQ(tw.world.instantiateTemplate("Broken"), nullptr);
+    EXPECT_EQ(tw.world.instantiateTemplate("Missing"), nullptr);
+    roots.erase(roots.begin());
+    Files::setAssetRoots(roots);
+}
