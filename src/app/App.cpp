@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/SandboxComponents.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -72,6 +74,7 @@ void registerAll() {
     registerGarage(r);
     registerPaint(r);
     registerShowroom(r);
+    registerSandbox(r);
 }
 
 int run(int argc, char** argv) {

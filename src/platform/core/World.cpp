@@ -463,6 +463,7 @@ void World::frame(float dt) {
         if (SceneFile::replaceScene(*this, job->op->scene, job->result.doc, error)) {
             job->op->progress = 1.0f;
         } else {
+            lastLoadError_ = error;
             job->op->failed = true;
         }
         job->op->isDone = true;
@@ -490,7 +491,11 @@ bool World::loadSceneNow(const std::string& name) {
         return false;
     }
     std::string error;
-    return SceneFile::replaceScene(*this, name, parsed.doc, error);
+    if (!SceneFile::replaceScene(*this, name, parsed.doc, error)) {
+        lastLoadError_ = error;
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<AsyncLoad> World::loadSceneAsync(const std::string& name) {

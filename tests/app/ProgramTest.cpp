@@ -1,0 +1,87 @@
+// The program's options and the runner's exit codes, through the real binary.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+    int code;
+    std::string output;
+};
+
+ProgramRun runParking(const std::string& args) {
+    std::string cmd = std::string(PARKING_EXE) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    int status = p ? pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string scriptFile(const std::string& name, const std::string& text) {
+    auto dir = std::filesystem::temp_directory_path() / "parking_program_test";
+    std::filesystem::create_directories(dir);
+    auto path = dir / name;
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+std::string headless() {
+    auto dir = std::filesystem::temp_directory_path() / "parking_program_test" / "data";
+    return "--headless --data-dir " + dir.string() + " ";
+}
+
+}  // namespace
+
+TEST(Program, OptionsAndUsage) {
+    struct Case { std::string args; int code; std::string mustContain; } cases[] = {
+        {"--help", 0, "usage: parking"},
+        {"--frobnicate", 2, "unknown option --frobnicate"},
+        {"--scene", 2, "--scene needs a value"},
+        {"--seed abc --headless", 2, "--seed needs a whole number"},
+        {"--headless --offscreen", 2, "exclude each other"},
+    };
+    for (auto& c : cases) {
+        ProgramRun r = runParking(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.mustContain), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST(Program, ScriptExitCodesNameTheLine) {
+    struct Case { std::string script; int code; std::string mustContain; } cases[] = {
+        {"load RunnerTest\nexpect field Score Counter count == 0\n", 0, "all expectations held"},
+        {"load RunnerTest\n\nexpect field Score Counter count == 5\nframes 1\n", 1, ":3: FAILED: Score Counter.count: expected == 5, got 0"},
+        {"load RunnerTest\nexpect text Score == \"x\"\n", 2, ":2: script error: object 'Score' has no text"},
+        {"load NoSuchScene\n", 2, ":1: script error: scene load failed: scene 'NoSuchScene' not found"},
+        {"load RunnerTest\nfly away\n", 2, ":2: script error: unknown command 'fly'"},
+        {"load RunnerTest\ncall Score Counter Add lots\n", 2, "'lots' is not an integer"},
+        {"load RunnerTest\nexpect store int Coins == 1 # trailing comment\nexpect store int \"Coins\" == 0\n", 1, ":2: FAILED"},
+        {"load RunnerTest\nkey tap 104\nexpect scene \"Runner Test\"\n", 1, "expected scene Runner Test, got RunnerTest"},
+        {"load ../scenes/RunnerTest\n", 2, "not found"},
+    };
+    int i = 0;
+    for (auto& c : cases) {
+        std::string path = scriptFile("s" + std::to_string(i++) + ".txt", c.script);
+        ProgramRun r = runParking(headless() + "--script " + path);
+        EXPECT_EQ(r.code, c.code) << c.script << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.mustContain), std::string::npos) << c.script << "\n" << r.output;
+    }
+}
+
+TEST(Program, StoreSurvivesARestart) {
+    std::string first = scriptFile("first.txt", "store set int LevelID 4\nstore set string Plate_Text0 \"AB 12\"\n");
+    std::string second = scriptFile("second.txt", "expect store int LevelID == 4\nexpect store string Plate_Text0 == \"AB 12\"\n");
+    auto dir = std::filesystem::temp_directory_path() / "parking_program_test" / "restart";
+    std::filesystem::remove_all(dir);
+    std::string opts = "--headless --data-dir " + dir.string() + " --script ";
+    EXPECT_EQ(runParking(opts + first).code, 0);
+    ProgramRun r = runParking(opts + second);
+    EXPECT_EQ(r.code, 0) << r.output;
+}
