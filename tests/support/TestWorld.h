@@ -21,6 +21,7 @@ struct TestWorld {
     TestWorld() {
         useSourceAssets();
         eng::World::setCurrent(&world);
+        world.deterministicLoads = true;
     }
     ~TestWorld() { eng::World::setCurrent(nullptr); }
 

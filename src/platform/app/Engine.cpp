@@ -48,6 +48,7 @@ Engine::~Engine() { shutdown(); }
 int Engine::init() {
     if (!options_.logFile.empty()) Log::setFile(options_.logFile);
     Application::setHeadless(options_.headless);
+    world_.deterministicLoads = options_.headless;
     Screen::setWindowedOnly(options_.windowed || options_.offscreen);
     if (options_.hasSeed) Random::seed(options_.seed);
     if (Files::assetRoots().empty()) Files::setAssetRoots(defaultAssetRoots());

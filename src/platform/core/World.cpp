@@ -440,7 +440,7 @@ void World::frame(float dt) {
     for (size_t i = 0; i < asyncJobs_.size();) {
         auto job = asyncJobs_[i];
         if (!job->parsed) {
-            if (job->future.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            if (deterministicLoads || job->future.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
                 job->result = job->future.get();
                 job->parsed = true;
                 job->op->progress = 0.9f;

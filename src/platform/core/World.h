@@ -126,6 +126,9 @@ public:
     bool inFixedStep() const { return inFixedStep_; }
     // Longest game time one frame may simulate (keeps a stall from snowballing).
     float maximumDeltaTime = 0.3333f;
+    // Headless runs: a background load always finishes parsing by the end of
+    // the frame after the request, so scripts see the same frames every run.
+    bool deterministicLoads = false;
 
     // Sequences and scheduled calls (used through Component).
     void startSequence(Component& owner, const std::string& name, Sequence seq);
