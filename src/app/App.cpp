@@ -77,6 +77,14 @@ void registerAll() {
     registerSandbox(r);
 }
 
+bool displayAvailable() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return true;  // the caller chose a video driver
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+}
+
 int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParsedOptions p = parseOptions(args);
@@ -87,6 +95,12 @@ int run(int argc, char** argv) {
     if (p.help) {
         std::printf("%s\n", usage().c_str());
         return 0;
+    }
+    if (!p.engine.headless && !p.engine.offscreen && !displayAvailable()) {
+        std::fprintf(stderr,
+                     "parking: no display found; start with --offscreen (render without a window) or --headless "
+                     "(no graphics at all)\n");
+        return 2;
     }
     registerAll();
     eng::Engine engine(p.engine);

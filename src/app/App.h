@@ -19,6 +19,8 @@ std::string usage();
 void registerAll();
 // Adds the platform modules that the options ask for.
 void addModules(eng::Engine& engine);
+// A desktop display (X11 or Wayland) to open a window on.
+bool displayAvailable();
 int run(int argc, char** argv);
 
 }  // namespace app

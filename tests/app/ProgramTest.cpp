@@ -85,3 +85,15 @@ TEST(Program, StoreSurvivesARestart) {
     ProgramRun r = runParking(opts + second);
     EXPECT_EQ(r.code, 0) << r.output;
 }
+
+TEST(Program, NoDisplayNamesTheModes) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(PARKING_EXE) + " --scene Sandbox 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    int status = p ? pclose(p) : -1;
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << out;
+    EXPECT_NE(out.find("--offscreen"), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}

@@ -12,6 +12,10 @@
 
 #include "platform/core/Log.h"
 
+#ifdef __ANDROID__
+#include <SDL.h>
+#endif
+
 namespace eng {
 namespace {
 std::vector<std::string>& roots() {
@@ -55,6 +59,18 @@ std::string Files::assetPath(std::string_view rel) {
 }
 
 std::optional<std::string> Files::readAsset(std::string_view rel) {
+#ifdef __ANDROID__
+    // Packaged assets are read through SDL, which opens them from the APK.
+    if (safeRelative(rel)) {
+        if (SDL_RWops* rw = SDL_RWFromFile(std::string(rel).c_str(), "rb")) {
+            Sint64 size = SDL_RWsize(rw);
+            std::string data(size > 0 ? size_t(size) : 0, '\0');
+            size_t got = size > 0 ? SDL_RWread(rw, data.data(), 1, data.size()) : 0;
+            SDL_RWclose(rw);
+            if (got == data.size()) return data;
+        }
+    }
+#endif
     std::string p = assetPath(rel);
     if (p.empty()) return std::nullopt;
     return readFile(p);
