@@ -1,0 +1,120 @@
+#pragma once
+#include <GLES3/gl3.h>
+
+#include <vector>
+
+#include "platform/render/Renderer.h"
+
+namespace eng {
+
+// Forward renderer for OpenGL ES 3.0: one shadowed sun, a handful of lamps,
+// instanced batches, and per-camera bloom, sun shafts and blur.
+class GlRenderer final : public Renderer {
+public:
+    GlRenderer(int width, int height);
+    ~GlRenderer() override;
+    bool ok() const { return ok_; }
+
+    bool isNull() const override { return false; }
+    void resize(int width, int height) override;
+    void render(RenderFrame& frame) override;
+    Image readPixels(const Texture* target, int x, int y, int w, int h) override;
+    // Copies the last frame to the window's framebuffer (done by render as well).
+    void present() override;
+
+    // The blurred copy of the last screen camera, for panels drawn over it.
+    GLuint blurredScreenTexture() const { return blurredScreen_; }
+
+private:
+    enum U {
+        uViewProj, uMainST, uCameraPos, uSunDir, uSunColor, uAmbient, uSkyZenith, uSkyHorizon, uSkyGround,
+        uLightCount, uLightPos, uLightColor, uLightDir, uShadowMap, uShadowMatrix, uShadowParams, uPcfTaps,
+        uCubeMap, uHasCube, uReceiveShadows, uColor, uEmission, uGlossiness, uMetallic, uMainTex, uSecondTex,
+        uSecondST, uHasSecond, uMainColor, uTargetColor, uStartPos, uWaveOffset, uTint, uProjector, uIntensity,
+        uProjectorDir, uInvViewProj, uSunTint, uSunSize, uSource, uTexel, uThreshold, uStep, uDepth, uSunScreen,
+        uAspect, uLength, uScene, uBloom, uShafts, uBlurred, uBloomIntensity, uShaftIntensity, uShaftColor, uBlur,
+        uCenter, uSize, uDirectional,
+        UCount
+    };
+    struct Program {
+        GLuint id = 0;
+        GLint loc[UCount];
+    };
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;        // resolved: textures
+        GLuint msFbo = 0, msColor = 0, msDepth = 0;  // multisampled renderbuffers
+        int w = 0, h = 0, samples = 0;
+        uint64_t lastUse = 0;
+    };
+    struct ColorBuffer {
+        GLuint fbo = 0, tex = 0;
+        int w = 0, h = 0;
+    };
+    struct Batch {
+        const Mesh* mesh;
+        int submesh;
+        const Material* material;
+        int first, count;
+        bool receive;
+    };
+    struct SunState {
+        bool present = false, shadows = false;
+        Vec3 dir{0, -1, 0};  // direction the light travels
+        Color color = Color::white();
+        float intensity = 1.0f;
+        Mat4 shadowViewProj;
+    };
+
+    bool buildPrograms();
+    Program link(const char* vs, const char* fs, const char* name);
+    void releaseQueued();
+    void ensureMesh(const Mesh& m);
+    GLuint ensureTexture(const Texture* t, GLuint fallback);
+    Target& sceneTarget(int w, int h, int samples);
+    void ensureColorBuffer(ColorBuffer& b, int w, int h);
+    bool ensureRenderTarget(const Texture& t);
+    void ensurePresent();
+    void ensureShadowMap(int size);
+
+    void pickLights(const RenderFrame& frame, const CameraView& cam);
+    void renderShadows(const RenderFrame& frame, const CameraView& cam);
+    void renderCamera(RenderFrame& frame, const CameraView& cam);
+    void buildBatches(const RenderFrame& frame, const std::vector<int>& items, bool transparent, const Vec3& eye,
+                      std::vector<Batch>& out);
+    void uploadInstances();
+    void bindInstances(int first);
+    void drawBatch(const Batch& b);
+    void setFrameUniforms(const Program& p, const RenderFrame& frame, const CameraView& cam, const Mat4& viewProj);
+    void setMaterialUniforms(const Program& p, const Material& m);
+    void setBlend(ShaderKind k);
+    void drawFullscreen();
+    void blurInto(ColorBuffer& a, ColorBuffer& b, GLuint source, int passes);
+    void drawFlares(const RenderFrame& frame, const CameraView& cam, const Mat4& viewProj, GLuint depthTex);
+    void drawProjectors(const RenderFrame& frame, const std::vector<int>& visible, const Mat4& viewProj);
+
+    bool ok_ = false;
+    Program programs_[9];
+    Program shadowProg_, skyProg_, copyProg_, brightProg_, blurProg_, shaftMaskProg_, shaftRadialProg_,
+        compositeProg_, flareProg_;
+    GLuint emptyVao_ = 0, flareVao_ = 0, flareVbo_ = 0, instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    std::vector<float> instanceData_;
+    GLuint white_ = 0, black_ = 0, grayCube_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    std::vector<Target> targets_;
+    ColorBuffer bloomA_, bloomB_, shaftA_, shaftB_, blurA_, blurB_;
+    GLuint presentFbo_ = 0, presentTex_ = 0;
+    int presentW_ = 0, presentH_ = 0;
+    GLuint blurredScreen_ = 0;
+    uint64_t frameNo_ = 0;
+
+    SunState sun_;
+    bool shadowsActive_ = false;
+    int lightCount_ = 0;
+    float lightPos_[32], lightColor_[32], lightDir_[32];
+    std::vector<int> visibleScratch_;
+    std::vector<Batch> batchScratch_;
+};
+
+}  // namespace eng

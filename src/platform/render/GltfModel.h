@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace eng {
+
+// A glTF 2.0 file converted to engine space. glTF is right-handed with the
+// model's front on +Z; mirroring X (positions, normals, translations, the
+// matching rotation change and flipped winding) keeps the front on +Z.
+struct GltfModel {
+    struct Node {
+        std::string name;
+        int parent = -1;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale{1, 1, 1};
+        int mesh = -1;  // index into meshes
+    };
+    struct MeshEntry {
+        MeshPtr mesh;  // one submesh per glTF primitive
+        std::vector<MaterialPtr> materials;
+    };
+    std::string path;
+    std::vector<Node> nodes;  // parents come before children
+    std::vector<int> roots;
+    std::vector<MeshEntry> meshes;
+    std::vector<MaterialPtr> materials;
+    std::vector<TexturePtr> textures;
+};
+
+// Loads a .glb or .gltf from bytes; null with a log line when it fails.
+// Embedded images must be PNG; other formats are skipped with a warning.
+std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string& name);
+
+}  // namespace eng

@@ -1,0 +1,29 @@
+#include "platform/render/GpuResource.h"
+
+namespace eng {
+
+namespace {
+std::mutex& queueMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<GpuHandle>& queue() {
+    static std::vector<GpuHandle> q;
+    return q;
+}
+}  // namespace
+
+void GpuReleaseQueue::push(const GpuHandle& h) {
+    if (h.kind == GpuHandle::Kind::None) return;
+    std::lock_guard<std::mutex> lock(queueMutex());
+    queue().push_back(h);
+}
+
+std::vector<GpuHandle> GpuReleaseQueue::take() {
+    std::lock_guard<std::mutex> lock(queueMutex());
+    std::vector<GpuHandle> out;
+    out.swap(queue());
+    return out;
+}
+
+}  // namespace eng

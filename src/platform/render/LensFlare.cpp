@@ -1,0 +1,19 @@
+#include "platform/render/LensFlare.h"
+
+#include "platform/core/GameObject.h"
+
+namespace eng {
+
+FlareItem LensFlare::item() const {
+    FlareItem f;
+    f.position = directional ? -transform()->forward() : transform()->position();
+    f.directional = directional;
+    f.color = color;
+    f.brightness = brightness;
+    f.size = size;
+    int l = gameObject()->layer();
+    f.layer = l >= 0 && l < 32 ? (1u << l) : 1u;
+    return f;
+}
+
+}  // namespace eng

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/render/RenderFrame.h"
+
+namespace eng {
+
+// A glow at its object that hides when something covers its centre.
+class LensFlare : public Component {
+public:
+    float brightness = 1.0f;
+    Color color = Color::white();
+    float size = 0.25f;
+    bool directional = false;  // a sun flare: sits at infinity along the object's -Z
+
+    FlareItem item() const;
+};
+
+}  // namespace eng

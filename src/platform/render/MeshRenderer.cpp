@@ -1,0 +1,35 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/render/MeshFilter.h"
+
+namespace eng {
+
+const Mesh* MeshRenderer::currentMesh() const {
+    if (MeshFilter* f = getComponent<MeshFilter>(); f && f->mesh) return f->mesh.get();
+    return mesh.get();
+}
+
+void MeshRenderer::collect(RenderFrame& frame, uint32_t id) {
+    const Mesh* m = currentMesh();
+    if (!m || m->empty() || materials_.empty()) return;
+    const Mat4& world = transform()->localToWorldMatrix();
+    const int subs = std::max(1, m->submeshCount());
+    for (int s = 0; s < subs; ++s) {
+        const Material* mat = materials_[std::min<size_t>(s, materials_.size() - 1)].get();
+        if (!mat) continue;
+        DrawItem it;
+        it.mesh = m;
+        it.submesh = s;
+        it.material = mat;
+        it.world = world;
+        it.sortingOrder = sortingOrder;
+        it.layer = layerBit();
+        it.castShadows = castShadows;
+        it.receiveShadows = receiveShadows;
+        it.id = id;
+        frame.items.push_back(it);
+    }
+}
+
+}  // namespace eng

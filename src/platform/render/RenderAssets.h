@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/render/GltfModel.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
+
+namespace eng {
+
+// Shared render assets by name, loaded once from the asset folders.
+//  textures: "textures/road.png"
+//  meshes:   "Cube", "Plane", "Quad", "Sphere", "Cylinder", or "models/car.glb#NodeName"
+//  materials: a name shared by every user; defined by assets/materials/NAME.json when it exists
+//  models:   "models/car.glb"
+class RenderAssets {
+public:
+    static TexturePtr texture(const std::string& path);
+    static MeshPtr mesh(const std::string& name);
+    static MaterialPtr material(const std::string& name);
+    static std::shared_ptr<GltfModel> model(const std::string& path);
+    // Registers a material under a name so scene fields can share it.
+    static void addMaterial(const std::string& name, MaterialPtr m);
+    // The name a shared asset was found under (empty for private ones).
+    static std::string nameOf(const Material* m);
+    static std::string nameOf(const Texture* t);
+    static std::string nameOf(const Mesh* m);
+    static void clear();
+
+    // Builds a material from a description:
+    // {"shader": "Standard", "color": [r,g,b,a], "colors": {"_EmissionColor": [...]},
+    //  "floats": {"_Glossiness": 0.9}, "vectors": {...}, "textures": {"_MainTex": "textures/x.png"},
+    //  "scales": {"_MainTex": [2, 2]}, "offsets": {...}, "renderQueue": 3000}
+    // Unknown keys are errors (thrown as FieldError by the field codec).
+    static std::string applyDescription(Material& m, const void* jsonValue);
+};
+
+}  // namespace eng

@@ -1,0 +1,114 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/image/PngCodec.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LensFlare.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Projector.h"
+#include "platform/render/RenderAssets.h"
+
+namespace eng {
+
+RenderSystem::RenderSystem(World& world, std::unique_ptr<Renderer> renderer)
+    : world_(world), renderer_(std::move(renderer)) {}
+
+RenderSystem* RenderSystem::of(World& world) { return world.getSystem<RenderSystem>(); }
+
+RenderSystem& RenderSystem::install(World& world, std::unique_ptr<Renderer> renderer) {
+    if (RenderSystem* s = of(world)) return *s;
+    return *world.addSystem<RenderSystem>(world, std::move(renderer));
+}
+
+void RenderSystem::buildFrame(RenderFrame& f) {
+    f.cameras.clear();
+    f.lights.clear();
+    f.items.clear();
+    f.flares.clear();
+    f.projectors.clear();
+    f.sky = sky;
+    f.ambient = ambient;
+    f.shadowDistance = shadowDistance;
+    drawn_.clear();
+    for (Camera* c : world_.findObjectsOfType<Camera>())
+        if (c->enabled()) f.cameras.push_back(c->view());
+    for (Light* l : world_.findObjectsOfType<Light>())
+        if (l->enabled()) f.lights.push_back(l->data());
+    for (RendererComponent* r : world_.findObjectsOfType<RendererComponent>()) {
+        if (!r->enabled()) continue;
+        const size_t before = f.items.size();
+        r->collect(f, static_cast<uint32_t>(drawn_.size()));
+        if (f.items.size() != before) drawn_.push_back(r);
+    }
+    for (LensFlare* l : world_.findObjectsOfType<LensFlare>())
+        if (l->enabled()) f.flares.push_back(l->item());
+    for (Projector* p : world_.findObjectsOfType<Projector>())
+        if (p->enabled() && p->material)
+            f.projectors.push_back({p->viewProjection(), p->material.get(), static_cast<uint32_t>(p->ignoreLayers)});
+}
+
+void RenderSystem::render() {
+    buildFrame(frame_);
+    renderer_->render(frame_);
+    // A renderer is visible when any of its items passed culling in any camera.
+    std::vector<uint8_t> seen(drawn_.size(), 0);
+    for (size_t i = 0; i < frame_.items.size() && i < frame_.visible.size(); ++i)
+        if (frame_.visible[i] && frame_.items[i].id < seen.size()) seen[frame_.items[i].id] = 1;
+    std::vector<Ref<RendererComponent>> nowVisible;
+    for (size_t i = 0; i < drawn_.size(); ++i)
+        if (seen[i]) nowVisible.emplace_back(drawn_[i]);
+    // Renderers that dropped out (culled, disabled or gone) turn invisible first.
+    for (Ref<RendererComponent>& r : wasVisible_) {
+        if (!r) continue;
+        bool still = std::any_of(nowVisible.begin(), nowVisible.end(), [&](auto& n) { return n.get() == r.get(); });
+        if (!still) r->setVisible(false);
+    }
+    for (Ref<RendererComponent>& r : nowVisible)
+        if (r) r->setVisible(true);
+    wasVisible_ = std::move(nowVisible);
+}
+
+GameObject* instantiateModel(World& world, const std::string& path, Transform* parent) {
+    auto model = RenderAssets::model(path);
+    if (!model) return nullptr;
+    std::string rootName = path.substr(path.find_last_of('/') + 1);
+    if (auto dot = rootName.rfind('.'); dot != std::string::npos) rootName.resize(dot);
+    GameObject* root = world.createObject(rootName, parent);
+    std::vector<GameObject*> made(model->nodes.size(), nullptr);
+    for (size_t i = 0; i < model->nodes.size(); ++i) {
+        const GltfModel::Node& n = model->nodes[i];
+        Transform* p = n.parent >= 0 && made[n.parent] ? made[n.parent]->transform() : root->transform();
+        GameObject* go = world.createObject(n.name, p);
+        go->transform()->setLocalPosition(n.position);
+        go->transform()->setLocalRotation(n.rotation);
+        go->transform()->setLocalScale(n.scale);
+        if (n.mesh >= 0) {
+            const GltfModel::MeshEntry& me = model->meshes[n.mesh];
+            go->addComponent<MeshFilter>()->mesh = me.mesh;
+            go->addComponent<MeshRenderer>()->setSharedMaterials(me.materials);
+        }
+        made[i] = go;
+    }
+    return root;
+}
+
+bool saveScreenshot(Renderer& r, const std::string& path, std::string& error) {
+    if (r.isNull()) {
+        error = "no pixels without GL (headless)";
+        return false;
+    }
+    Image img = r.captureScreen();
+    if (!savePngFile(path, img, false)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    LOG_INFO("render: screenshot %dx%d written to %s", img.width, img.height, path.c_str());
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/core/World.h"
+#include "platform/render/Renderer.h"
+
+namespace eng {
+
+// Each frame: gathers the active scene's cameras, lights, renderers, flares
+// and projectors into a RenderFrame, draws it and tells renderers whose
+// visibility changed.
+class RenderSystem : public WorldSystem {
+public:
+    explicit RenderSystem(World& world, std::unique_ptr<Renderer> renderer);
+
+    // Null when the world has none (plain unit tests).
+    static RenderSystem* of(World& world);
+    static RenderSystem& install(World& world, std::unique_ptr<Renderer> renderer);
+
+    Renderer& renderer() { return *renderer_; }
+    void render() override;
+    // The frame gathered for the last render (for tests and benchmarks).
+    const RenderFrame& lastFrame() const { return frame_; }
+    void buildFrame(RenderFrame& out);
+
+    SkySettings sky;
+    Color ambient{0.36f, 0.38f, 0.42f, 1};
+    float shadowDistance = 60.0f;
+
+private:
+    World& world_;
+    std::unique_ptr<Renderer> renderer_;
+    RenderFrame frame_;
+    std::vector<class RendererComponent*> drawn_;
+    std::vector<Ref<RendererComponent>> wasVisible_;
+};
+
+// Builds scene objects from a model file: one object per node (named as in
+// the file) with a MeshFilter and MeshRenderer where the node has a mesh.
+// Null with a log line when the file cannot be read.
+GameObject* instantiateModel(World& world, const std::string& path, Transform* parent = nullptr);
+
+// Writes the last presented frame to a PNG.
+bool saveScreenshot(Renderer& r, const std::string& path, std::string& error);
+
+}  // namespace eng

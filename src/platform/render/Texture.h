@@ -1,0 +1,64 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/image/Image.h"
+#include "platform/render/GpuResource.h"
+
+namespace eng {
+
+enum class TextureKind { Texture2D, Cube, RenderTarget };
+enum class TextureFilter { Point, Bilinear, Trilinear };
+enum class TextureWrap { Repeat, Clamp };
+
+// A 2D texture, a cube texture or a render target. The CPU copy (`image`) is
+// the source of truth for ordinary textures; call apply() after editing it.
+class Texture {
+public:
+    Texture() = default;
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    static std::shared_ptr<Texture> fromImage(Image image, bool mipmaps = true);
+    static std::shared_ptr<Texture> solid(Color c, int size = 4);
+    // Faces in +X, -X, +Y, -Y, +Z, -Z order.
+    static std::shared_ptr<Texture> cube(std::array<Image, 6> faces);
+    // A colour target (RGBA8) with an optional depth buffer that a camera can render into.
+    static std::shared_ptr<Texture> renderTarget(int width, int height, bool depth = true);
+
+    TextureKind kind() const { return kind_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool hasDepth() const { return depth_; }
+    bool mipmaps() const { return mipmaps_; }
+
+    const Image& image() const { return image_; }
+    const std::array<Image, 6>& faces() const { return faces_; }
+    // Replaces the pixels (resizing the texture); uploaded at the next frame.
+    void setImage(Image image);
+    Image& editImage() { return image_; }
+    void apply() { ++version_; }
+
+    TextureFilter filter = TextureFilter::Trilinear;
+    TextureWrap wrap = TextureWrap::Repeat;
+    std::string name;
+
+    uint32_t version() const { return version_; }
+    GpuHandle& gpu() const { return gpu_; }
+
+private:
+    TextureKind kind_ = TextureKind::Texture2D;
+    int width_ = 0, height_ = 0;
+    bool depth_ = false;
+    bool mipmaps_ = true;
+    Image image_;
+    std::array<Image, 6> faces_;
+    uint32_t version_ = 1;
+    mutable GpuHandle gpu_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace eng

@@ -1,0 +1,143 @@
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/Log.h"
+
+namespace eng {
+
+bool displayAvailable() {
+#if defined(__ANDROID__)
+    return true;
+#else
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        const char* d = SDL_GetCurrentVideoDriver();
+        return d && std::strcmp(d, "offscreen") != 0 && std::strcmp(d, "dummy") != 0;
+    }
+    // SDL falls back to its off-screen driver when no display answers, so a
+    // successful init alone proves nothing: ask which driver it picked.
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    if (forced && (std::strcmp(forced, "offscreen") == 0 || std::strcmp(forced, "dummy") == 0)) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* d = SDL_GetCurrentVideoDriver();
+    const bool real = d && std::strcmp(d, "offscreen") != 0 && std::strcmp(d, "dummy") != 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+#endif
+}
+
+Window::~Window() { close(); }
+
+bool Window::open(const WindowOptions& options) {
+    close();
+    options_ = options;
+    width_ = std::max(1, options.width);
+    height_ = std::max(1, options.height);
+    if (options.mode == DisplayMode::Headless) {
+        open_ = true;
+        return true;
+    }
+    if (options.mode == DisplayMode::Offscreen) {
+        // Must be set before the video subsystem starts.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LOG_ERROR("window: cannot start video: %s", SDL_GetError());
+        return false;
+    }
+    ownsVideo_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    fullscreen_ = options.fullscreen && !options.forbidFullscreen && options.mode == DisplayMode::Windowed;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.mode == DisplayMode::Windowed) flags |= SDL_WINDOW_RESIZABLE;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
+                               flags);
+    if (!window_) {
+        LOG_ERROR("window: cannot create a %dx%d window: %s", width_, height_, SDL_GetError());
+        close();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        LOG_ERROR("window: cannot create an OpenGL ES 3.0 context: %s", SDL_GetError());
+        close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_SetSwapInterval(options.vsync && options.mode == DisplayMode::Windowed ? 1 : 0);
+    refreshSize();
+    open_ = true;
+    LOG_INFO("window: %dx%d on the %s video driver", width_, height_, SDL_GetCurrentVideoDriver());
+    return true;
+}
+
+void Window::close() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ownsVideo_ = false;
+    open_ = false;
+}
+
+bool Window::refreshSize() {
+    if (!window_) return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    const bool changed = w != width_ || h != height_;
+    width_ = w;
+    height_ = h;
+    return changed;
+}
+
+void Window::setFullscreen(bool on) {
+    if (options_.forbidFullscreen || options_.mode != DisplayMode::Windowed) on = false;
+    if (!window_ || on == fullscreen_) {
+        fullscreen_ = on && window_;
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        LOG_WARN("window: full-screen switch failed: %s", SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    refreshSize();
+}
+
+void Window::setResolution(int width, int height, bool fullscreen) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (!window_) {
+        width_ = width;
+        height_ = height;
+        return;
+    }
+    // Off-screen surfaces are fixed at creation; only a real window resizes.
+    if (options_.mode == DisplayMode::Windowed) {
+        setFullscreen(fullscreen);
+        if (!fullscreen_) SDL_SetWindowSize(window_, width, height);
+    }
+    refreshSize();
+}
+
+void Window::swap() {
+    if (window_ && context_) SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace eng
