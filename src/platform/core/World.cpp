@@ -237,7 +237,7 @@ void World::destroyNow(GameObject* root) {
             c->destroyed_ = true;
             c->markDead();
         }
-        for (auto& s : systems_) s->onObjectDestroyed(*go);
+        for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->onObjectDestroyed(*go);
         go->destroyed_ = true;
         go->markDead();
     }
@@ -384,7 +384,7 @@ void World::runFixed() {
         Component* c = fixedUpdates_[i];
         if (c->enabledCalled_ && !c->destroyed_) c->fixedUpdate();
     }
-    for (auto& s : systems_) s->fixedStep(fixedDeltaTime_);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->fixedStep(fixedDeltaTime_);
     inFixedStep_ = false;
 }
 
@@ -401,7 +401,7 @@ void World::frame(float dt) {
 
     // 1. input
     input_.beginFrame();
-    for (auto& s : systems_) s->beginFrame();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->beginFrame();
     // 2. fixed steps
     accumulator_ += deltaTime_;
     while (accumulator_ >= fixedDeltaTime_ - 1e-6f) {
@@ -423,14 +423,14 @@ void World::frame(float dt) {
         Component* c = lateUpdates_[i];
         if (c->enabledCalled_ && !c->destroyed_) c->lateUpdate();
     }
-    for (auto& s : systems_) s->lateUpdate();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->lateUpdate();
     // 7. rendering and the GUI pass
-    for (auto& s : systems_) s->render();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->render();
     for (size_t i = 0; i < guis_.size(); ++i) {
         Component* c = guis_[i];
         if (c->enabledCalled_ && !c->destroyed_) c->onGUI();
     }
-    for (auto& s : systems_) s->endFrame();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->endFrame();
     // 8. end of frame
     resumeSequences(true);
     flushDestroyed();
@@ -508,7 +508,7 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(const std::string& name) {
 }
 
 void World::unloadScene() {
-    for (auto& s : systems_) s->onSceneUnloading();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->onSceneUnloading();
     bool wasInFrame = inFrame_;
     for (GameObject* go : roots())
         if (!go->survives_) destroyNow(go);
@@ -527,7 +527,7 @@ void World::sceneReplaced(const std::string& name, bool before) {
     sceneName_ = name;
     levelLoadTime_ = time_;
     lastLoadError_.clear();
-    for (auto& s : systems_) s->onSceneLoaded();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->onSceneLoaded();
     auto callbacks = sceneLoaded_;
     for (auto& cb : callbacks) cb(name);
 }
