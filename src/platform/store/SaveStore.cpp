@@ -34,26 +34,29 @@ std::atomic<SaveStore*> gCurrent{nullptr};
 
 const char* typeName(size_t index) {
     switch (index) {
-    case 0: return "int";
-    case 1: return "float";
-    default: return "string";
+    case 0:
+        return "int";
+    case 1:
+        return "float";
+    default:
+        return "string";
     }
 }
 
-}  // namespace
+} // namespace
 
 struct SaveStore::Shared {
     std::string path;
 
     std::mutex mutex;
-    std::condition_variable wake;  // the writer waits on this
-    std::condition_variable done;  // commitNow and close wait on this
+    std::condition_variable wake; // the writer waits on this
+    std::condition_variable done; // commitNow and close wait on this
     // Everything below up to the atomics is guarded by `mutex`.
     store::Batch pending;
     uint64_t writeSeq = 0;
     uint64_t durableSeq = 0;
-    uint64_t flushGen = 0;      // flush requests made
-    uint64_t attemptedGen = 0;  // requests covered by a finished attempt
+    uint64_t flushGen = 0;     // flush requests made
+    uint64_t attemptedGen = 0; // requests covered by a finished attempt
     bool lastAttemptOk = true;
     bool flushRequested = false;
     bool stop = false;
@@ -73,7 +76,7 @@ namespace {
 
 void writerMain(std::shared_ptr<SaveStore::Shared> s) {
     store::StoreDatabase db;
-    store::Batch inflight;  // taken from `pending` but not yet on disk
+    store::Batch inflight; // taken from `pending` but not yet on disk
     bool failing = !s->canPersist;
     Seconds backoff = kFirstRetry;
     Clock::time_point nextAttempt = Clock::now();
@@ -87,7 +90,8 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
 
     std::unique_lock lock(s->mutex);
     for (;;) {
-        if (s->stop && (attempted || !s->canPersist)) break;
+        if (s->stop && (attempted || !s->canPersist))
+            break;
         if (!s->canPersist) {
             // Nowhere to write: memory holds everything, answer requests at once.
             s->pending = {};
@@ -131,7 +135,7 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
         lock.unlock();
 
         inflight.absorb(std::move(fresh));
-        fresh = {};  // drop the swapped-out map off the lock
+        fresh = {}; // drop the swapped-out map off the lock
         attempted = true;
         auto backup = [&] {
             std::string backupError;
@@ -145,14 +149,22 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
         if (!db.isOpen()) {
             ok = db.openForWriting(s->path, error) == SQLITE_OK;
             // The profile as it was opened, before this session changes it.
-            if (ok && s->backupWanted) backup();
+            if (ok && s->backupWanted)
+                backup();
         }
         const bool hadWork = !inflight.empty();
         const uint64_t seq = inflight.seq;
         if (ok && hadWork) {
             ok = db.commit(inflight, s->commitDelayUs.load(), error) == SQLITE_OK;
-            // A backup from before a clear-all must never bring old data back.
-            if (ok && inflight.clearFirst) backup();
+            // A backup from before a clear-all must never bring old data back;
+            // the next clean open takes a new one.
+            if (ok && inflight.clearFirst && store::fileExists(backupPath)) {
+                if (std::remove(backupPath.c_str()) == 0)
+                    store::syncParentDir(backupPath);
+                else
+                    LOG_WARN("profile store: cannot remove the backup %s after a clear-all",
+                             backupPath.c_str());
+            }
         }
         if (ok) {
             inflight = {};
@@ -180,7 +192,8 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
         }
 
         lock.lock();
-        if (ok && hadWork) s->durableSeq = std::max(s->durableSeq, seq);
+        if (ok && hadWork)
+            s->durableSeq = std::max(s->durableSeq, seq);
         s->attemptedGen = std::max(s->attemptedGen, gen);
         s->lastAttemptOk = ok;
         s->done.notify_all();
@@ -191,14 +204,15 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
 
     db.close();
     if (unsaved && s->canPersist)
-        LOG_WARN("profile store: %zu change(s) to %s could not be saved before close", count, s->path.c_str());
+        LOG_WARN("profile store: %zu change(s) to %s could not be saved before close", count,
+                 s->path.c_str());
 
     lock.lock();
     s->exited = true;
     s->done.notify_all();
 }
 
-}  // namespace
+} // namespace
 
 SaveStore::SaveStore() = default;
 
@@ -218,19 +232,21 @@ bool SaveStore::open(const std::string& dbPath) {
 
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(dbPath).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, ec);
 
     if (store::fileExists(dbPath)) {
         store::LoadResult r = store::StoreDatabase::checkAndLoad(dbPath, values_);
         if (r.status == store::LoadStatus::Ok) {
             s->backupWanted = true;
             if (r.skippedRows > 0)
-                LOG_WARN("profile store: %s holds %zu entries of unknown type; they are ignored", dbPath.c_str(),
-                         r.skippedRows);
+                LOG_WARN("profile store: %s holds %zu entries of unknown type; they are ignored",
+                         dbPath.c_str(), r.skippedRows);
         } else if (r.status == store::LoadStatus::Unreadable) {
-            LOG_ERROR("profile store: cannot read %s (%s); running from memory this session and leaving the file "
-                      "untouched",
-                      dbPath.c_str(), r.error.c_str());
+            LOG_ERROR(
+                "profile store: cannot read %s (%s); running from memory this session and leaving the file "
+                "untouched",
+                dbPath.c_str(), r.error.c_str());
             s->canPersist = false;
             readable = false;
         } else {
@@ -252,26 +268,30 @@ bool SaveStore::open(const std::string& dbPath) {
                     values_ = std::move(restored);
                     action += " and restored the backup " + bak;
                     // The restored profile goes to disk as one batch into a new file.
-                    for (const auto& [k, v] : values_) s->pending.upserts.emplace(k, v);
+                    for (const auto& [k, v] : values_)
+                        s->pending.upserts.emplace(k, v);
                     s->pending.seq = s->writeSeq = 1;
                 } else if (b.status == store::LoadStatus::Damaged && s->canPersist) {
                     std::string bakError;
                     std::string bakMoved = store::quarantine(bak, bakError);
                     action += "; the backup is damaged too (" + b.error + ")" +
-                              (bakMoved.empty() ? "" : ", moved it to " + bakMoved) + "; started a fresh profile";
+                              (bakMoved.empty() ? "" : ", moved it to " + bakMoved) +
+                              "; started a fresh profile";
                 } else {
                     action += "; the backup is unusable (" + b.error + "); started a fresh profile";
                 }
             } else {
                 action += "; no backup, started a fresh profile";
             }
-            LOG_ERROR("profile store: %s is damaged (%s); %s", dbPath.c_str(), r.error.c_str(), action.c_str());
+            LOG_ERROR("profile store: %s is damaged (%s); %s", dbPath.c_str(), r.error.c_str(),
+                      action.c_str());
         }
     } else {
         // A log without its database would be replayed into the new file.
         for (const char* suffix : {"-wal", "-shm", "-journal"}) {
             std::string orphan = dbPath + suffix;
-            if (!store::fileExists(orphan)) continue;
+            if (!store::fileExists(orphan))
+                continue;
             std::string target =
                 dbPath + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + suffix;
             if (std::rename(orphan.c_str(), target.c_str()) == 0)
@@ -279,14 +299,16 @@ bool SaveStore::open(const std::string& dbPath) {
         }
     }
 
-    if (!s->canPersist) s->health.store(Health::MemoryOnly);
+    if (!s->canPersist)
+        s->health.store(Health::MemoryOnly);
     shared_ = s;
     s->thread = std::thread(writerMain, s);
     return readable;
 }
 
 void SaveStore::close(double timeoutSeconds) {
-    if (!shared_) return;
+    if (!shared_)
+        return;
     auto s = std::move(shared_);
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(std::max(0.0, timeoutSeconds)));
@@ -302,7 +324,8 @@ void SaveStore::close(double timeoutSeconds) {
     }
     s->stop = true;
     s->wake.notify_all();
-    const auto exitBy = std::max(deadline, Clock::now() + std::chrono::duration_cast<Clock::duration>(kExitGrace));
+    const auto exitBy =
+        std::max(deadline, Clock::now() + std::chrono::duration_cast<Clock::duration>(kExitGrace));
     const bool exited = s->done.wait_until(lock, exitBy, [&] { return s->exited; });
     lock.unlock();
     if (exited) {
@@ -316,11 +339,12 @@ void SaveStore::close(double timeoutSeconds) {
 
 const SaveStore::Value* SaveStore::find(const std::string& key, size_t wantIndex) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return nullptr;
+    if (it == values_.end())
+        return nullptr;
     if (it->second.index() != wantIndex) {
         if (mismatchLogged_.insert(key).second)
-            LOG_WARN("profile store: key \"%s\" holds a %s but was read as a %s; using the default", key.c_str(),
-                     typeName(it->second.index()), typeName(wantIndex));
+            LOG_WARN("profile store: key \"%s\" holds a %s but was read as a %s; using the default",
+                     key.c_str(), typeName(it->second.index()), typeName(wantIndex));
         return nullptr;
     }
     return &it->second;
@@ -341,10 +365,13 @@ std::string SaveStore::getString(const std::string& key, const std::string& def)
     return v ? std::get<std::string>(*v) : def;
 }
 
-bool SaveStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool SaveStore::hasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
 void SaveStore::markDirty(const std::string& key, Value v) {
-    if (!shared_) return;
+    if (!shared_)
+        return;
     Shared& s = *shared_;
     bool wasClean;
     {
@@ -353,7 +380,8 @@ void SaveStore::markDirty(const std::string& key, Value v) {
         s.pending.upserts.insert_or_assign(key, std::move(v));
         s.pending.seq = ++s.writeSeq;
     }
-    if (wasClean) s.wake.notify_one();
+    if (wasClean)
+        s.wake.notify_one();
 }
 
 void SaveStore::setInt(const std::string& key, int v) {
@@ -373,7 +401,8 @@ void SaveStore::setString(const std::string& key, const std::string& v) {
 
 void SaveStore::deleteAll() {
     values_.clear();
-    if (!shared_) return;
+    if (!shared_)
+        return;
     Shared& s = *shared_;
     store::ValueMap dropped;
     bool wasClean;
@@ -384,11 +413,13 @@ void SaveStore::deleteAll() {
         s.pending.clearFirst = true;
         s.pending.seq = ++s.writeSeq;
     }
-    if (wasClean) s.wake.notify_one();
+    if (wasClean)
+        s.wake.notify_one();
 }
 
 void SaveStore::requestCommit() {
-    if (!shared_) return;
+    if (!shared_)
+        return;
     {
         std::lock_guard lock(shared_->mutex);
         ++shared_->flushGen;
@@ -398,13 +429,15 @@ void SaveStore::requestCommit() {
 }
 
 bool SaveStore::commitNow(double timeoutSeconds) {
-    if (!shared_) return false;
+    if (!shared_)
+        return false;
     Shared& s = *shared_;
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(std::max(0.0, timeoutSeconds)));
     std::unique_lock lock(s.mutex);
     const uint64_t target = s.writeSeq;
-    if (s.durableSeq >= target) return true;
+    if (s.durableSeq >= target)
+        return true;
     const uint64_t gen = ++s.flushGen;
     s.flushRequested = true;
     s.wake.notify_one();
@@ -418,11 +451,16 @@ SaveStore::Health SaveStore::health() const {
     return shared_ ? shared_->health.load() : Health::MemoryOnly;
 }
 
-SaveStore* SaveStore::current() { return gCurrent.load(); }
-void SaveStore::setCurrent(SaveStore* store) { gCurrent.store(store); }
-
-void SaveStore::setCommitDelayForTesting(double seconds) {
-    if (shared_) shared_->commitDelayUs.store(int64_t(seconds * 1e6));
+SaveStore* SaveStore::current() {
+    return gCurrent.load();
+}
+void SaveStore::setCurrent(SaveStore* store) {
+    gCurrent.store(store);
 }
 
-}  // namespace eng
+void SaveStore::setCommitDelayForTesting(double seconds) {
+    if (shared_)
+        shared_->commitDelayUs.store(int64_t(seconds * 1e6));
+}
+
+} // namespace eng

@@ -15,7 +15,7 @@ namespace eng {
 //
 // All calls except health() belong to one thread (the frame thread).
 class SaveStore {
-public:
+  public:
     using Value = std::variant<int, float, std::string>;
     enum class Health { Ok, MemoryOnly };
 
@@ -43,14 +43,15 @@ public:
     void deleteAll();
     // For tools and tests; the game treats a missing key like its default.
     bool hasKey(const std::string& key) const;
-    size_t size() const { return values_.size(); }
+    size_t size() const { return values_.size(); } // number of keys, for tools and tests
 
     // Commit soon (scene change, app pause); never blocks.
     void requestCommit();
     // Waits until every write made before the call is on disk. False on
     // timeout, or as soon as a commit attempt made after the call fails.
     bool commitNow(double timeoutSeconds);
-    // MemoryOnly while disk writes fail; changes are kept and retried.
+    // MemoryOnly while disk writes fail (changes are kept and retried), and
+    // while the store is not open.
     Health health() const;
 
     // The game's store, set by the app.
@@ -62,7 +63,7 @@ public:
 
     struct Shared;
 
-private:
+  private:
     void markDirty(const std::string& key, Value v);
     const Value* find(const std::string& key, size_t wantIndex) const;
 
@@ -71,4 +72,4 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-}  // namespace eng
+} // namespace eng

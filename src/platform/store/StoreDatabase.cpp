@@ -44,7 +44,8 @@ std::string describe(sqlite3* db, int rc) {
     std::string out = msg && *msg ? msg : sqlite3_errstr(rc);
     if (db) {
         int sysErr = sqlite3_system_errno(db);
-        if (sysErr != 0 && (rc & 0xff) != SQLITE_CORRUPT) out += std::string(", ") + std::strerror(sysErr);
+        if (sysErr != 0 && (rc & 0xff) != SQLITE_CORRUPT)
+            out += std::string(", ") + std::strerror(sysErr);
     }
     return out;
 }
@@ -65,14 +66,16 @@ LoadResult checkConnection(sqlite3* db, ValueMap& out) {
     };
 
     int rc = sqlite3_exec(db, "PRAGMA cell_size_check=ON", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
+    if (rc != SQLITE_OK)
+        return fail(rc);
 
     {
         Stmt q;
         // The full check, not quick_check: the latter misses keys out of
         // order, after which lookups and upserts go wrong. A profile is small.
         rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &q.s, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
+        if (rc != SQLITE_OK)
+            return fail(rc);
         rc = sqlite3_step(q.s);
         if (rc == SQLITE_ROW) {
             const unsigned char* text = sqlite3_column_text(q.s, 0);
@@ -91,14 +94,16 @@ LoadResult checkConnection(sqlite3* db, ValueMap& out) {
         Stmt q;
         rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name='kv'", -1, &q.s,
                                 nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
+        if (rc != SQLITE_OK)
+            return fail(rc);
         rc = sqlite3_step(q.s);
         if (rc == SQLITE_DONE) {
             r.status = LoadStatus::Damaged;
             r.error = "the profile table is missing";
             return r;
         }
-        if (rc != SQLITE_ROW) return fail(rc);
+        if (rc != SQLITE_ROW)
+            return fail(rc);
     }
 
     Stmt q;
@@ -154,10 +159,13 @@ LoadResult checkConnection(sqlite3* db, ValueMap& out) {
     return r;
 }
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText() {
+    return std::strerror(errno);
+}
 
 int removeIfPresent(const std::string& path) {
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+        return 0;
     return errno;
 }
 
@@ -168,14 +176,16 @@ int createWhole(const std::string& path, std::string& error) {
     removeIfPresent(tmp);
     removeIfPresent(tmp + "-journal");
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(tmp.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         harden(db);
         rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
     }
-    if (rc != SQLITE_OK) error = describe(db, rc);
+    if (rc != SQLITE_OK)
+        error = describe(db, rc);
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK) {
         removeIfPresent(tmp);
@@ -196,23 +206,30 @@ int createWhole(const std::string& path, std::string& error) {
 // be exactly that long.
 std::string checkLength(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || st.st_size < 100) return "";
+    if (::stat(path.c_str(), &st) != 0 || st.st_size < 100)
+        return "";
     struct stat wal;
-    if (::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) return "";
+    if (::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0)
+        return "";
     unsigned char h[100];
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "";
+    if (fd < 0)
+        return "";
     ssize_t n = ::read(fd, h, sizeof h);
     ::close(fd);
-    if (n != ssize_t(sizeof h) || std::memcmp(h, "SQLite format 3", 16) != 0) return "";
+    if (n != ssize_t(sizeof h) || std::memcmp(h, "SQLite format 3", 16) != 0)
+        return "";
     auto be32 = [&](int at) {
         return (uint32_t(h[at]) << 24) | (uint32_t(h[at + 1]) << 16) | (uint32_t(h[at + 2]) << 8) | h[at + 3];
     };
     uint32_t pageSize = (uint32_t(h[16]) << 8) | h[17];
-    if (pageSize == 1) pageSize = 65536;
-    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return "";  // SQLite reports these itself
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return ""; // SQLite reports these itself
     const uint64_t size = uint64_t(st.st_size);
-    if (size % pageSize != 0) return "the file ends inside a page (" + std::to_string(size) + " bytes)";
+    if (size % pageSize != 0)
+        return "the file ends inside a page (" + std::to_string(size) + " bytes)";
     // The page count is only meaningful when the header says it is current.
     if (be32(24) == be32(92) && uint64_t(be32(28)) * pageSize > size)
         return "the file is shorter than its header says (" + std::to_string(size) + " of " +
@@ -220,18 +237,23 @@ std::string checkLength(const std::string& path) {
     return "";
 }
 
-}  // namespace
+} // namespace
 
 void Batch::absorb(Batch&& newer) {
+    if (newer.empty())
+        return;
     if (newer.clearFirst) {
         *this = std::move(newer);
         return;
     }
-    for (auto& [k, v] : newer.upserts) upserts.insert_or_assign(k, std::move(v));
+    for (auto& [k, v] : newer.upserts)
+        upserts.insert_or_assign(k, std::move(v));
     seq = newer.seq;
 }
 
-StoreDatabase::~StoreDatabase() { close(); }
+StoreDatabase::~StoreDatabase() {
+    close();
+}
 
 LoadResult StoreDatabase::checkAndLoad(const std::string& path, ValueMap& out) {
     LoadResult result;
@@ -259,7 +281,8 @@ LoadResult StoreDatabase::checkAndLoad(const std::string& path, ValueMap& out) {
         {uriImmutable.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI},
     };
     for (const Attempt& a : attempts) {
-        if ((a.flags & SQLITE_OPEN_URI) && (uriImmutable.empty() || fileExists(path + "-wal"))) break;
+        if ((a.flags & SQLITE_OPEN_URI) && (uriImmutable.empty() || fileExists(path + "-wal")))
+            break;
         out.clear();
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(a.name, &db, a.flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -273,7 +296,8 @@ LoadResult StoreDatabase::checkAndLoad(const std::string& path, ValueMap& out) {
             result.error = describe(db, rc);
         }
         sqlite3_close_v2(db);
-        if (result.status != LoadStatus::Unreadable) return result;
+        if (result.status != LoadStatus::Unreadable)
+            return result;
     }
     out.clear();
     return result;
@@ -283,7 +307,8 @@ int StoreDatabase::openForWriting(const std::string& path, std::string& error) {
     close();
     if (!fileExists(path)) {
         int rc = createWhole(path, error);
-        if (rc != SQLITE_OK) return rc;
+        if (rc != SQLITE_OK)
+            return rc;
     }
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -326,13 +351,18 @@ void StoreDatabase::close() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(clear_);
     upsert_ = clear_ = nullptr;
-    if (db_) sqlite3_close_v2(db_);
+    if (db_)
+        sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
-int StoreDatabase::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+int StoreDatabase::exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+}
 
-std::string StoreDatabase::lastError() const { return describe(db_, sqlite3_extended_errcode(db_)); }
+std::string StoreDatabase::lastError() const {
+    return describe(db_, sqlite3_extended_errcode(db_));
+}
 
 int StoreDatabase::commit(const Batch& batch, int64_t delayUs, std::string& error) {
     if (!db_) {
@@ -343,15 +373,18 @@ int StoreDatabase::commit(const Batch& batch, int64_t delayUs, std::string& erro
         error = describe(db_, rc);
         sqlite3_reset(upsert_);
         sqlite3_reset(clear_);
-        if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+        if (!sqlite3_get_autocommit(db_))
+            exec("ROLLBACK");
         return rc;
     };
     int rc = exec("BEGIN IMMEDIATE");
-    if (rc != SQLITE_OK) return failed(rc);
+    if (rc != SQLITE_OK)
+        return failed(rc);
     if (batch.clearFirst) {
         rc = sqlite3_step(clear_);
         sqlite3_reset(clear_);
-        if (rc != SQLITE_DONE) return failed(rc);
+        if (rc != SQLITE_DONE)
+            return failed(rc);
     }
     for (const auto& [key, value] : batch.upserts) {
         sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_STATIC);
@@ -366,7 +399,8 @@ int StoreDatabase::commit(const Batch& batch, int64_t delayUs, std::string& erro
             std::memcpy(&bits, f, sizeof bits);
             sqlite3_bind_int(upsert_, 2, kFloat);
             sqlite3_bind_int64(upsert_, 3, int64_t(bits));
-            if (!std::isnan(*f)) sqlite3_bind_double(upsert_, 4, double(*f));
+            if (!std::isnan(*f))
+                sqlite3_bind_double(upsert_, 4, double(*f));
         } else {
             const std::string& s = std::get<std::string>(value);
             sqlite3_bind_int(upsert_, 2, kString);
@@ -374,12 +408,15 @@ int StoreDatabase::commit(const Batch& batch, int64_t delayUs, std::string& erro
         }
         rc = sqlite3_step(upsert_);
         sqlite3_reset(upsert_);
-        if (rc != SQLITE_DONE) return failed(rc);
+        if (rc != SQLITE_DONE)
+            return failed(rc);
     }
     sqlite3_clear_bindings(upsert_);
-    if (delayUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+    if (delayUs > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
     rc = exec("COMMIT");
-    if (rc != SQLITE_OK) return failed(rc);
+    if (rc != SQLITE_OK)
+        return failed(rc);
     return SQLITE_OK;
 }
 
@@ -395,7 +432,8 @@ int StoreDatabase::backupTo(const std::string& target, std::string& error) {
     if (rc == SQLITE_OK) {
         sqlite3_bind_text(q.s, 1, tmp.c_str(), -1, SQLITE_TRANSIENT);
         rc = sqlite3_step(q.s);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
     }
     if (rc != SQLITE_OK) {
         error = describe(db_, rc);
@@ -420,7 +458,8 @@ bool fileExists(const std::string& path) {
 
 bool syncFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
@@ -430,7 +469,8 @@ void syncParentDir(const std::string& path) {
     size_t slash = path.find_last_of('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     ::fsync(fd);
     ::close(fd);
 }
@@ -438,17 +478,19 @@ void syncParentDir(const std::string& path) {
 std::string quarantine(const std::string& path, std::string& error) {
     std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string target = base;
-    for (int n = 2; fileExists(target) || fileExists(target + "-wal"); ++n) target = base + "." + std::to_string(n);
+    for (int n = 2; fileExists(target) || fileExists(target + "-wal"); ++n)
+        target = base + "." + std::to_string(n);
     if (::rename(path.c_str(), target.c_str()) != 0) {
         error = "cannot move " + path + " aside: " + errnoText();
         return "";
     }
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         std::string from = path + suffix;
-        if (fileExists(from)) ::rename(from.c_str(), (target + suffix).c_str());
+        if (fileExists(from))
+            ::rename(from.c_str(), (target + suffix).c_str());
     }
     syncParentDir(path);
     return target;
 }
 
-}  // namespace eng::store
+} // namespace eng::store

@@ -17,7 +17,7 @@ using ValueMap = std::unordered_map<std::string, Value>;
 struct Batch {
     bool clearFirst = false;
     ValueMap upserts;
-    uint64_t seq = 0;  // the last write this batch contains
+    uint64_t seq = 0; // the last write this batch contains
 
     bool empty() const { return !clearFirst && upserts.empty(); }
     // Folds a later batch on top of this one.
@@ -29,7 +29,7 @@ enum class LoadStatus { Ok, Damaged, Unreadable };
 struct LoadResult {
     LoadStatus status = LoadStatus::Ok;
     std::string error;
-    size_t skippedRows = 0;  // rows with an unknown type tag
+    size_t skippedRows = 0; // rows with an unknown type tag
 };
 
 // One SQLite connection to a profile file. The table is
@@ -38,7 +38,7 @@ struct LoadResult {
 // exact bits in ival, since a REAL column turns -0 into 0 and NaN into NULL;
 // fval holds the same value for people reading the file.
 class StoreDatabase {
-public:
+  public:
     StoreDatabase() = default;
     ~StoreDatabase();
     StoreDatabase(const StoreDatabase&) = delete;
@@ -62,7 +62,7 @@ public:
     // Consistent copy of the database at `target` (temp file, synced, renamed).
     int backupTo(const std::string& target, std::string& error);
 
-private:
+  private:
     int exec(const char* sql);
     std::string lastError() const;
 
@@ -79,4 +79,4 @@ void syncParentDir(const std::string& path);
 // Returns the new name of the main file, or "" (with `error`) on failure.
 std::string quarantine(const std::string& path, std::string& error);
 
-}  // namespace eng::store
+} // namespace eng::store
