@@ -100,6 +100,19 @@ void Engine::frame(float dt) {
     for (auto& m : modules_) m->present(*this);
 }
 
+void Engine::pause() {
+    if (paused_) return;
+    paused_ = true;
+    LOG_INFO("app paused; profile committed");
+    store_->requestCommit();
+}
+
+void Engine::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    LOG_INFO("app resumed");
+}
+
 int Engine::run() {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -108,6 +121,12 @@ int Engine::run() {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         if (options_.headless) dt = 1.0f / 60.0f;
+        if (paused_) {
+            for (auto& m : modules_) m->poll(*this);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            last = clock::now();
+            continue;
+        }
         frame(dt);
         if (!options_.headless && !options_.offscreen) {
             // Cap at about 60 frames a second when vsync is not available.

@@ -60,6 +60,11 @@ public:
     void frame(float dt);
     // Interactive loop until the player quits.
     int run();
+    // The app went to the background: the profile is committed at once and
+    // frames stop until resume() (events are still polled).
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
     // The headless automation runner (see ScriptRunner).
     int runScript(const std::string& path);
 
@@ -81,6 +86,7 @@ private:
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::map<std::string, ScriptCommand> scriptCommands_;
     bool initialised_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace eng

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/app/Engine.h"
+#include "platform/store/SaveStore.h"
+
+using namespace eng;
+
+TEST(Engine, PauseCommitsTheProfileAtOnce) {
+    auto dir = std::filesystem::temp_directory_path() / "parking_engine_pause";
+    std::filesystem::remove_all(dir);
+    EngineOptions o;
+    o.headless = true;
+    o.dataDir = dir.string();
+    {
+        Engine engine(o);
+        ASSERT_EQ(engine.init(), 0);
+        engine.store().setInt("LevelID", 6);
+        engine.pause();
+        EXPECT_TRUE(engine.paused());
+        // Another store on the same file sees the value once the pause commit landed.
+        bool seen = false;
+        for (int i = 0; i < 200 && !seen; ++i) {
+            SaveStore reader;
+            ASSERT_TRUE(reader.open((dir / "profile.db").string()));
+            seen = reader.getInt("LevelID") == 6;
+            reader.close(0.5);
+            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(seen);
+        engine.resume();
+        EXPECT_FALSE(engine.paused());
+    }
+}
