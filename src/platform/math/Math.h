@@ -66,6 +66,8 @@ struct Vec2 {
     Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
     bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
+    float magnitude() const { return length(); }
+    float sqrMagnitude() const { return x * x + y * y; }
     Vec2 normalized() const { float l = length(); return l > 1e-5f ? *this / l : Vec2{}; }
     static float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
     static float distance(Vec2 a, Vec2 b) { return (a - b).length(); }

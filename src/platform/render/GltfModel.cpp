@@ -226,6 +226,8 @@ std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string&
         n.name = gn.name.empty() ? "Node" + std::to_string(gi) : gn.name;
         n.parent = parent;
         n.mesh = gn.mesh >= 0 && gn.mesh < static_cast<int>(out->meshes.size()) ? gn.mesh : -1;
+        if (gn.extras.IsObject() && gn.extras.Has("hidden") && gn.extras.Get("hidden").IsBool())
+            n.hidden = gn.extras.Get("hidden").Get<bool>();
         if (gn.matrix.size() == 16) {
             // Decompose: translation, scale from column lengths, rotation from the rest.
             Vec3 c0(float(gn.matrix[0]), float(gn.matrix[1]), float(gn.matrix[2]));

@@ -20,6 +20,7 @@ struct GltfModel {
         Quat rotation;
         Vec3 scale{1, 1, 1};
         int mesh = -1;  // index into meshes
+        bool hidden = false;  // "extras": {"hidden": true}: a variant that starts switched off
     };
     struct MeshEntry {
         MeshPtr mesh;  // one submesh per glTF primitive

@@ -1,5 +1,8 @@
 #include "platform/render/RenderRegister.h"
 
+#include "platform/core/SceneFile.h"
+#include "platform/render/RenderSystem.h"
+
 #include "platform/render/Camera.h"
 #include "platform/render/LensFlare.h"
 #include "platform/render/Light.h"
@@ -41,6 +44,8 @@ void rendererFields(TypeBuilder<C>& b) {
 }  // namespace
 
 void registerRender(Registry& r) {
+    // Models load in every mode: their node tree matters to game code even headless.
+    SceneFile::modelLoader = buildModelInto;
     {
         auto b = r.add<Camera>("Camera");
         enabledField(b);

@@ -73,28 +73,59 @@ void RenderSystem::render() {
     wasVisible_ = std::move(nowVisible);
 }
 
+namespace {
+// The model's nodes as objects under `into`, each with its mesh.
+// A single plain root node (no mesh, no placement) is folded into `into`,
+// so paths read Car/Wheel_FL rather than Car/Car_hatchback/Wheel_FL.
+void buildNodes(World& world, const GltfModel& model, Transform* into) {
+    std::vector<GameObject*> made(model.nodes.size(), nullptr);
+    int folded = -1;
+    if (model.roots.size() == 1) {
+        const GltfModel::Node& r = model.nodes[size_t(model.roots[0])];
+        if (r.mesh < 0 && !r.hidden && r.position == Vec3{} && Quat::angle(r.rotation, Quat::identity()) < 1e-3f &&
+            r.scale == Vec3::one())
+            folded = model.roots[0];
+    }
+    for (size_t i = 0; i < model.nodes.size(); ++i) {
+        const GltfModel::Node& n = model.nodes[i];
+        if (int(i) == folded) {
+            made[i] = into->gameObject();
+            continue;
+        }
+        Transform* p = n.parent >= 0 && made[n.parent] ? made[n.parent]->transform() : into;
+        GameObject* go = world.createObject(n.name, p);
+        go->transform()->setLocalPosition(n.position);
+        go->transform()->setLocalRotation(n.rotation);
+        go->transform()->setLocalScale(n.scale);
+        if (n.mesh >= 0) {
+            const GltfModel::MeshEntry& me = model.meshes[n.mesh];
+            go->addComponent<MeshFilter>()->mesh = me.mesh;
+            go->addComponent<MeshRenderer>()->setSharedMaterials(me.materials);
+        }
+        if (n.hidden) go->setActive(false);
+        made[i] = go;
+    }
+}
+}  // namespace
+
 GameObject* instantiateModel(World& world, const std::string& path, Transform* parent) {
     auto model = RenderAssets::model(path);
     if (!model) return nullptr;
     std::string rootName = path.substr(path.find_last_of('/') + 1);
     if (auto dot = rootName.rfind('.'); dot != std::string::npos) rootName.resize(dot);
     GameObject* root = world.createObject(rootName, parent);
-    std::vector<GameObject*> made(model->nodes.size(), nullptr);
-    for (size_t i = 0; i < model->nodes.size(); ++i) {
-        const GltfModel::Node& n = model->nodes[i];
-        Transform* p = n.parent >= 0 && made[n.parent] ? made[n.parent]->transform() : root->transform();
-        GameObject* go = world.createObject(n.name, p);
-        go->transform()->setLocalPosition(n.position);
-        go->transform()->setLocalRotation(n.rotation);
-        go->transform()->setLocalScale(n.scale);
-        if (n.mesh >= 0) {
-            const GltfModel::MeshEntry& me = model->meshes[n.mesh];
-            go->addComponent<MeshFilter>()->mesh = me.mesh;
-            go->addComponent<MeshRenderer>()->setSharedMaterials(me.materials);
-        }
-        made[i] = go;
-    }
+    buildNodes(world, *model, root->transform());
     return root;
+}
+
+bool buildModelInto(World& world, const std::string& path, Transform* parent, std::string& error) {
+    auto model = RenderAssets::model(path);
+    if (!model) {
+        error = "model '" + path + "' could not be loaded";
+        return false;
+    }
+    buildNodes(world, *model, parent);
+    return true;
 }
 
 bool saveScreenshot(Renderer& r, const std::string& path, std::string& error) {

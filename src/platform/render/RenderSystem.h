@@ -40,6 +40,8 @@ private:
 // the file) with a MeshFilter and MeshRenderer where the node has a mesh.
 // Null with a log line when the file cannot be read.
 GameObject* instantiateModel(World& world, const std::string& path, Transform* parent = nullptr);
+// Builds a model's nodes directly under `parent` (the scene files' "model" key).
+bool buildModelInto(World& world, const std::string& path, Transform* parent, std::string& error);
 
 // Writes the last presented frame to a PNG.
 bool saveScreenshot(Renderer& r, const std::string& path, std::string& error);

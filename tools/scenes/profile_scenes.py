@@ -1,0 +1,513 @@
+#!/usr/bin/env python3
+"""Writes the menu-side scenes (Menu, Registration) and the placeholder
+scenes of the garage, level, shop and showroom into assets/scenes.
+
+Run from anywhere: python3 tools/scenes/profile_scenes.py
+"""
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+OUT = os.path.join(ROOT, "assets", "scenes")
+
+DARK = [0.09, 0.11, 0.15, 0.92]
+PANEL = [0.13, 0.15, 0.2, 1]
+ORANGE = [1.0, 0.66, 0.16, 1]
+BLUE = [0.16, 0.45, 0.9, 1]
+GREEN = [0.2, 0.72, 0.38, 1]
+RED = [0.86, 0.27, 0.25, 1]
+WHITE = [1, 1, 1, 1]
+MUTED = [0.72, 0.76, 0.84, 1]
+CARS = ["Pico Hatch", "Metro Saloon", "Vento Coupe", "Strada Sports", "Ridge SUV", "Hauler Pickup"]
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False):
+    if stretch:
+        return {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                                                     "anchoredPosition": [0, 0]}}
+    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor), "anchorMax": list(anchor),
+                                                 "pivot": list(pivot or anchor), "anchoredPosition": list(pos),
+                                                 "sizeDelta": list(size)}}
+
+
+def inset(px):
+    return {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-2 * px, 0],
+                                                 "anchoredPosition": [0, 0]}}
+
+
+def node(name, *components, children=None, active=True, tag=None):
+    o = {"name": name, "components": [c for c in components if c]}
+    if children:
+        o["children"] = children
+    if not active:
+        o["active"] = False
+    if tag:
+        o["tag"] = tag
+    return o
+
+
+def image(sprite=None, color=WHITE, sliced=True, raycast=True, border=34):
+    f = {"color": color, "raycastTarget": raycast}
+    if sprite:
+        f["sprite"] = sprite
+        if sliced:
+            f["type"] = 1
+            f["border"] = [border] * 4
+    return {"type": "Image", "fields": f}
+
+
+def text(value, size=28, color=WHITE, align=4, font="DejaVuSans-Bold"):
+    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "alignment": align,
+                                        "font": font, "raycastTarget": False}}
+
+
+def label(name, value, anchor, pos, size, font_size=28, color=WHITE, align=4, bold=True):
+    return node(name, rect(anchor, pos, size), text(value, font_size, color, align,
+                                                     "DejaVuSans-Bold" if bold else "DejaVuSans"))
+
+
+def bind(target, component, op, arg=None):
+    b = {"target": target, "component": component, "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def button(name, caption, anchor, pos, size, clicks, color=BLUE, icon=None, font_size=30, sprite="textures/ui/button.png"):
+    kids = []
+    if icon:
+        isz = size[1] * 0.6
+        kids.append(node("Icon", rect((0, 0.5), (size[1] * 0.55, 0), (isz, isz), pivot=(0.5, 0.5)),
+                         image(icon, sliced=False, raycast=False)))
+        kids.append(node("Label", rect((0, 0.5), (size[1] * 1.05, 0), (size[0] - size[1] * 1.15, size[1]), pivot=(0, 0.5)),
+                         text(caption, font_size, WHITE, 3)))
+    elif caption:
+        kids.append(node("Label", rect(stretch=True), text(caption, font_size)))
+    return node(name, rect(anchor, pos, size), image(sprite, color),
+                {"type": "Button", "fields": {"onClick": clicks}}, children=kids)
+
+
+def icon_button(name, icon, anchor, pos, clicks, color=PANEL, size=96, caption=None):
+    kids = [node("Icon", rect((0.5, 0.5), (0, 8 if caption else 0), (size * 0.55, size * 0.55)),
+                 image(icon, sliced=False, raycast=False))]
+    if caption:
+        kids.append(node("Label", rect((0.5, 0), (0, 14), (size + 30, 24)), text(caption, 16, MUTED)))
+    return node(name, rect(anchor, pos, (size, size)), image("textures/ui/button.png", color),
+                {"type": "Button", "fields": {"onClick": clicks}}, children=kids)
+
+
+def panel(name, size, children, active=False, title=None, color=PANEL, close=None):
+    kids = []
+    if title:
+        kids.append(label("Title", title, (0.5, 1), (0, -46), (size[0] - 160, 60), 36))
+    if close:
+        kids.append(icon_button("Close", "textures/icons/icon_back.png", (1, 1), (-56, -56), close, RED, 72))
+    kids += children
+    # A dimmer behind the panel takes the taps that miss it.
+    return node(name, rect(stretch=True), image(None, [0, 0, 0, 0.55]), active=active, children=[
+        # The rounded button art is opaque, so panels hide what lies behind them.
+        node("Frame", rect((0.5, 0.5), (0, 0), size), image("textures/ui/button.png", color, border=40), children=kids)])
+
+
+def input_field(name, anchor, pos, size, placeholder, content_type=0, limit=16):
+    return node(name, rect(anchor, pos, size), image("textures/ui/button.png", [0.95, 0.96, 0.98, 1]),
+                {"type": "InputField", "fields": {"textComponent": "$/Text", "placeholder": "$/Placeholder",
+                                                  "contentType": content_type, "characterLimit": limit}},
+                children=[
+                    node("Placeholder", inset(18), text(placeholder, 26, [0.55, 0.58, 0.64, 1], 3, "DejaVuSans")),
+                    node("Text", inset(18), text("", 28, [0.1, 0.12, 0.16, 1], 3, "DejaVuSans")),
+                ])
+
+
+def toggle(name, caption, anchor, pos, changed, width=520):
+    # A clear image makes the whole row a tap target.
+    return node(name, rect(anchor, pos, (width, 64)), image(None, [0, 0, 0, 0]),
+                {"type": "Toggle", "fields": {"graphic": "$/Box/Check", "onValueChanged": changed}},
+                children=[
+                    label("Label", caption, (0, 0.5), (0, 0), (width - 110, 60), 28, WHITE, 3),
+                    node("Box", rect((1, 0.5), (-40, 0), (64, 64), pivot=(0.5, 0.5)),
+                         image("textures/ui/button.png", [0.25, 0.28, 0.35, 1]), children=[
+                             node("Check", rect((0.5, 0.5), (0, 0), (40, 40)),
+                                  image("textures/ui/button.png", GREEN, sliced=False, raycast=False))]),
+                ])
+
+
+def slider(name, anchor, pos, size, changed=None, max_value=1.0, whole=False, color=ORANGE, interactable=True):
+    f = {"minValue": 0, "maxValue": max_value, "wholeNumbers": whole, "fillRect": "$/Fill Area/Fill",
+         "interactable": interactable}
+    if interactable:
+        f["handleRect"] = "$/Handle Area/Handle"
+    if changed:
+        f["onValueChanged"] = changed
+    kids = [node("Background", rect(stretch=True), image("textures/ui/bar_back.png", [0.22, 0.25, 0.32, 1], border=12)),
+            node("Fill Area", rect(stretch=True), children=[
+                node("Fill", rect(stretch=True), image("textures/ui/button.png", color, raycast=False, border=12))])]
+    if interactable:
+        kids.append(node("Handle Area", rect(stretch=True), children=[
+            node("Handle", rect((0, 0.5), (0, 0), (44, 44)), image("textures/ui/button.png", WHITE, sliced=False))]))
+    return node(name, rect(anchor, pos, size), {"type": "Slider", "fields": f}, children=kids)
+
+
+def dropdown(name, anchor, pos, size, options, changed):
+    return node(name, rect(anchor, pos, size), image("textures/ui/button.png", [0.25, 0.28, 0.35, 1]),
+                {"type": "Dropdown", "fields": {"options": options, "captionText": "$/Caption",
+                                                "onValueChanged": changed,
+                                                "listColor": [0.18, 0.2, 0.26, 1], "itemTextColor": WHITE}},
+                children=[node("Caption", rect(stretch=True), text(options[0], 26, WHITE, 4, "DejaVuSans"))])
+
+
+def resolve_paths(obj, path=""):
+    """'$' in a reference stands for the path of the object that holds it."""
+    here = (path + "/" if path else "") + obj["name"]
+    for c in obj.get("components", []):
+        for k, v in list(c.get("fields", {}).items()):
+            c["fields"][k] = sub(v, here)
+    for ch in obj.get("children", []):
+        resolve_paths(ch, here)
+
+
+def sub(v, here):
+    if isinstance(v, str) and v.startswith("$/"):
+        return here + v[1:]
+    if isinstance(v, list):
+        return [sub(x, here) for x in v]
+    if isinstance(v, dict):
+        return {k: sub(x, here) for k, x in v.items()}
+    return v
+
+
+def canvas(name, children, order=0):
+    return node(name, rect(stretch=True), {"type": "Canvas", "fields": {"sortingOrder": order}},
+                {"type": "CanvasScaler", "fields": {"uiScaleMode": 1, "referenceResolution": [1280, 720],
+                                                     "matchWidthOrHeight": 0.5}},
+                {"type": "GraphicRaycaster"}, children=children)
+
+
+def world_objects(car="models/cars/sports.glb", studio=False, menu_camera=False):
+    cam = {"name": "Main Camera", "tag": "MainCamera", "position": [4.6, 2.1, -6.2], "rotation": [11, -36, 0],
+           "components": [{"type": "Camera", "fields": {"fieldOfView": 42}},
+                          {"type": "CameraLoadOptions", "fields": {"Bloom": {"ref": "Main Camera", "component": "Camera"}}},
+                          ] + ([{"type": "MenuCamera"}] if menu_camera else [])}
+    sun = {"name": "Sun", "rotation": [48, -30, 0],
+           "components": [{"type": "Light", "fields": {"type": 0, "intensity": 1.15, "color": [1, 0.96, 0.9, 1],
+                                                       "shadows": True}}]}
+    lot = {"name": "Lot", "children": [
+        {"name": "Ground", "scale": [6, 1, 6], "components": [{"type": "MeshRenderer", "fields": {
+            "mesh": "Plane", "material": {"textures": {"_MainTex": "textures/ground/ground_asphalt.png"},
+                                          "scales": {"_MainTex": [12, 12]}}}}]},
+        {"name": "Bay", "position": [0, 0.01, 0], "model": "models/props/bay_marking.glb"},
+        {"name": "Garage Building", "position": [-3, 0, 14], "rotation": [0, 180, 0], "model": "models/props/building_garage.glb"},
+        {"name": "Office", "position": [10, 0, 16], "rotation": [0, 200, 0], "model": "models/props/building_office.glb"},
+        {"name": "Lamp", "position": [-4.5, 0, 3], "model": "models/props/lamp_post.glb"},
+        {"name": "Tree A", "position": [7, 0, 6], "model": "models/props/tree_round.glb"},
+        {"name": "Tree B", "position": [-9, 0, 8], "model": "models/props/tree_pine.glb"},
+        {"name": "Cone A", "position": [2.4, 0, -1.6], "model": "models/props/cone.glb"},
+        {"name": "Cone B", "position": [2.9, 0, -0.6], "model": "models/props/cone.glb"},
+        {"name": "Bollard", "position": [-2.6, 0, -1.2], "model": "models/props/bollard.glb"},
+    ]}
+    studio_env = {"name": "Studio", "active": studio, "children": [
+        {"name": "Floor", "model": "models/props/showroom_floor.glb"},
+        {"name": "Turntable", "model": "models/props/turntable.glb"},
+    ]}
+    if studio:
+        lot["active"] = False
+    car_obj = {"name": "Menu Car", "position": [0, 0.02 if not studio else 0.12, 0], "rotation": [0, 25, 0], "model": car}
+    return [cam, sun, lot, studio_env, car_obj]
+
+
+def loading_panel(name="Loading"):
+    return node(name, rect(stretch=True), image(None, [0.03, 0.04, 0.06, 0.93]), active=False, children=[
+        node("Logo", rect((0.5, 0.5), (0, 90), (520, 260)), image("textures/ui/logo.png", sliced=False, raycast=False)),
+        label("Caption", "LOADING...", (0.5, 0.5), (0, -80), (600, 50), 32, MUTED),
+        node("Bar", rect((0.5, 0.5), (0, -140), (620, 26)), image("textures/ui/bar_back.png", [0.2, 0.22, 0.3, 1], border=12),
+             children=[node("Fill", rect(stretch=True), image("textures/ui/bar_back.png", ORANGE, raycast=False, border=12,
+                                                              sliced=True) | {})]),
+    ])
+
+
+def set_fill(obj):
+    # The loading bar's fill cuts horizontally as the load runs.
+    obj["components"][1]["fields"].update({"fillMethod": 0, "fillAmount": 0.0, "type": 3})
+    return obj
+
+
+def menu_scene():
+    util = "Systems"
+    phone_apps = [
+        icon_button("Stats App", "textures/icons/icon_star.png", (0.5, 0.5), (-70, 10),
+                    [bind("Canvas/Stats Panel", "Statistics", "LoadState"), bind(util, "PhoneMenu", "SetTrue", "Canvas/Stats Panel"),
+                     bind(util, "PhoneMenu", "SetFalse", "Canvas/Phone")],
+                    BLUE, 96, "Stats"),
+        icon_button("Settings App", "textures/icons/icon_settings.png", (0.5, 0.5), (70, 10),
+                    [bind(util, "PhoneMenu", "SetTrue", "Canvas/Settings Panel"), bind(util, "PhoneMenu", "SetFalse", "Canvas/Phone")],
+                    ORANGE, 96, "Settings"),
+        icon_button("Options App", "textures/icons/icon_performance.png", (0.5, 0.5), (-70, -140),
+                    [bind("Canvas/Options Panel", "Options", "OpenOptions"), bind(util, "PhoneMenu", "SetTrue", "Canvas/Options Panel"),
+                     bind(util, "PhoneMenu", "SetFalse", "Canvas/Phone")],
+                    GREEN, 96, "Options"),
+        icon_button("Showroom App", "textures/icons/icon_camera.png", (0.5, 0.5), (70, -140),
+                    [bind(util, "PhoneMenu", "LoadLevel", "Showroom")], RED, 96, "Showroom"),
+    ]
+    phone = node("Phone", rect((1, 0.5), (-190, 50), (300, 500)), image("textures/ui/panel.png", [0.05, 0.06, 0.08, 1], border=40),
+                 active=False, children=[
+                     node("Screen", rect((0.5, 0.5), (0, 0), (264, 460)), image("textures/ui/panel.png", [0.16, 0.3, 0.5, 1], border=30),
+                          children=[
+                              label("Time", "12 : 0", (0.5, 1), (0, -70), (240, 70), 52),
+                              label("Date", "", (0.5, 1), (0, -120), (250, 30), 15, MUTED, 4, False),
+                              label("Stamp", "", (0.5, 0), (0, 24), (250, 26), 13, MUTED, 4, False),
+                          ] + phone_apps),
+                     icon_button("Close", "textures/icons/icon_back.png", (0.5, 0), (0, -6), [bind(util, "PhoneMenu", "SetFalse", "Canvas/Phone")],
+                                 RED, 56),
+                 ])
+
+    def stat_row(i, caption, name):
+        y = 150 - i * 62
+        return [label(caption + " Caption", caption, (0.5, 0.5), (-120, y), (420, 50), 28, MUTED, 3, False),
+                label(name, "0", (0.5, 0.5), (250, y), (220, 50), 30, WHITE, 5)]
+
+    stats_children = []
+    for i, (c, n) in enumerate([("Levels passed", "Passed Levels"), ("Finished", "Total Passed"), ("Failed", "Total Failed"),
+                                ("Collisions", "Total Collisions"), ("Coins", "Total Scores")]):
+        stats_children += stat_row(i, c, n)
+    stats_children += [
+        label("XP Caption", "Experience", (0.5, 0.5), (-120, -170), (420, 50), 28, MUTED, 3, False),
+        label("XP Value", "0", (0.5, 0.5), (250, -170), (220, 50), 30, ORANGE, 5),
+        slider("XP Slider", (0.5, 0.5), (0, -222), (620, 26), None, 100, True, ORANGE, False),
+    ]
+    stats = panel("Stats Panel", (760, 600), stats_children, title="STATISTICS",
+                  close=[bind(util, "MainUtility", "SetFalse", "Canvas/Stats Panel")])
+    stats["components"].append({"type": "Statistics", "fields": {
+        "TotalPassed": "Canvas/Stats Panel/Frame/Total Passed", "TotalFailed": "Canvas/Stats Panel/Frame/Total Failed",
+        "PassedLevels": "Canvas/Stats Panel/Frame/Passed Levels", "TotalCollisions": "Canvas/Stats Panel/Frame/Total Collisions",
+        "TotalScores": "Canvas/Stats Panel/Frame/Total Scores", "levelXpTXT": "Canvas/Stats Panel/Frame/XP Value",
+        "levelXP": "Canvas/Stats Panel/Frame/XP Slider"}})
+
+    sp = "Canvas/Settings Panel/Frame/"
+    settings = panel("Settings Panel", (820, 620), [
+        toggle("Ambient Toggle", "Ambient sound", (0.5, 1), (-130, -130), [bind("Canvas/Settings Panel", "Settings", "Set_AmbientSound")]),
+        toggle("Shafts Toggle", "Sun shafts", (0.5, 1), (-130, -204), [bind("Canvas/Settings Panel", "Settings", "Set_Shaft")]),
+        toggle("Bloom Toggle", "Bloom", (0.5, 1), (-130, -278), [bind("Canvas/Settings Panel", "Settings", "Set_AmplifyColor")]),
+        label("Quality Caption", "Quality", (0.5, 1), (-230, -360), (300, 50), 28, WHITE, 3),
+        dropdown("Quality Drop", (0.5, 1), (150, -360), (340, 60), ["Fastest", "Fast", "Good", "Beautiful", "Fantastic"],
+                 [bind("Canvas/Settings Panel", "Settings", "SetQualityLevel")]),
+        label("Resolution Caption", "Resolution", (0.5, 1), (-230, -436), (300, 50), 28, WHITE, 3),
+        dropdown("Resolution Drop", (0.5, 1), (150, -436), (340, 60), ["640x480", "800x600", "1280x720"],
+                 [bind("Canvas/Settings Panel", "Settings", "SetResolution")]),
+        label("Music Caption", "Music", (0.5, 1), (-230, -520), (300, 50), 28, WHITE, 3),
+        slider("Music Volume", (0.5, 1), (150, -520), (340, 28), [bind(util, "MusicPlayerChangeVolume", "ChangeVolume")]),
+    ], title="SETTINGS", close=[bind(util, "MainUtility", "SetFalse", "Canvas/Settings Panel")])
+    settings["components"].append({"type": "Settings", "fields": {
+        "AmbientSound": sp + "Ambient Toggle", "Shaft": sp + "Shafts Toggle", "amplifyColor": sp + "Bloom Toggle",
+        "qualityDrop": sp + "Quality Drop", "resolutionDrop": sp + "Resolution Drop"}})
+
+    op = "Canvas/Options Panel"
+    opf = op + "/Frame/"
+
+    def cycler(name, caption, y, prev, nxt):
+        return [label(name + " Caption", caption, (0.5, 1), (-250, y), (260, 50), 28, WHITE, 3),
+                button(name + " Prev", "<", (0.5, 1), (-40, y), (70, 60), [bind(op, "Options", prev)], PANEL),
+                label(name + " Value", "", (0.5, 1), (110, y), (220, 50), 28, ORANGE),
+                button(name + " Next", ">", (0.5, 1), (260, y), (70, 60), [bind(op, "Options", nxt)], PANEL)]
+
+    options_children = (cycler("Resolution", "Resolution", -130, "PreviousResolution", "NextResolution") +
+                        cycler("Quality", "Quality", -206, "PreviousQuality", "NextQuality") + [
+        label("Full Caption", "Full screen", (0.5, 1), (-250, -282), (260, 50), 28, WHITE, 3),
+        button("Full Button", "-", (0.5, 1), (110, -282), (290, 60), [bind(op, "Options", "ChangeFullScreen")], PANEL),
+        label("Bloom Caption", "Bloom", (0.5, 1), (-250, -358), (260, 50), 28, WHITE, 3),
+        button("Bloom Button", "-", (0.5, 1), (110, -358), (290, 60), [bind(op, "Options", "ChangeBloom")], PANEL),
+        label("Name Caption", "Name", (0.5, 1), (-250, -434), (260, 50), 28, WHITE, 3),
+        input_field("Name Input", (0.5, 1), (110, -434), (290, 60), "Your name"),
+    ])
+    options = panel("Options Panel", (760, 560), options_children, title="OPTIONS",
+                    close=[bind(op, "Options", "BackVoid"), bind(util, "MainUtility", "SetFalse", op)])
+    # The labels of the value buttons are what the options screen writes.
+    options["components"] += [{"type": "AudioSource", "fields": {"playOnAwake": False}},
+                              {"type": "Options", "fields": {
+        "PlayerNameInput": opf + "Name Input", "ResolutionOutput": opf + "Resolution Value",
+        "QualityOutput": opf + "Quality Value", "FullScreenOutput": opf + "Full Button/Label",
+        "BloomOutput": opf + "Bloom Button/Label", "ButtonSound": "audio/ui_click.wav", "Accepted": "audio/ui_accept.wav",
+        "Back": "audio/ui_back.wav", "Blur": {"ref": "Main Camera", "component": "Camera"}}}]
+
+    exit_panel = panel("Exit Panel", (640, 340), [
+        label("Question", "Leave the game?", (0.5, 0.5), (0, 40), (560, 60), 34),
+        button("Yes", "EXIT", (0.5, 0.5), (-130, -80), (220, 84), [bind(util, "MainUtility", "Exit")], RED),
+        button("No", "STAY", (0.5, 0.5), (130, -80), (220, 84), [bind(util, "MainUtility", "SetFalse", "Canvas/Exit Panel")], GREEN),
+    ])
+
+    privacy = panel("Privacy Dialog", (760, 420), [
+        label("Title", "YOUR PRIVACY", (0.5, 1), (0, -50), (680, 56), 34),
+        label("Body", "We show adverts to keep the game free. No data leaves this device in the offline build.",
+              (0.5, 0.5), (0, 30), (660, 140), 24, MUTED, 4, False),
+        label("Links", "", (0.5, 0.5), (0, -60), (660, 40), 18, MUTED, 4, False),
+        button("Accept", "ACCEPT", (0.5, 0), (0, 70), (280, 84), [bind(util, "AdsPrivacyDialog", "Accept")], GREEN),
+    ])
+    privacy_dialog = {"type": "AdsPrivacyDialog", "fields": {"dialog": "Canvas/Privacy Dialog",
+        "title": "Canvas/Privacy Dialog/Frame/Title", "links": "Canvas/Privacy Dialog/Frame/Links",
+        "frame": "Canvas/Privacy Dialog/Frame", "acceptButton": "Canvas/Privacy Dialog/Frame/Accept"}}
+
+    console = node("Console", rect((0.5, 1), (0, -60), (760, 90)), image("textures/ui/panel.png", [0, 0, 0, 0.85]), active=False,
+                   children=[label("Prompt", ">", (0, 0.5), (30, 0), (40, 60), 34, GREEN),
+                             input_field("Field", (0.5, 0.5), (20, 0), (660, 60), "enter a code", 0, 32)])
+
+    main_buttons = [
+        button("Play Button", "PLAY", (0, 0.5), (60, 120), (400, 104),
+               [bind(util, "MainUtility", "LoadLevel", "Registration")], ORANGE, "textures/icons/icon_steering.png", 40),
+        button("Garage Button", "GARAGE", (0, 0.5), (60, 0), (400, 88),
+               [bind(util, "MainMenu", "LoadLevel", "Garage")], BLUE, "textures/icons/icon_cars.png", 32),
+        button("Classic Garage Button", "CLASSIC GARAGE", (0, 0.5), (60, -104), (400, 88),
+               [bind(util, "MainMenu", "LoadLevel", "VehicleGarage")], BLUE, "textures/icons/icon_paint.png", 28),
+        button("Showroom Button", "SHOWROOM", (0, 0.5), (60, -208), (400, 88),
+               [bind(util, "MainMenu", "LoadLevel", "Showroom")], BLUE, "textures/icons/icon_camera.png", 32),
+    ]
+    for b in main_buttons:
+        b["components"][0]["fields"]["pivot"] = [0, 0.5]
+
+    bottom = [
+        icon_button("Settings Button", "textures/icons/icon_settings.png", (1, 0), (-390, 70),
+                    [bind(util, "MainUtility", "SetTrue", "Canvas/Settings Panel")], PANEL, 96, "Settings"),
+        icon_button("Stats Button", "textures/icons/icon_star.png", (1, 0), (-280, 70),
+                    [bind("Canvas/Stats Panel", "Statistics", "LoadState"), bind(util, "MainUtility", "SetTrue", "Canvas/Stats Panel")],
+                    PANEL, 96, "Stats"),
+        icon_button("Phone Button", "textures/icons/icon_horn.png", (1, 0), (-170, 70),
+                    [bind(util, "MainUtility", "ToggleObject", "Canvas/Phone")], PANEL, 96, "Phone"),
+        icon_button("Exit Button", "textures/icons/icon_back.png", (1, 0), (-60, 70),
+                    [bind(util, "MainUtility", "SetTrue", "Canvas/Exit Panel")], RED, 96, "Exit"),
+        button("Lot Button", "LOT", (1, 1), (-310, -120), (120, 52), [bind(util, "ChangeEnvironment", "ChangeEnvironmentVoid", 0)], PANEL,
+               None, 22),
+        button("Studio Button", "STUDIO", (1, 1), (-180, -120), (120, 52), [bind(util, "ChangeEnvironment", "ChangeEnvironmentVoid", 1)],
+               PANEL, None, 22),
+    ]
+
+    balance = node("Balance", rect((1, 1), (-30, -30), (280, 70), pivot=(1, 1)), image("textures/ui/pill.png", DARK, border=14),
+                   children=[node("Coin", rect((0, 0.5), (40, 0), (48, 48)), image("textures/icons/icon_coin.png", sliced=False, raycast=False)),
+                             label("Amount", "0 $", (1, 0.5), (-24, 0), (190, 56), 32, ORANGE, 5)])
+    balance["components"].append({"type": "T_Money", "fields": {"totalMoneyKey": "Coins", "totalMoneyText": "Canvas/Balance/Amount",
+                                                                  "developerKeys": False}})
+
+    logo = node("Logo", rect((0, 1), (30, -20), (400, 200), pivot=(0, 1)), image("textures/ui/logo.png", sliced=False, raycast=False))
+
+    load = set_fill(loading_panel())
+    canvas_obj = canvas("Canvas", [logo, balance] + main_buttons + bottom + [phone, stats, settings, options, exit_panel,
+                                                                                 console, privacy, load])
+    systems = {"name": util, "components": [
+        {"type": "MainUtility", "fields": {"Loading": "Canvas/Loading", "exitMenu": "Canvas/Exit Panel"}},
+        {"type": "MainMenu", "fields": {"Loading": "Canvas/Loading"}},
+        {"type": "PhoneMenu"},
+        {"type": "PhoneTime", "fields": {"timeTXT": "Canvas/Phone/Screen/Time", "dateTXT": "Canvas/Phone/Screen/Date"}},
+        {"type": "DateHour", "fields": {"Stamp": "Canvas/Phone/Screen/Stamp"}},
+        {"type": "ChangeEnvironment", "fields": {"environment": ["Lot", "Studio"]}},
+        {"type": "CheatController", "fields": {"CheatUI": "Canvas/Console", "CheatField": "Canvas/Console/Field",
+                                               "MenuCanvas": "Canvas"}},
+        privacy_dialog,
+        # On an always-active object: the volume applies when the scene starts.
+        {"type": "MusicPlayerChangeVolume", "fields": {"VolumeSlider": "Canvas/Settings Panel/Frame/Music Volume"}},
+        {"type": "LoadingScreen", "fields": {"LoadingBar": "Canvas/Loading/Bar/Fill", "LoadingScreenUI": "Canvas/Loading"}},
+    ]}
+    ambient = {"name": "Ambient", "components": [
+        {"type": "AudioSource", "fields": {"clip": "audio/ambient_city_loop.wav", "loop": True, "playOnAwake": False, "volume": 0.5}},
+        {"type": "SettingsLoader", "fields": {"AmbiantSound": {"ref": "Ambient", "component": "AudioSource"}}}]}
+    music = {"name": "Music Player", "components": [
+        {"type": "AudioSource", "fields": {"playOnAwake": False, "volume": 0.8}},
+        {"type": "MusicPlayer", "fields": {"music": ["audio/music/music_lofi.ogg", "audio/music/music_upbeat.ogg"]}}]}
+    # The advert start-up survives scene loads, so it keeps an object of its own.
+    ads = {"name": "Ads", "components": [
+        {"type": "AdsStartup", "fields": {"privacyPolicyLink": "https://example.org/parking/privacy",
+                                          "termOfServiceLink": "https://example.org/parking/terms"}}]}
+    objs = world_objects(menu_camera=True) + [systems, ads, ambient, music, canvas_obj]
+    return {"objects": objs}
+
+
+def registration_scene():
+    r = "Canvas/Form/Frame/"
+    avatars = ["textures/avatars/avatar_%02d.png" % i for i in range(6)]
+    avatar_buttons = []
+    for i, a in enumerate(avatars):
+        x = -250 + i * 100
+        avatar_buttons.append(node("Avatar %d" % i, rect((0.5, 0), (x, 80), (84, 84)), image(a, sliced=False),
+                                   {"type": "Button", "fields": {"onClick": [bind("Registration", "Submit", "SelectAvatar", i)]}}))
+    form = node("Form", rect(stretch=True), children=[
+        node("Frame", rect((0.5, 0.5), (-30, -10), (700, 600)), image("textures/ui/panel.png", PANEL), children=[
+            label("Title", "CREATE YOUR DRIVER", (0.5, 1), (0, -48), (640, 60), 38),
+            node("Avatar", rect((0.5, 1), (-200, -190), (170, 170)), image(avatars[0], sliced=False, raycast=False)),
+            label("Name Caption", "Name", (0.5, 1), (70, -120), (300, 34), 22, MUTED, 3, False),
+            input_field("Name Input", (0.5, 1), (110, -166), (380, 60), "Your name", 0, 16),
+            label("Age Caption", "Age", (0.5, 1), (70, -218), (300, 34), 22, MUTED, 3, False),
+            input_field("Age Input", (0.5, 1), (110, -262), (380, 60), "Digits only", 2, 3),
+            label("Car Caption", "Favourite car", (0.5, 1), (70, -314), (300, 34), 22, MUTED, 3, False),
+            dropdown("Car Drop", (0.5, 1), (110, -358), (380, 60), CARS, []),
+            label("Status", "", (0.5, 0), (0, 163), (640, 36), 24, RED),
+        ] + avatar_buttons),
+    ])
+    form["children"][0]["children"][-1 - len(avatar_buttons)]["active"] = False
+    actions = [
+        button("Submit Button", "START", (1, 0), (-180, 80), (300, 100), [bind("Registration", "Submit", "SubmitPlayer")], ORANGE,
+               "textures/icons/icon_steering.png", 38),
+        button("Skip Button", "SKIP", (1, 0), (-180, 200), (300, 80), [bind("Registration", "Submit", "LoadLevel", "Garage")], PANEL,
+               None, 30),
+        icon_button("Back Button", "textures/icons/icon_back.png", (0, 1), (70, -70), [bind("Registration", "MainMenu", "LoadLevel", "Menu")],
+                    RED, 88),
+        node("Logo", rect((0, 0), (30, 30), (320, 160), pivot=(0, 0)), image("textures/ui/logo.png", sliced=False, raycast=False)),
+    ]
+    for a in actions[:2]:
+        a["components"][0]["fields"]["pivot"] = [0.5, 0.5]
+    load = set_fill(loading_panel())
+    canvas_obj = canvas("Canvas", [form] + actions + [load])
+    systems = {"name": "Registration", "components": [
+        {"type": "Submit", "fields": {"Loading": "Canvas/Loading", "avatarImage": [r + "Avatar"], "avatars": avatars,
+                                      "nameInput": r + "Name Input", "ageInput": r + "Age Input", "carInput": r + "Car Drop",
+                                      "statusTXT": r + "Status", "skipButton": "Canvas/Skip Button"}},
+        {"type": "MainMenu", "fields": {"Loading": "Canvas/Loading"}}]}
+    objs = world_objects("models/cars/coupe.glb", studio=True) + [systems, canvas_obj]
+    return {"objects": objs}
+
+
+def placeholder_scene(title, car):
+    panel_obj = node("Card", rect((0.5, 0.5), (0, 0), (720, 380)), image("textures/ui/panel.png", PANEL), children=[
+        label("Title", title.upper(), (0.5, 1), (0, -70), (640, 70), 46),
+        label("Soon", "Coming soon", (0.5, 0.5), (0, 10), (640, 60), 34, ORANGE),
+        button("Back Button", "BACK TO MENU", (0.5, 0), (0, 80), (380, 90), [bind("Flow", "MainMenu", "LoadLevel", "Menu")], BLUE,
+               "textures/icons/icon_back.png", 30),
+    ])
+    canvas_obj = canvas("Canvas", [panel_obj])
+    flow = {"name": "Flow", "components": [{"type": "MainMenu"}]}
+    return {"objects": world_objects(car, studio=title == "Showroom") + [flow, canvas_obj]}
+
+
+def name_test_scene():
+    # Garage camera switches against this scene's own name.
+    return {"objects": [
+        {"name": "Menu Rig", "components": [{"type": "MenuCamera"}]},
+        {"name": "Outside Rig"},
+        {"name": "Switches", "components": [{"type": "GarageSettings", "fields": {"cameraParent": "Outside Rig"}}]}]}
+
+
+def spawner_test_scene():
+    return {"objects": [
+        {"name": "Loader Spot", "position": [4, 0, 2], "rotation": [0, 90, 0],
+         "components": [{"type": "VehicleLoader", "fields": {"Vehicle": ["SpawnTestCar", "SpawnTestVan"]}}]},
+        {"name": "Spawner Spot", "position": [-4, 0, 2],
+         "components": [{"type": "CarSpawner", "fields": {"ObjSelected": ["SpawnTestCar", "SpawnTestVan"]}}]}]}
+
+
+def write(name, doc):
+    for o in doc["objects"]:
+        resolve_paths(o)
+    with open(os.path.join(OUT, name + ".json"), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    write("Menu", menu_scene())
+    write("Registration", registration_scene())
+    for scene, title, car in [("Garage", "Garage", "models/cars/saloon.glb"),
+                              ("VehicleGarage", "Classic Garage", "models/cars/hatchback.glb"),
+                              ("Day_Scene", "Parking Level", "models/cars/suv.glb"),
+                              ("Shop", "Accessory Shop", "models/cars/pickup.glb"),
+                              ("Showroom", "Showroom", "models/showroom_car.glb")]:
+        write(scene, placeholder_scene(title, car))
+    # Small scenes for the automation scripts.
+    write("MyGarage2", name_test_scene())
+    write("Lowgarage", name_test_scene())
+    write("SpawnerTest", spawner_test_scene())
+    write("SpawnerTestParked", {"objects": [{"name": "Parked", "tag": "Player"}] + spawner_test_scene()["objects"]})
