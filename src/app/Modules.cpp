@@ -1,10 +1,33 @@
 #include "app/App.h"
 
+#include "platform/audio/AudioModule.h"
+#include "platform/input/sdl/SdlInputModule.h"
+#include "platform/tween/TweenModule.h"
+#include "platform/ui/UiModule.h"
 #include "platform/window/RenderModule.h"
 
 namespace app {
 
-// Window, renderer, audio and physics modules join here as they land.
-void addModules(eng::Engine& engine) { engine.addModule(std::make_unique<eng::RenderModule>()); }
+// The platform modules, in start order.
+void addModules(eng::Engine& engine) {
+    // Tweens first, so they run before the other systems' late updates.
+    engine.addModule(std::make_unique<eng::TweenModule>());
+    engine.addModule(std::make_unique<eng::RenderModule>());
+    // The one SDL event pump: keys, mouse, touches, gamepads, quit.
+    auto input = std::make_unique<eng::SdlInputModule>();
+    // Going to the background commits the profile at once and idles the loop.
+    input->addListener([&engine](const SDL_Event& e) {
+        bool toBackground = e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND ||
+                            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED);
+        bool toForeground = e.type == SDL_APP_DIDENTERFOREGROUND ||
+                            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED);
+        if (toBackground) engine.pause();
+        else if (toForeground) engine.resume();
+    });
+    engine.addModule(std::move(input));
+    engine.addModule(std::make_unique<eng::AudioModule>());
+    // After the renderer: the UI draws in its overlay pass.
+    engine.addModule(std::make_unique<eng::UiModule>());
+}
 
 }  // namespace app

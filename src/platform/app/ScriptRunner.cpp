@@ -160,7 +160,19 @@ int ScriptRunner::runText(const std::string& text, const std::string& label) {
         }
         if (tokens.empty()) continue;
         try {
-            if (!exec(tokens, lineNo, error)) {
+            // A handler that loads a scene or destroys its own object must not
+            // pull the floor from under itself: changes wait until it returns.
+            World& w = engine_.world();
+            w.holdChanges();
+            bool ok;
+            try {
+                ok = exec(tokens, lineNo, error);
+            } catch (...) {
+                w.releaseChanges();
+                throw;
+            }
+            w.releaseChanges();
+            if (!ok) {
                 std::fprintf(stderr, "%s:%d: script error: %s\n", label_.c_str(), lineNo, error.c_str());
                 return 2;
             }

@@ -194,14 +194,14 @@ void World::destroy(GameObject* go, float delay) {
         return;
     }
     if (std::find(toDestroy_.begin(), toDestroy_.end(), go) == toDestroy_.end()) toDestroy_.push_back(go);
-    if (!inFrame_) flushDestroyed();
+    if (!inFrame_ && holdDepth_ == 0) flushDestroyed();
 }
 
 void World::destroy(Component* c) {
     if (!c || c->destroyed_ || c == c->gameObject_->transform_) return;
     if (std::find(componentsToDestroy_.begin(), componentsToDestroy_.end(), c) == componentsToDestroy_.end())
         componentsToDestroy_.push_back(c);
-    if (!inFrame_) flushDestroyed();
+    if (!inFrame_ && holdDepth_ == 0) flushDestroyed();
 }
 
 void World::destroyImmediate(GameObject* go) {
@@ -479,8 +479,18 @@ void World::frame(float dt) {
 // ---- scenes --------------------------------------------------------------
 
 void World::loadScene(const std::string& name) {
-    if (inFrame_) pendingScene_ = name;
+    if (inFrame_ || holdDepth_ > 0) pendingScene_ = name;
     else loadSceneNow(name);
+}
+
+void World::releaseChanges() {
+    if (holdDepth_ == 0 || --holdDepth_ > 0 || inFrame_) return;
+    flushDestroyed();
+    if (!pendingScene_.empty()) {
+        std::string name;
+        name.swap(pendingScene_);
+        loadSceneNow(name);
+    }
 }
 
 bool World::loadSceneNow(const std::string& name) {

@@ -96,6 +96,10 @@ public:
     bool loadSceneNow(const std::string& name);  // false (logged) when it fails
     std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
     const std::string& activeSceneName() const { return sceneName_; }
+    // While held (an event handled outside a frame), scene loads and destroys
+    // wait as they would inside a frame; the last release applies them.
+    void holdChanges() { ++holdDepth_; }
+    void releaseChanges();
     void onSceneLoaded(std::function<void(const std::string&)> fn) { sceneLoaded_.push_back(std::move(fn)); }
     // Error text of the last scene load that failed (cleared on success).
     const std::string& lastLoadError() const { return lastLoadError_; }
@@ -218,6 +222,7 @@ private:
     int frameCount_ = 0;
     bool inFixedStep_ = false;
     bool inFrame_ = false;
+    int holdDepth_ = 0;
 };
 
 template <class T, class... Args>

@@ -1,0 +1,150 @@
+#include "platform/physics/Collider.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshFilter.h"
+
+namespace eng {
+
+void Collider::awake() {}
+void Collider::onEnable() {
+    PhysicsSystem::of(world()).attachCollider(*this);
+}
+void Collider::onDisable() {
+    if (system_ && id_ != kNoPhysicsId)
+        system_->detachCollider(*this);
+}
+void Collider::onDestroy() {
+    if (system_ && id_ != kNoPhysicsId)
+        system_->detachCollider(*this);
+}
+
+void Collider::refresh() {
+    PhysicsSystem* s = system_;
+    if (!s || id_ == kNoPhysicsId)
+        return;
+    s->detachCollider(*this);
+    s->attachCollider(*this);
+}
+
+void Collider::setTrigger(bool on) {
+    if (isTrigger_ == on)
+        return;
+    isTrigger_ = on;
+    refresh();
+}
+void Collider::setCenter(const Vec3& c) {
+    if (!c.isFinite()) {
+        LOG_WARN("physics: refused a non-finite collider centre on '%s'", gameObject()->path().c_str());
+        return;
+    }
+    center_ = c;
+    refresh();
+}
+void Collider::setMaterial(float friction, float bounciness) {
+    if (!std::isfinite(friction) || !std::isfinite(bounciness))
+        return;
+    friction_ = std::fmax(0.0f, friction);
+    bounciness_ = mathf::clamp01(bounciness);
+    refresh();
+}
+void Collider::setWheelGrip(float g) {
+    if (!std::isfinite(g))
+        return;
+    wheelGrip_ = std::fmax(0.0f, g);
+    refresh();
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    if (!system_ || body_ == kNoPhysicsId)
+        return nullptr;
+    return system_->rigidbodyFor(body_);
+}
+
+void BoxCollider::setSize(const Vec3& s) {
+    if (!s.isFinite())
+        return;
+    size_ = s;
+    refresh();
+}
+void BoxCollider::describeShape(ColliderDesc& d) const {
+    d.shape = ColliderShape::Box;
+    d.size = size_;
+}
+
+void SphereCollider::setRadius(float r) {
+    if (!std::isfinite(r))
+        return;
+    radius_ = r;
+    refresh();
+}
+void SphereCollider::describeShape(ColliderDesc& d) const {
+    d.shape = ColliderShape::Sphere;
+    d.radius = radius_;
+}
+
+void CapsuleCollider::setRadius(float r) {
+    if (!std::isfinite(r))
+        return;
+    radius_ = r;
+    refresh();
+}
+void CapsuleCollider::setHeight(float h) {
+    if (!std::isfinite(h))
+        return;
+    height_ = h;
+    refresh();
+}
+void CapsuleCollider::setDirection(int axis) {
+    direction_ = mathf::clamp(axis, 0, 2);
+    refresh();
+}
+void CapsuleCollider::describeShape(ColliderDesc& d) const {
+    d.shape = ColliderShape::Capsule;
+    d.radius = radius_;
+    d.height = height_;
+    d.direction = direction_;
+}
+
+void MeshCollider::awake() {
+    Collider::awake();
+    if (!mesh_)
+        if (auto* mf = getComponent<MeshFilter>())
+            mesh_ = mf->mesh;
+}
+void MeshCollider::setSharedMesh(MeshPtr m) {
+    mesh_ = std::move(m);
+    refresh();
+}
+void MeshCollider::setConvex(bool c) {
+    if (convex_ == c)
+        return;
+    convex_ = c;
+    refresh();
+}
+void MeshCollider::describeShape(ColliderDesc& d) const {
+    d.shape = ColliderShape::Mesh;
+    d.convex = convex_;
+    if (!mesh_ || mesh_->empty()) {
+        d.mesh.reset();
+        return;
+    }
+    if (!cache_ || cachedFrom_ != mesh_.get() || cachedVersion_ != mesh_->version()) {
+        auto m = std::make_shared<PhysicsMesh>();
+        m->vertices = mesh_->vertices();
+        m->indices = mesh_->indices();
+        if (mesh_->uv().size() == m->vertices.size())
+            m->uvs = mesh_->uv();
+        cache_ = std::move(m);
+        cachedFrom_ = mesh_.get();
+        cachedVersion_ = mesh_->version();
+    }
+    d.mesh = cache_;
+}
+
+} // namespace eng

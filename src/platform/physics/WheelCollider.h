@@ -1,0 +1,57 @@
+#pragma once
+// A wheel of the wheel model on the nearest Rigidbody above it. Fields are
+// read at every physics step, so they can be changed at any time.
+#include "platform/core/Component.h"
+#include "platform/physics/WheelModel.h"
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+class PhysicsSystem;
+
+struct WheelHit {
+    Collider* collider = nullptr;
+    Vec3 point;
+    Vec3 normal;
+    Vec3 forwardDir;
+    Vec3 sidewaysDir;
+    float force = 0.0f;
+    float forwardSlip = 0.0f;
+    float sidewaysSlip = 0.0f;
+};
+
+class WheelCollider : public Component {
+  public:
+    float radius = 0.5f;
+    float mass = 20.0f;
+    float suspensionDistance = 0.3f;
+    float forceAppPointDistance = 0.0f;
+    float wheelDampingRate = 0.25f;
+    Vec3 center;
+    SuspensionSpring suspensionSpring;
+    FrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+    FrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    float motorTorque = 0.0f;
+    float brakeTorque = 0.0f;
+    float steerAngle = 0.0f;
+
+    float rpm() const;
+    bool isGrounded() const;
+    // Wheel centre and rotation (steer and spin), interpolated like its body.
+    void getWorldPose(Vec3& pos, Quat& rot) const;
+    bool getGroundHit(WheelHit& hit) const;
+    Rigidbody* attachedRigidbody() const;
+    WheelId wheelId() const { return id_; }
+
+    void onEnable() override;
+    void onDisable() override;
+
+  private:
+    friend class PhysicsSystem;
+    WheelId id_ = kNoPhysicsId;
+    BodyId body_ = kNoPhysicsId;
+    PhysicsSystem* system_ = nullptr;
+};
+
+} // namespace eng

@@ -1,0 +1,23 @@
+#include "platform/ui/CanvasGroup.h"
+
+#include "platform/core/GameObject.h"
+
+namespace eng {
+
+GroupState groupStateOf(const GameObject& go) {
+    GroupState s;
+    for (Transform* t = go.transform(); t; t = t->parent()) {
+        for (CanvasGroup* g : t->gameObject()->getComponents<CanvasGroup>()) {
+            if (!g->enabled())
+                continue;
+            s.alpha *= g->alpha;
+            s.interactable = s.interactable && g->interactable;
+            s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+            if (g->ignoreParentGroups)
+                return s;
+        }
+    }
+    return s;
+}
+
+} // namespace eng

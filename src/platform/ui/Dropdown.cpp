@@ -1,0 +1,152 @@
+#include "platform/ui/Dropdown.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+
+namespace eng {
+
+void Dropdown::set(int v, bool notify) {
+    const int n = int(options.size());
+    v = n == 0 ? 0 : mathf::clamp(v, 0, n - 1);
+    const bool changed = v != value;
+    value = v;
+    refreshShownValue();
+    if (changed && notify)
+        onValueChanged.invoke(value);
+}
+
+void Dropdown::setValue(int v) {
+    set(v, true);
+}
+void Dropdown::setValueWithoutNotify(int v) {
+    set(v, false);
+}
+
+void Dropdown::refreshShownValue() {
+    shown_ = value;
+    shownCount_ = options.size();
+    if (Text* t = captionText.get())
+        t->text = (value >= 0 && size_t(value) < options.size()) ? options[size_t(value)] : std::string();
+}
+
+void Dropdown::start() {
+    Selectable::start();
+    if (!captionText)
+        captionText = getComponentInChildren<Text>();
+    set(value, false);
+}
+
+void Dropdown::update() {
+    Selectable::update();
+    if (shown_ != value || shownCount_ != options.size())
+        refreshShownValue();
+}
+
+void Dropdown::onDisable() {
+    Selectable::onDisable();
+    Hide();
+}
+
+void Dropdown::onPointerClick(PointerEventData&) {
+    if (!isActiveAndEnabled() || !isInteractable())
+        return;
+    if (isExpanded())
+        Hide();
+    else
+        Show();
+}
+
+void Dropdown::pick(int index) {
+    Hide();
+    if (index >= 0)
+        setValue(index);
+}
+
+void Dropdown::Show() {
+    if (isExpanded() || options.empty())
+        return;
+    auto* rt = getComponent<RectTransform>();
+    Canvas* canvas = nullptr;
+    for (Transform* t = transform(); t; t = t->parent())
+        if (auto* c = t->gameObject()->getComponent<Canvas>(); c && c->isRootCanvas())
+            canvas = c;
+    if (!rt || !canvas)
+        return;
+    World& w = world();
+    Transform* root = canvas->transform();
+    const float scale = canvas->scaleFactor();
+    const Rect own = rt->screenBounds();
+    const float itemW = own.width / scale, itemH = own.height / scale;
+
+    GameObject* list = w.createObject(name() + " List", root);
+    list_ = list;
+    auto* lrt = list->addComponent<RectTransform>();
+    lrt->anchorMin = {0, 0};
+    lrt->anchorMax = {1, 1};
+    lrt->sizeDelta = {0, 0};
+    // A transparent blocker over the screen closes the list on a click outside.
+    auto* blockerImg = list->addComponent<UiImage>();
+    blockerImg->color = Color::clear();
+    auto* blocker = list->addComponent<DropdownItem>();
+    blocker->owner = this;
+    blocker->index = -1;
+
+    GameObject* panel = w.createObject("Panel", list->transform());
+    auto* prt = panel->addComponent<RectTransform>();
+    prt->anchorMin = prt->anchorMax = {0.5f, 0.5f};
+    prt->pivot = {0, 1};
+    const float listH = itemH * float(options.size());
+    prt->sizeDelta = {itemW, listH};
+    // Below the control when it fits, else above.
+    Vec2 topLeft{own.x, own.y};
+    if (own.y - listH * scale < 0)
+        topLeft.y = own.yMax() + listH * scale;
+    prt->setScreenPosition(topLeft);
+    panel->addComponent<UiImage>()->color = listColor;
+    Text* caption = captionText.get();
+    for (size_t i = 0; i < options.size(); ++i) {
+        GameObject* item = w.createObject("Item " + std::to_string(i), panel->transform());
+        auto* irt = item->addComponent<RectTransform>();
+        irt->anchorMin = {0, 1};
+        irt->anchorMax = {1, 1};
+        irt->pivot = {0.5f, 1};
+        irt->sizeDelta = {0, itemH};
+        irt->anchoredPosition = {0, -itemH * float(i)};
+        auto* bg = item->addComponent<UiImage>();
+        bg->color = int(i) == value ? Color(0.8f, 0.87f, 1, 1) : listColor;
+        auto* di = item->addComponent<DropdownItem>();
+        di->owner = this;
+        di->index = int(i);
+        GameObject* label = w.createObject("Label", item->transform());
+        auto* lr = label->addComponent<RectTransform>();
+        lr->anchorMin = {0, 0};
+        lr->anchorMax = {1, 1};
+        lr->sizeDelta = {-20, 0};
+        auto* t = label->addComponent<Text>();
+        t->text = options[i];
+        t->color = itemTextColor;
+        t->alignment = TextAnchor::MiddleLeft;
+        t->fontSize = caption ? caption->fontSize : 14;
+        t->font = caption ? caption->font : "DejaVuSans";
+        t->raycastTarget = false;
+    }
+}
+
+void Dropdown::Hide() {
+    if (GameObject* l = list_.get()) {
+        l->setActive(false);
+        world().destroy(l);
+    }
+    list_ = nullptr;
+}
+
+void DropdownItem::onPointerClick(PointerEventData&) {
+    if (Dropdown* d = owner.get())
+        d->pick(index);
+}
+
+} // namespace eng

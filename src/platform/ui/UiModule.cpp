@@ -1,0 +1,42 @@
+#include "platform/ui/UiModule.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UiGlPainter.h"
+#include "platform/ui/UiSystem.h"
+
+namespace eng {
+
+UiModule::UiModule() = default;
+UiModule::~UiModule() = default;
+
+bool UiModule::start(Engine& engine, std::string&) {
+    World& world = engine.world();
+    UiSystem::of(world);
+    engine.click = [&engine](GameObject& go, std::string& error) {
+        return UiSystem::of(engine.world()).click(go, error);
+    };
+    RenderSystem* rs = RenderSystem::of(world);
+    if (rs && !rs->renderer().isNull()) {
+        painter_ = std::make_unique<UiGlPainter>();
+        if (!painter_->ok()) {
+            LOG_ERROR("ui: the overlay cannot draw; the UI stays invisible");
+            painter_.reset();
+        } else {
+            UiGlPainter* painter = painter_.get();
+            rs->renderer().setOverlay([painter, &world](int w, int h) {
+                painter->draw(UiSystem::of(world).buildDrawList(), w, h);
+            });
+        }
+    }
+    return true;
+}
+
+void UiModule::shutdown(Engine& engine) {
+    engine.click = nullptr;
+    if (RenderSystem* rs = RenderSystem::of(engine.world()))
+        rs->renderer().setOverlay(nullptr);
+    painter_.reset();
+}
+
+} // namespace eng

@@ -1,0 +1,46 @@
+#include "profile/CheatController.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/store/SaveStore.h"
+#include "profile/ProfileStore.h"
+#include "profile/UiFields.h"
+
+namespace profile {
+
+void CheatController::update() {
+    bool chord = eng::InputApi::getKey(eng::KeyCode::LeftControl) && eng::InputApi::getKeyDown(eng::KeyCode::Backslash);
+    if (chord) Enabled = !Enabled;
+    setActive(CheatUI.get(), Enabled);
+    if (!Enabled) UiFields::setInputText(CheatField.get(), "");
+    Cheat = UiFields::inputText(CheatField.get());
+    if (eng::InputApi::getKeyDown(eng::KeyCode::Return)) CheckCode();
+    if (!CanvasEnabled && chord) {
+        setActive(MenuCanvas.get(), true);
+        CanvasEnabled = true;
+    }
+}
+
+void CheatController::close() {
+    Enabled = false;
+    UiFields::setInputText(CheatField.get(), "");
+}
+
+void CheatController::CheckCode() {
+    if (Cheat == kTestPhrase) {
+        UiFields::setInputText(CheatField.get(), "Ok, This Works.");
+    } else if (Cheat == CodeAddMoney) {
+        store().setInt("Money", store().getInt("Money") + moneyToAdd);
+        close();
+    } else if (Cheat == CodeEraseMemory) {
+        store().deleteAll();
+        close();
+    } else if (Cheat == CodeToggleMenu) {
+        CanvasEnabled = !CanvasEnabled;
+        setActive(MenuCanvas.get(), CanvasEnabled);
+    } else {
+        UiFields::setInputText(CheatField.get(), "Not Lucky :(");
+    }
+}
+
+}  // namespace profile

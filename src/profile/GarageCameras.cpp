@@ -1,0 +1,16 @@
+#include "profile/GarageCameras.h"
+
+#include "platform/core/World.h"
+#include "profile/ProfileStore.h"
+
+namespace profile {
+
+void MenuCamera::start() {
+    if (sceneNameContains(world().activeSceneName(), "Garage")) gameObject()->setActive(false);
+}
+
+void GarageSettings::start() {
+    setActive(cameraParent.get(), !sceneNameContains(world().activeSceneName(), garageSceneName));
+}
+
+}  // namespace profile

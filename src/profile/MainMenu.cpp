@@ -1,0 +1,17 @@
+#include "profile/MainMenu.h"
+
+#include "platform/app/Application.h"
+#include "platform/core/World.h"
+#include "profile/ProfileStore.h"
+
+namespace profile {
+
+void MainMenu::LoadLevel(std::string name) {
+    setActive(Loading.get(), true);
+    // Last: outside a frame the load replaces this scene, and this object, at once.
+    world().loadScene(name);
+}
+
+void MainMenu::Exit() { eng::Application::quit(); }
+
+}  // namespace profile

@@ -1,0 +1,56 @@
+#include "profile/MusicPlayer.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/World.h"
+#include "platform/store/SaveStore.h"
+#include "profile/ProfileStore.h"
+#include "profile/UiFields.h"
+
+namespace profile {
+
+void MusicPlayer::awake() {
+    if (world().find(kSurvivorName)) return;
+    gameObject()->setName(kSurvivorName);
+    world().dontDestroyOnLoad(gameObject());
+    Active = true;
+    Source = getComponent<eng::AudioSource>();
+}
+
+void MusicPlayer::update() {
+    if (!Active) return;
+    eng::AudioSource* src = Source.get();
+    if (src && !src->isPlaying()) NextSong();
+}
+
+void MusicPlayer::NextSong() {
+    eng::AudioSource* src = Source.get();
+    if (!src || music.empty()) return;
+    MusicIndex += 1;
+    if (MusicIndex >= int(music.size()) || MusicIndex < 0) MusicIndex = 0;
+    src->setClip(music[size_t(MusicIndex)]);
+    src->play();
+}
+
+eng::AudioSource* MusicPlayerChangeVolume::musicSource() const {
+    for (MusicPlayer* p : world().findObjectsOfType<MusicPlayer>())
+        if (p->Active) return p->Source.get();
+    return nullptr;
+}
+
+void MusicPlayerChangeVolume::start() {
+    float v = store().getFloat("MusicVolume", 1.0f);
+    if (eng::AudioSource* src = musicSource()) src->setVolume(v);
+    UiFields::setSliderValue(VolumeSlider.get(), v);
+}
+
+void MusicPlayerChangeVolume::ChangeVolume(float volume) {
+    store().setFloat("MusicVolume", volume);
+    if (eng::AudioSource* src = musicSource()) src->setVolume(volume);
+}
+
+void ChangeEnvironment::ChangeEnvironmentVoid(int i) {
+    for (auto& e : environment) setActive(e.get(), false);
+    if (i >= 0 && size_t(i) < environment.size()) setActive(environment[size_t(i)].get(), true);
+}
+
+}  // namespace profile

@@ -1,0 +1,128 @@
+#include "profile/Submit.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/app/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/files/Files.h"
+#include "platform/image/PngCodec.h"
+#include "platform/render/Texture.h"
+#include "platform/store/SaveStore.h"
+#include "platform/ui/UiImage.h"
+#include "profile/ProfileStore.h"
+#include "profile/UiFields.h"
+
+namespace profile {
+
+bool Submit::parseAge(const std::string& text, int& age) {
+    if (text.empty() || text.size() > 9) return false;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    age = std::stoi(text);
+    return age != 0;
+}
+
+std::string Submit::avatarFolder() const {
+    if (!avatarPath.empty() && avatarPath[0] == '/') return avatarPath;
+    return eng::Files::join(eng::Files::storageDir(), avatarPath);
+}
+
+void Submit::start() { startSequence("ScreenStart", screenStart()); }
+
+eng::Sequence Submit::screenStart() {
+    eng::SaveStore& s = store();
+    if (s.getInt("StartMenu") == 3) LoadLevel(garageSceneName);
+    else setActive(skipButton.get(), false);
+
+    UiFields::setInputText(nameInput.get(), s.getString("PlayerName"));
+    UiFields::setInputText(ageInput.get(), std::to_string(s.getInt("PlayerAge")));
+    UiFields::setDropdownValue(carInput.get(), s.getInt("PlayerCar"));
+
+    int id = s.getInt("AvatarID");
+    if (id != 0) {
+        showBuiltIn(id);
+        co_await eng::EndOfFrame();
+        co_return;
+    }
+    // The picture is read on the next frame, the way a file:// load would arrive.
+    co_await eng::NextFrame();
+    showOwnPicture();
+    co_await eng::EndOfFrame();
+}
+
+void Submit::showBuiltIn(int id) {
+    if (id < 0 || size_t(id) >= avatars.size()) {
+        LOG_WARN("Submit: avatar %d is not one of the %zu built-in avatars", id, avatars.size());
+        return;
+    }
+    if (!avatarImage.empty()) UiFields::setSprite(avatarImage[0].get(), avatars[size_t(id)]);
+}
+
+bool Submit::showOwnPicture() {
+    std::string folder = avatarFolder();
+    if (!eng::Files::exists(folder) && !eng::Files::makeDirs(folder)) {
+        LOG_WARN("Submit: cannot create the avatar folder %s", folder.c_str());
+        return false;
+    }
+    auto files = eng::Files::listUntrusted(folder, kMaxListed, kMaxFileBytes);
+    if (files.empty()) return false;
+    std::sort(files.begin(), files.end());
+    const std::string& path = files.front();
+    auto bytes = eng::Files::readUntrusted(path, kMaxFileBytes);
+    if (!bytes) {
+        LOG_WARN("Submit: cannot read the avatar picture %s; keeping the built-in picture", path.c_str());
+        return false;
+    }
+    eng::Image picture;
+    std::string error;
+    if (!eng::decodePng(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), picture,
+                        eng::PngLimits::untrusted(), path, &error)) {
+        LOG_WARN("Submit: avatar picture %s not used: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    auto texture = eng::Texture::fromImage(std::move(picture), false);
+    texture->name = "avatar";
+    for (auto& display : avatarImage)
+        if (display)
+            if (auto* img = display->getComponent<eng::UiImage>()) img->setTexture(texture);
+    ownPictureShown = true;
+    return true;
+}
+
+void Submit::LoadLevel(std::string name) {
+    store().setInt("StartMenu", 3);
+    setActive(Loading.get(), true);
+    world().loadSceneAsync(name);
+}
+
+void Submit::SelectAvatar(int index) {
+    store().setInt("AvatarID", index);
+    showBuiltIn(index);
+}
+
+void Submit::SubmitPlayer() {
+    std::string name = UiFields::inputText(nameInput.get());
+    std::string ageText = UiFields::inputText(ageInput.get());
+    int age = 0;
+    if (!name.empty() && parseAge(ageText, age)) {
+        eng::SaveStore& s = store();
+        s.setString("PlayerName", name);
+        s.setInt("PlayerAge", age);
+        s.setInt("PlayerCar", UiFields::dropdownValue(carInput.get()));
+        s.setInt("StartMenu", 3);
+        LoadLevel(garageSceneName);
+        return;
+    }
+    setActive(statusTXT.get(), true);
+    UiFields::setText(statusTXT.get(), kFillMessage);
+}
+
+void Submit::Exit() { eng::Application::quit(); }
+void Submit::SetTrue(eng::GameObject* target) { setActive(target, true); }
+void Submit::SetFalse(eng::GameObject* target) { setActive(target, false); }
+void Submit::ToggleObject(eng::GameObject* target) { toggleActive(target); }
+void Submit::OpenURL(std::string val) { eng::Application::openURL(val); }
+
+}  // namespace profile

@@ -1,0 +1,59 @@
+#include "profile/T_Money.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/store/SaveStore.h"
+#include "profile/ProfileStore.h"
+#include "profile/UiFields.h"
+
+namespace profile {
+
+bool T_Money::developerKeysOn() { return developerKeysDefault(); }
+
+std::string T_Money::formatBalance(int amount) {
+    std::string digits = std::to_string(amount);
+    if (amount < 51) return digits + " $";
+    std::string grouped;
+    int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) grouped += ',';
+        grouped += digits[size_t(i)];
+    }
+    return grouped + " $";
+}
+
+void T_Money::start() {
+    audioSource = getComponent<eng::AudioSource>();
+    totalMoney = store().getInt(totalMoneyKey);
+    UpdateDisplay();
+}
+
+void T_Money::update() {
+    if (!developerKeys) return;
+    if (eng::InputApi::getKeyDown(eng::KeyCode::H)) store().deleteAll();
+    // Only the stored value moves; the next SetMoney stores memory + delta.
+    if (eng::InputApi::getKeyDown(eng::KeyCode::E))
+        store().setInt(totalMoneyKey, store().getInt(totalMoneyKey) + 1000000);
+}
+
+int T_Money::GetMoney() { return totalMoney; }
+
+void T_Money::SetMoney(int value) {
+    totalMoney += value;
+    UpdateDisplay();
+    store().setInt(totalMoneyKey, totalMoney);
+}
+
+void T_Money::ChangeMoney(int value) { SetMoney(value); }
+
+void T_Money::UpdateDisplay() { UiFields::setText(totalMoneyText.get(), formatBalance(totalMoney)); }
+
+void T_Money::PlayAudio(int id) {
+    eng::AudioSource* src = audioSource.get();
+    if (!src) return;
+    src->setClip(id == 0 ? buyClip : errorClip);
+    src->play();
+}
+
+}  // namespace profile

@@ -1,0 +1,32 @@
+#include "profile/VehicleLoader.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/store/SaveStore.h"
+#include "profile/ProfileStore.h"
+
+namespace profile {
+
+eng::GameObject* spawnCar(eng::World& world, const std::vector<std::string>& templates, int index,
+                          const eng::Transform& at, const char* who) {
+    if (index < 0 || size_t(index) >= templates.size()) {
+        LOG_WARN("%s: car index %d has no template (%zu known); no car spawned", who, index, templates.size());
+        return nullptr;
+    }
+    return world.instantiateTemplate(templates[size_t(index)], at.position(), at.rotation());
+}
+
+void VehicleLoader::awake() {
+    if (world().findWithTag("Player")) return;
+    spawnCar(world(), Vehicle, store().getInt("CarID"), *transform(), "VehicleLoader");
+}
+
+void CarSpawner::start() {
+    ObjToSpawn = store().getInt("CarSelected", 0);
+    SpawnPoint = transform();
+    spawnCar(world(), ObjSelected, ObjToSpawn, *SpawnPoint, "CarSpawner");
+}
+
+void CarSpawner::Back(std::string lev) { world().loadScene(lev); }
+
+}  // namespace profile
