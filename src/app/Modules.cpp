@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioModule.h"
 #include "platform/input/sdl/SdlInputModule.h"
+#include "platform/physics/PhysicsModule.h"
 #include "platform/tween/TweenModule.h"
 #include "platform/ui/UiModule.h"
 #include "platform/window/RenderModule.h"
@@ -26,6 +27,7 @@ void addModules(eng::Engine& engine) {
     });
     engine.addModule(std::move(input));
     engine.addModule(std::make_unique<eng::AudioModule>());
+    engine.addModule(std::make_unique<eng::PhysicsModule>());
     // After the renderer: the UI draws in its overlay pass.
     engine.addModule(std::make_unique<eng::UiModule>());
 }
