@@ -357,6 +357,27 @@ bool ScriptRunner::compare(const json& actual, const std::string& op, const std:
     return ok;
 }
 
+FieldContext ScriptRunner::pathContext() const {
+    FieldContext ctx;
+    ctx.resolveObject = [this](const json& j) -> GameObject* {
+        std::string e;
+        return j.is_string() ? resolve(j.get<std::string>(), e) : nullptr;
+    };
+    return ctx;
+}
+
+std::string ScriptRunner::textOf(const std::string& path) const {
+    std::string e;
+    GameObject* go = resolve(path, e);
+    if (!go) throw ScriptError(e);
+    Component* c = go->getComponent("Text");
+    if (!c) c = go->getComponent("TextMesh");
+    if (!c) throw ScriptError("object '" + path + "' has no text");
+    json v;
+    if (!readField(*c, "text", v, e)) throw ScriptError(e);
+    return show(v);
+}
+
 bool ScriptRunner::exec(const std::vector<std::string>& t, int line, std::string& error) {
     const std::string& cmd = t[0];
     World& w = engine_.world();
@@ -479,11 +500,7 @@ bool ScriptRunner::exec(const std::vector<std::string>& t, int line, std::string
             if (t.size() < 5) throw ScriptError("operation '" + t[3] + "' takes an argument");
             arg = tokenToValue(t[4], op->argKind);
         }
-        FieldContext ctx;
-        ctx.resolveObject = [this](const json& j) -> GameObject* {
-            std::string e;
-            return j.is_string() ? resolve(j.get<std::string>(), e) : nullptr;
-        };
+        FieldContext ctx = pathContext();
         json result = op->call(*c, arg, ctx);
         if (!result.is_null()) std::printf("%s:%d: %s.%s -> %s\n", label_.c_str(), line, t[2].c_str(), t[3].c_str(),
                                            show(result).c_str());
@@ -495,11 +512,7 @@ bool ScriptRunner::exec(const std::vector<std::string>& t, int line, std::string
         Component* c = comp(go, t[2]);
         const FieldInfo* f = c->typeInfo()->field(t[3]);
         if (!f) throw ScriptError("component '" + t[2] + "' has no field '" + t[3] + "'");
-        FieldContext ctx;
-        ctx.resolveObject = [this](const json& j) -> GameObject* {
-            std::string e;
-            return j.is_string() ? resolve(j.get<std::string>(), e) : nullptr;
-        };
+        FieldContext ctx = pathContext();
         try {
             f->set(c, tokenToValue(t[4], f->kind), ctx);
         } catch (const FieldError& e) {
@@ -553,14 +566,7 @@ bool ScriptRunner::exec(const std::vector<std::string>& t, int line, std::string
             if (!readField(*comp(object(t[2]), t[3]), t[4], v, e)) throw ScriptError(e);
             out = show(v);
         } else if (t[1] == "text") {
-            GameObject* go = object(t[2]);
-            Component* c = go->getComponent("Text");
-            if (!c) c = go->getComponent("TextMesh");
-            if (!c) throw ScriptError("object '" + t[2] + "' has no text");
-            json v;
-            std::string e;
-            readField(*c, "text", v, e);
-            out = show(v);
+            out = textOf(t[2]);
         } else {
             throw ScriptError("print store|field|text ...");
         }
@@ -606,14 +612,7 @@ bool ScriptRunner::exec(const std::vector<std::string>& t, int line, std::string
                 fail(line, t[2] + ": expected active " + t[3] + ", got " + (actual ? "true" : "false"));
         } else if (what == "text") {
             need(5, "expect text PATH ==|contains TEXT");
-            GameObject* go = object(t[2]);
-            Component* c = go->getComponent("Text");
-            if (!c) c = go->getComponent("TextMesh");
-            if (!c) throw ScriptError("object '" + t[2] + "' has no text");
-            json v;
-            std::string e;
-            readField(*c, "text", v, e);
-            std::string actual = show(v);
+            std::string actual = textOf(t[2]);
             bool ok = t[3] == "contains" ? actual.find(t[4]) != std::string::npos : actual == t[4];
             if (t[3] != "contains" && t[3] != "==") throw ScriptError("expect text PATH ==|contains TEXT");
             if (!ok) fail(line, t[2] + ": expected text " + t[3] + " \"" + t[4] + "\", got \"" + actual + "\"");

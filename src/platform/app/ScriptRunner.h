@@ -6,6 +6,7 @@
 namespace eng {
 
 class Engine;
+struct FieldContext;
 class GameObject;
 class Component;
 
@@ -31,6 +32,9 @@ private:
     void fail(int line, const std::string& what);
     void runFrames(int n);
     Component* componentOn(GameObject* go, const std::string& type, std::string& error) const;
+    // References in arguments and values are script paths.
+    FieldContext pathContext() const;
+    std::string textOf(const std::string& path) const;
 
     Engine& engine_;
     std::string label_;
