@@ -16,6 +16,7 @@ class Canvas : public Component {
 
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override { onDisable(); }
 
     // True when no ancestor is a canvas (nested canvases lay out as elements).
     bool isRootCanvas() const;

@@ -39,9 +39,12 @@ void RectTransform::computeFrom(const Rect& pr, const Affine2& pm, Rect& outRect
     outRect = Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
     Transform* t = transform();
     Affine2 local = Affine2::translate(pos);
-    const float rz = t->localEulerAngles().z;
-    if (std::fabs(rz) > 1e-5f && std::fabs(rz - 360.0f) > 1e-5f)
-        local = local * Affine2::rotate(rz);
+    const Quat q = t->localRotation();
+    if (q.x != 0 || q.y != 0 || q.z != 0) {
+        const float rz = t->localEulerAngles().z;
+        if (std::fabs(rz) > 1e-5f && std::fabs(rz - 360.0f) > 1e-5f)
+            local = local * Affine2::rotate(rz);
+    }
     const Vec3 s = t->localScale();
     if (s.x != 1.0f || s.y != 1.0f)
         local = local * Affine2::scale({s.x, s.y});

@@ -274,24 +274,31 @@ void Text::populate(UiDrawList& list, const Rect& r, const Affine2& m, float gro
     if (base.a <= 0.0f && tagColors_.empty())
         return;
     const float unitScale = std::sqrt(std::fabs(m.determinant()));
-    Key k{text,
-          font,
-          fontSize,
-          resizeTextMinSize,
-          resizeTextMaxSize,
-          int(alignment),
-          int(horizontalOverflow),
-          int(verticalOverflow),
-          bestFit,
-          supportRichText,
-          r.width,
-          r.height,
-          r.x,
-          r.y,
-          unitScale,
-          lineSpacing};
-    if (!built_ || !(k == key_)) {
-        key_ = std::move(k);
+    // Compared in place: copying the strings every frame costs more than the check.
+    const Key& o = key_;
+    const bool same = built_ && o.text == text && o.font == font && o.fontSize == fontSize &&
+                      o.minSize == resizeTextMinSize && o.maxSize == resizeTextMaxSize &&
+                      o.alignment == int(alignment) && o.hwrap == int(horizontalOverflow) &&
+                      o.vwrap == int(verticalOverflow) && o.bestFit == bestFit && o.rich == supportRichText &&
+                      o.w == r.width && o.h == r.height && o.x == r.x && o.y == r.y && o.scale == unitScale &&
+                      o.spacing == lineSpacing;
+    if (!same) {
+        key_ = Key{text,
+                   font,
+                   fontSize,
+                   resizeTextMinSize,
+                   resizeTextMaxSize,
+                   int(alignment),
+                   int(horizontalOverflow),
+                   int(verticalOverflow),
+                   bestFit,
+                   supportRichText,
+                   r.width,
+                   r.height,
+                   r.x,
+                   r.y,
+                   unitScale,
+                   lineSpacing};
         built_ = true;
         rebuild(r, unitScale);
     }

@@ -463,6 +463,12 @@ void UiSystem::endFrame() {
     guiPending_.clear();
 }
 
+void UiSystem::onObjectDestroyed(GameObject&) {
+    elements_.clear();
+    clips_.clear();
+    layoutFrame_ = -1;
+}
+
 void UiSystem::onSceneUnloading() {
     pointers_.clear();
     selected_ = nullptr;

@@ -87,6 +87,8 @@ class UiSystem : public WorldSystem {
     void render() override;
     void endFrame() override;
     void onSceneUnloading() override;
+    // Layout results hold raw pointers: a destroyed object makes them stale.
+    void onObjectDestroyed(GameObject&) override;
 
     // Handler plumbing (also used by controls that forward events).
     static PointerHandler* handlerOn(GameObject* go, unsigned bit);
