@@ -18,6 +18,11 @@ GREEN = [0.2, 0.72, 0.38, 1]
 RED = [0.86, 0.27, 0.25, 1]
 WHITE = [1, 1, 1, 1]
 MUTED = [0.72, 0.76, 0.84, 1]
+# Panel layout: inner padding, the centre of the first row under the title,
+# and the pitch of rows that hold a control.
+PAD = 50
+FIRST_ROW = 164
+ROW = 76
 CARS = ["Pico Hatch", "Metro Saloon", "Vento Coupe", "Strada Sports", "Ridge SUV", "Hauler Pickup"]
 
 
@@ -66,6 +71,12 @@ def label(name, value, anchor, pos, size, font_size=28, color=WHITE, align=4, bo
                                                      "DejaVuSans-Bold" if bold else "DejaVuSans"))
 
 
+def centred(obj):
+    """Pivots an element on its middle, so its y is the centre line of its row."""
+    obj["components"][0]["fields"]["pivot"] = [0.5, 0.5]
+    return obj
+
+
 def bind(target, component, op, arg=None):
     b = {"target": target, "component": component, "op": op}
     if arg is not None:
@@ -94,6 +105,10 @@ def icon_button(name, icon, anchor, pos, clicks, color=PANEL, size=96, caption=N
         kids.append(node("Label", rect((0.5, 0), (0, 14), (size + 30, 24)), text(caption, 16, MUTED)))
     return node(name, rect(anchor, pos, (size, size)), image("textures/ui/button.png", color),
                 {"type": "Button", "fields": {"onClick": clicks}}, children=kids)
+
+
+def frame_height(last_row_centre, row_height=60):
+    return int(last_row_centre + row_height / 2 + PAD)
 
 
 def panel(name, size, children, active=False, title=None, color=PANEL, close=None):
@@ -125,7 +140,7 @@ def toggle(name, caption, anchor, pos, changed, width=520):
                 {"type": "Toggle", "fields": {"graphic": "$/Box/Check", "onValueChanged": changed}},
                 children=[
                     label("Label", caption, (0, 0.5), (0, 0), (width - 110, 60), 28, WHITE, 3),
-                    node("Box", rect((1, 0.5), (-40, 0), (64, 64), pivot=(0.5, 0.5)),
+                    node("Box", rect((1, 0.5), (-32, 0), (64, 64), pivot=(0.5, 0.5)),
                          image("textures/ui/button.png", [0.25, 0.28, 0.35, 1]), children=[
                              node("Check", rect((0.5, 0.5), (0, 0), (40, 40)),
                                   image("textures/ui/button.png", GREEN, sliced=False, raycast=False))]),
@@ -143,17 +158,19 @@ def slider(name, anchor, pos, size, changed=None, max_value=1.0, whole=False, co
             node("Fill Area", rect(stretch=True), children=[
                 node("Fill", rect(stretch=True), image("textures/ui/button.png", color, raycast=False, border=12))])]
     if interactable:
-        kids.append(node("Handle Area", rect(stretch=True), children=[
-            node("Handle", rect((0, 0.5), (0, 0), (44, 44)), image("textures/ui/button.png", WHITE, sliced=False))]))
+        # Inset by half a handle so the handle stays over the bar at both ends.
+        kids.append(node("Handle Area", inset(22), children=[
+            node("Handle", rect((0, 0.5), (0, 0), (44, 44), pivot=(0.5, 0.5)), image("textures/ui/button.png", WHITE, sliced=False))]))
     return node(name, rect(anchor, pos, size), {"type": "Slider", "fields": f}, children=kids)
 
 
-def dropdown(name, anchor, pos, size, options, changed):
+def dropdown(name, anchor, pos, size, options, changed, align=4):
     return node(name, rect(anchor, pos, size), image("textures/ui/button.png", [0.25, 0.28, 0.35, 1]),
                 {"type": "Dropdown", "fields": {"options": options, "captionText": "$/Caption",
                                                 "onValueChanged": changed,
                                                 "listColor": [0.18, 0.2, 0.26, 1], "itemTextColor": WHITE}},
-                children=[node("Caption", rect(stretch=True), text(options[0], 26, WHITE, 4, "DejaVuSans"))])
+                children=[node("Caption", inset(18) if align == 3 else rect(stretch=True),
+                               text(options[0], 26, WHITE, align, "DejaVuSans"))])
 
 
 def resolve_paths(obj, path=""):
@@ -183,8 +200,14 @@ def canvas(name, children, order=0):
                 {"type": "GraphicRaycaster"}, children=children)
 
 
-def world_objects(car="models/cars/sports.glb", studio=False, menu_camera=False):
-    cam = {"name": "Main Camera", "tag": "MainCamera", "position": [4.6, 2.1, -6.2], "rotation": [11, -36, 0],
+# Where the menu camera stands: the car sits right of the button column with
+# the lot and the office behind it.
+MENU_VIEW = ([2.6, 2.6, -8.8], [12, -29, 0])
+
+
+def world_objects(car="models/cars/sports.glb", studio=False, menu_camera=False, view=None):
+    cam_pos, cam_rot = view or ([4.6, 2.1, -6.2], [11, -36, 0])
+    cam = {"name": "Main Camera", "tag": "MainCamera", "position": list(cam_pos), "rotation": list(cam_rot),
            "components": [{"type": "Camera", "fields": {"fieldOfView": 42}},
                           {"type": "CameraLoadOptions", "fields": {"Bloom": {"ref": "Main Camera", "component": "Camera"}}},
                           ] + ([{"type": "MenuCamera"}] if menu_camera else [])}
@@ -233,48 +256,67 @@ def set_fill(obj):
 
 def menu_scene():
     util = "Systems"
-    phone_apps = [
-        icon_button("Stats App", "textures/icons/icon_star.png", (0.5, 0.5), (-70, 10),
-                    [bind("Canvas/Stats Panel", "Statistics", "LoadState"), bind(util, "PhoneMenu", "SetTrue", "Canvas/Stats Panel"),
-                     bind(util, "PhoneMenu", "SetFalse", "Canvas/Phone")],
-                    BLUE, 96, "Stats"),
-        icon_button("Settings App", "textures/icons/icon_settings.png", (0.5, 0.5), (70, 10),
-                    [bind(util, "PhoneMenu", "SetTrue", "Canvas/Settings Panel"), bind(util, "PhoneMenu", "SetFalse", "Canvas/Phone")],
-                    ORANGE, 96, "Settings"),
-        icon_button("Options App", "textures/icons/icon_performance.png", (0.5, 0.5), (-70, -140),
-                    [bind("Canvas/Options Panel", "Options", "OpenOptions"), bind(util, "PhoneMenu", "SetTrue", "Canvas/Options Panel"),
-                     bind(util, "PhoneMenu", "SetFalse", "Canvas/Phone")],
-                    GREEN, 96, "Options"),
-        icon_button("Showroom App", "textures/icons/icon_camera.png", (0.5, 0.5), (70, -140),
-                    [bind(util, "PhoneMenu", "LoadLevel", "Showroom")], RED, 96, "Showroom"),
-    ]
-    phone = node("Phone", rect((1, 0.5), (-190, 50), (300, 500)), image("textures/ui/panel.png", [0.05, 0.06, 0.08, 1], border=40),
-                 active=False, children=[
-                     node("Screen", rect((0.5, 0.5), (0, 0), (264, 460)), image("textures/ui/panel.png", [0.16, 0.3, 0.5, 1], border=30),
-                          children=[
-                              label("Time", "12 : 0", (0.5, 1), (0, -70), (240, 70), 52),
-                              label("Date", "", (0.5, 1), (0, -120), (250, 30), 15, MUTED, 4, False),
-                              label("Stamp", "", (0.5, 0), (0, 24), (250, 26), 13, MUTED, 4, False),
-                          ] + phone_apps),
-                     icon_button("Close", "textures/icons/icon_back.png", (0.5, 0), (0, -6), [bind(util, "PhoneMenu", "SetFalse", "Canvas/Phone")],
-                                 RED, 56),
-                 ])
+    # The phone hangs under the balance and above the bottom buttons. Its
+    # screen stacks clock, dates, two rows of apps and the close button, and
+    # the body is opaque so the buttons behind it do not show through.
+    phone_w, phone_h, bezel = 280, 436, 14
+    scr_h = phone_h - 2 * bezel
+    app, app_dx = 88, 62
+    row1, row2 = 190, 296  # app centres, from the top of the screen
 
-    def stat_row(i, caption, name):
-        y = 150 - i * 62
-        return [label(caption + " Caption", caption, (0.5, 0.5), (-120, y), (420, 50), 28, MUTED, 3, False),
-                label(name, "0", (0.5, 0.5), (250, y), (220, 50), 30, WHITE, 5)]
+    def app_button(name, icon, x, y, clicks, color, caption):
+        return icon_button(name, icon, (0.5, 1), (x, -y), clicks, color, app, caption)
+
+    phone_apps = [
+        app_button("Stats App", "textures/icons/icon_star.png", -app_dx, row1,
+                   [bind("Canvas/Stats Panel", "Statistics", "LoadState"), bind(util, "PhoneMenu", "SetTrue", "Canvas/Stats Panel"),
+                    bind(util, "PhoneMenu", "SetFalse", "Canvas/Phone")], BLUE, "Stats"),
+        app_button("Settings App", "textures/icons/icon_settings.png", app_dx, row1,
+                   [bind(util, "PhoneMenu", "SetTrue", "Canvas/Settings Panel"), bind(util, "PhoneMenu", "SetFalse", "Canvas/Phone")],
+                   ORANGE, "Settings"),
+        app_button("Options App", "textures/icons/icon_performance.png", -app_dx, row2,
+                   [bind("Canvas/Options Panel", "Options", "OpenOptions"), bind(util, "PhoneMenu", "SetTrue", "Canvas/Options Panel"),
+                    bind(util, "PhoneMenu", "SetFalse", "Canvas/Phone")], GREEN, "Options"),
+        app_button("Showroom App", "textures/icons/icon_camera.png", app_dx, row2,
+                   [bind(util, "PhoneMenu", "LoadLevel", "Showroom")], RED, "Showroom"),
+    ]
+    for a in phone_apps:
+        centred(a)
+    phone = node("Phone", rect((1, 1), (-30, -112), (phone_w, phone_h), pivot=(1, 1)),
+                 image("textures/ui/button.png", [0.05, 0.06, 0.08, 1], border=40), active=False, children=[
+                     node("Screen", rect((0.5, 0.5), (0, 0), (phone_w - 2 * bezel, scr_h)),
+                          image("textures/ui/button.png", [0.16, 0.3, 0.5, 1], border=30), children=[
+                              centred(label("Time", "12 : 0", (0.5, 1), (0, -50), (240, 64), 48)),
+                              centred(label("Date", "", (0.5, 1), (0, -96), (236, 24), 15, MUTED, 4, False)),
+                              centred(label("Stamp", "", (0.5, 1), (0, -120), (236, 22), 13, MUTED, 4, False)),
+                          ] + phone_apps),
+                     icon_button("Close", "textures/icons/icon_back.png", (0.5, 0), (0, bezel + 12), [bind(util, "PhoneMenu", "SetFalse", "Canvas/Phone")],
+                                 RED, 48),
+                 ])
+    phone["children"][-1]["components"][0]["fields"]["pivot"] = [0.5, 0]
+
+    # Captions flush left and figures flush right, both PAD in from the frame.
+    stats_w, cap_w, val_w = 760, 420, 220
+    cap_x = -stats_w / 2 + PAD + cap_w / 2
+    val_x = stats_w / 2 - PAD - val_w / 2
+
+    def stat_row(y, caption, name, color=WHITE):
+        return [centred(label(caption + " Caption", caption, (0.5, 1), (cap_x, -y), (cap_w, 50), 28, MUTED, 3, False)),
+                centred(label(name, "0", (0.5, 1), (val_x, -y), (val_w, 50), 30, color, 5))]
 
     stats_children = []
-    for i, (c, n) in enumerate([("Levels passed", "Passed Levels"), ("Finished", "Total Passed"), ("Failed", "Total Failed"),
-                                ("Collisions", "Total Collisions"), ("Coins", "Total Scores")]):
-        stats_children += stat_row(i, c, n)
-    stats_children += [
-        label("XP Caption", "Experience", (0.5, 0.5), (-120, -170), (420, 50), 28, MUTED, 3, False),
-        label("XP Value", "0", (0.5, 0.5), (250, -170), (220, 50), 30, ORANGE, 5),
-        slider("XP Slider", (0.5, 0.5), (0, -222), (620, 26), None, 100, True, ORANGE, False),
-    ]
-    stats = panel("Stats Panel", (760, 600), stats_children, title="STATISTICS",
+    y = FIRST_ROW
+    for c, n in [("Levels passed", "Passed Levels"), ("Finished", "Total Passed"), ("Failed", "Total Failed"),
+                 ("Collisions", "Total Collisions"), ("Coins", "Total Scores")]:
+        stats_children += stat_row(y, c, n)
+        y += 62
+    y += 10  # a little air before the experience bar
+    stats_children += stat_row(y, "Experience", "XP Value", ORANGE)
+    stats_children[-2]["name"] = "XP Caption"
+    y += 50
+    stats_children.append(centred(slider("XP Slider", (0.5, 1), (0, -y), (stats_w - 2 * PAD, 26), None, 100, True, ORANGE,
+                                         False)))
+    stats = panel("Stats Panel", (stats_w, frame_height(y, 26)), stats_children, title="STATISTICS",
                   close=[bind(util, "MainUtility", "SetFalse", "Canvas/Stats Panel")])
     stats["components"].append({"type": "Statistics", "fields": {
         "TotalPassed": "Canvas/Stats Panel/Frame/Total Passed", "TotalFailed": "Canvas/Stats Panel/Frame/Total Failed",
@@ -283,18 +325,32 @@ def menu_scene():
         "levelXP": "Canvas/Stats Panel/Frame/XP Slider"}})
 
     sp = "Canvas/Settings Panel/Frame/"
-    settings = panel("Settings Panel", (820, 620), [
-        toggle("Ambient Toggle", "Ambient sound", (0.5, 1), (-130, -130), [bind("Canvas/Settings Panel", "Settings", "Set_AmbientSound")]),
-        toggle("Shafts Toggle", "Sun shafts", (0.5, 1), (-130, -204), [bind("Canvas/Settings Panel", "Settings", "Set_Shaft")]),
-        toggle("Bloom Toggle", "Bloom", (0.5, 1), (-130, -278), [bind("Canvas/Settings Panel", "Settings", "Set_AmplifyColor")]),
-        label("Quality Caption", "Quality", (0.5, 1), (-230, -360), (300, 50), 28, WHITE, 3),
-        dropdown("Quality Drop", (0.5, 1), (150, -360), (340, 60), ["Fastest", "Fast", "Good", "Beautiful", "Fantastic"],
-                 [bind("Canvas/Settings Panel", "Settings", "SetQualityLevel")]),
-        label("Resolution Caption", "Resolution", (0.5, 1), (-230, -436), (300, 50), 28, WHITE, 3),
-        dropdown("Resolution Drop", (0.5, 1), (150, -436), (340, 60), ["640x480", "800x600", "1280x720"],
-                 [bind("Canvas/Settings Panel", "Settings", "SetResolution")]),
-        label("Music Caption", "Music", (0.5, 1), (-230, -520), (300, 50), 28, WHITE, 3),
-        slider("Music Volume", (0.5, 1), (150, -520), (340, 28), [bind(util, "MusicPlayerChangeVolume", "ChangeVolume")]),
+    # Every row: caption flush left, control flush right, one centre line.
+    set_w, set_cap_w, set_ctl_w = 820, 300, 340
+    set_cap_x = -set_w / 2 + PAD + set_cap_w / 2
+    set_ctl_x = set_w / 2 - PAD - set_ctl_w / 2
+    rows = [FIRST_ROW + i * ROW for i in range(6)]
+    sett = "Canvas/Settings Panel"
+
+    def set_caption(name, caption, y):
+        return centred(label(name, caption, (0.5, 1), (set_cap_x, -y), (set_cap_w, 50), 28, WHITE, 3))
+
+    settings = panel("Settings Panel", (set_w, frame_height(rows[-1])), [
+        centred(toggle("Ambient Toggle", "Ambient sound", (0.5, 1), (0, -rows[0]), [bind(sett, "Settings", "Set_AmbientSound")],
+                       set_w - 2 * PAD)),
+        centred(toggle("Shafts Toggle", "Sun shafts", (0.5, 1), (0, -rows[1]), [bind(sett, "Settings", "Set_Shaft")],
+                       set_w - 2 * PAD)),
+        centred(toggle("Bloom Toggle", "Bloom", (0.5, 1), (0, -rows[2]), [bind(sett, "Settings", "Set_AmplifyColor")],
+                       set_w - 2 * PAD)),
+        set_caption("Quality Caption", "Quality", rows[3]),
+        centred(dropdown("Quality Drop", (0.5, 1), (set_ctl_x, -rows[3]), (set_ctl_w, 60),
+                         ["Fastest", "Fast", "Good", "Beautiful", "Fantastic"], [bind(sett, "Settings", "SetQualityLevel")])),
+        set_caption("Resolution Caption", "Resolution", rows[4]),
+        centred(dropdown("Resolution Drop", (0.5, 1), (set_ctl_x, -rows[4]), (set_ctl_w, 60), ["640x480", "800x600", "1280x720"],
+                         [bind(sett, "Settings", "SetResolution")])),
+        set_caption("Music Caption", "Music", rows[5]),
+        centred(slider("Music Volume", (0.5, 1), (set_ctl_x, -rows[5]), (set_ctl_w, 28),
+                       [bind(util, "MusicPlayerChangeVolume", "ChangeVolume")])),
     ], title="SETTINGS", close=[bind(util, "MainUtility", "SetFalse", "Canvas/Settings Panel")])
     settings["components"].append({"type": "Settings", "fields": {
         "AmbientSound": sp + "Ambient Toggle", "Shaft": sp + "Shafts Toggle", "amplifyColor": sp + "Bloom Toggle",
@@ -303,22 +359,37 @@ def menu_scene():
     op = "Canvas/Options Panel"
     opf = op + "/Frame/"
 
-    def cycler(name, caption, y, prev, nxt):
-        return [label(name + " Caption", caption, (0.5, 1), (-250, y), (260, 50), 28, WHITE, 3),
-                button(name + " Prev", "<", (0.5, 1), (-40, y), (70, 60), [bind(op, "Options", prev)], PANEL),
-                label(name + " Value", "", (0.5, 1), (110, y), (220, 50), 28, ORANGE),
-                button(name + " Next", ">", (0.5, 1), (260, y), (70, 60), [bind(op, "Options", nxt)], PANEL)]
+    # Same grid as the settings: captions flush left, one control column
+    # flush right that the arrows, value buttons and the name field all share.
+    opt_w, opt_cap_w, opt_ctl_w, arrow_w = 760, 260, 360, 64
+    opt_cap_x = -opt_w / 2 + PAD + opt_cap_w / 2
+    opt_ctl_x = opt_w / 2 - PAD - opt_ctl_w / 2
+    orow = [FIRST_ROW + i * ROW for i in range(5)]
 
-    options_children = (cycler("Resolution", "Resolution", -130, "PreviousResolution", "NextResolution") +
-                        cycler("Quality", "Quality", -206, "PreviousQuality", "NextQuality") + [
-        label("Full Caption", "Full screen", (0.5, 1), (-250, -282), (260, 50), 28, WHITE, 3),
-        button("Full Button", "-", (0.5, 1), (110, -282), (290, 60), [bind(op, "Options", "ChangeFullScreen")], PANEL),
-        label("Bloom Caption", "Bloom", (0.5, 1), (-250, -358), (260, 50), 28, WHITE, 3),
-        button("Bloom Button", "-", (0.5, 1), (110, -358), (290, 60), [bind(op, "Options", "ChangeBloom")], PANEL),
-        label("Name Caption", "Name", (0.5, 1), (-250, -434), (260, 50), 28, WHITE, 3),
-        input_field("Name Input", (0.5, 1), (110, -434), (290, 60), "Your name"),
+    def opt_caption(name, caption, y):
+        return centred(label(name, caption, (0.5, 1), (opt_cap_x, -y), (opt_cap_w, 50), 28, WHITE, 3))
+
+    def cycler(name, caption, y, prev, nxt):
+        side = (opt_ctl_w - arrow_w) / 2
+        return [opt_caption(name + " Caption", caption, y),
+                centred(button(name + " Prev", "<", (0.5, 1), (opt_ctl_x - side, -y), (arrow_w, 60), [bind(op, "Options", prev)],
+                               PANEL)),
+                centred(label(name + " Value", "", (0.5, 1), (opt_ctl_x, -y), (opt_ctl_w - 2 * arrow_w - 16, 50), 28, ORANGE)),
+                centred(button(name + " Next", ">", (0.5, 1), (opt_ctl_x + side, -y), (arrow_w, 60), [bind(op, "Options", nxt)],
+                               PANEL))]
+
+    options_children = (cycler("Resolution", "Resolution", orow[0], "PreviousResolution", "NextResolution") +
+                        cycler("Quality", "Quality", orow[1], "PreviousQuality", "NextQuality") + [
+        opt_caption("Full Caption", "Full screen", orow[2]),
+        centred(button("Full Button", "-", (0.5, 1), (opt_ctl_x, -orow[2]), (opt_ctl_w, 60), [bind(op, "Options", "ChangeFullScreen")],
+                       PANEL)),
+        opt_caption("Bloom Caption", "Bloom", orow[3]),
+        centred(button("Bloom Button", "-", (0.5, 1), (opt_ctl_x, -orow[3]), (opt_ctl_w, 60), [bind(op, "Options", "ChangeBloom")],
+                       PANEL)),
+        opt_caption("Name Caption", "Name", orow[4]),
+        centred(input_field("Name Input", (0.5, 1), (opt_ctl_x, -orow[4]), (opt_ctl_w, 60), "Your name")),
     ])
-    options = panel("Options Panel", (760, 560), options_children, title="OPTIONS",
+    options = panel("Options Panel", (opt_w, frame_height(orow[-1])), options_children, title="OPTIONS",
                     close=[bind(op, "Options", "BackVoid"), bind(util, "MainUtility", "SetFalse", op)])
     # The labels of the value buttons are what the options screen writes.
     options["components"] += [{"type": "AudioSource", "fields": {"playOnAwake": False}},
@@ -334,12 +405,13 @@ def menu_scene():
         button("No", "STAY", (0.5, 0.5), (130, -80), (220, 84), [bind(util, "MainUtility", "SetFalse", "Canvas/Exit Panel")], GREEN),
     ])
 
-    privacy = panel("Privacy Dialog", (760, 420), [
-        label("Title", "YOUR PRIVACY", (0.5, 1), (0, -50), (680, 56), 34),
-        label("Body", "We show adverts to keep the game free. No data leaves this device in the offline build.",
-              (0.5, 0.5), (0, 30), (660, 140), 24, MUTED, 4, False),
-        label("Links", "", (0.5, 0.5), (0, -60), (660, 40), 18, MUTED, 4, False),
-        button("Accept", "ACCEPT", (0.5, 0), (0, 70), (280, 84), [bind(util, "AdsPrivacyDialog", "Accept")], GREEN),
+    # The links line holds two addresses, so it has room for two lines.
+    privacy = panel("Privacy Dialog", (760, 440), [
+        centred(label("Title", "YOUR PRIVACY", (0.5, 1), (0, -72), (680, 56), 34)),
+        centred(label("Body", "We show adverts to keep the game free. No data leaves this device in the offline build.",
+                      (0.5, 1), (0, -168), (660, 96), 24, MUTED, 4, False)),
+        centred(label("Links", "", (0.5, 1), (0, -252), (660, 54), 18, MUTED, 4, False)),
+        button("Accept", "ACCEPT", (0.5, 0), (0, 44), (280, 84), [bind(util, "AdsPrivacyDialog", "Accept")], GREEN),
     ])
     privacy_dialog = {"type": "AdsPrivacyDialog", "fields": {"dialog": "Canvas/Privacy Dialog",
         "title": "Canvas/Privacy Dialog/Frame/Title", "links": "Canvas/Privacy Dialog/Frame/Links",
@@ -413,40 +485,75 @@ def menu_scene():
     ads = {"name": "Ads", "components": [
         {"type": "AdsStartup", "fields": {"privacyPolicyLink": "https://example.org/parking/privacy",
                                           "termOfServiceLink": "https://example.org/parking/terms"}}]}
-    objs = world_objects(menu_camera=True) + [systems, ads, ambient, music, canvas_obj]
+    objs = world_objects(menu_camera=True, view=MENU_VIEW) + [systems, ads, ambient, music, canvas_obj]
     return {"objects": objs}
 
 
 def registration_scene():
     r = "Canvas/Form/Frame/"
     avatars = ["textures/avatars/avatar_%02d.png" % i for i in range(6)]
+    # The form reads top to bottom: title, picture beside the three fields
+    # (each caption sitting above its field), a line kept for the message,
+    # then the avatar choices in a row of their own.
+    w, h = 640, 610
+    pic = 170
+    pic_x = -w / 2 + PAD + pic / 2
+    field_l = -w / 2 + PAD + pic + 30  # left edge of the field column
+    field_w = w / 2 - PAD - field_l
+    field_x = field_l + field_w / 2
+    cap_gap, field_h, row_gap = 6, 58, 16
+    cap_h = 30
+
+    fields = []
+    top = 110
+    for cap_name, caption, make in [
+            ("Name Caption", "Name", lambda y: input_field("Name Input", (0.5, 1), (field_x, -y), (field_w, field_h), "Your name", 0, 16)),
+            ("Age Caption", "Age", lambda y: input_field("Age Input", (0.5, 1), (field_x, -y), (field_w, field_h), "Digits only", 2, 3)),
+            ("Car Caption", "Favourite car", lambda y: dropdown("Car Drop", (0.5, 1), (field_x, -y), (field_w, field_h), CARS, [],
+                                                                 align=3))]:
+        # Captions start where the typed text starts.
+        fields.append(label(cap_name, caption, (0.5, 1), (field_x + 9, -top), (field_w - 18, cap_h), 22, MUTED, 3, False))
+        fields.append(make(top + cap_h + cap_gap))
+        top += cap_h + cap_gap + field_h + row_gap
+    fields_bottom = top - row_gap
+    fields_mid = (110 + fields_bottom) / 2
+
+    status_y = fields_bottom + 30
+    status = centred(label("Status", "", (0.5, 1), (0, -status_y), (w - 2 * PAD, 34), 24, RED))
+    status["active"] = False
+
+    # Each choice is a tile; the chosen one shows its orange ring.
+    tile, pitch = 86, 94
+    row_top = status_y + 17 + 14
+    rings = [r + "Avatar %d/Ring" % i for i in range(len(avatars))]
     avatar_buttons = []
     for i, a in enumerate(avatars):
-        x = -250 + i * 100
-        avatar_buttons.append(node("Avatar %d" % i, rect((0.5, 0), (x, 80), (84, 84)), image(a, sliced=False),
-                                   {"type": "Button", "fields": {"onClick": [bind("Registration", "Submit", "SelectAvatar", i)]}}))
+        x = (i - (len(avatars) - 1) / 2) * pitch
+        clicks = [bind("Registration", "Submit", "SelectAvatar", i)]
+        clicks += [bind("Registration", "Submit", "SetFalse", ring) for j, ring in enumerate(rings) if j != i]
+        clicks.append(bind("Registration", "Submit", "SetTrue", rings[i]))
+        avatar_buttons.append(node(
+            "Avatar %d" % i, rect((0.5, 1), (x, -row_top), (tile, tile)), image("textures/ui/button.png", [0.22, 0.25, 0.32, 1]),
+            {"type": "Button", "fields": {"onClick": clicks, "targetGraphic": "$/Picture"}},
+            children=[node("Ring", rect(stretch=True), image("textures/ui/button.png", ORANGE, raycast=False), active=i == 0),
+                      node("Picture", rect((0.5, 0.5), (0, 0), (tile - 14, tile - 14)), image(a, sliced=False, raycast=False))]))
+    assert row_top + tile + 30 <= h, "avatar row runs off the form"
+
     form = node("Form", rect(stretch=True), children=[
-        node("Frame", rect((0.5, 0.5), (-30, -10), (700, 600)), image("textures/ui/panel.png", PANEL), children=[
-            label("Title", "CREATE YOUR DRIVER", (0.5, 1), (0, -48), (640, 60), 38),
-            node("Avatar", rect((0.5, 1), (-200, -190), (170, 170)), image(avatars[0], sliced=False, raycast=False)),
-            label("Name Caption", "Name", (0.5, 1), (70, -120), (300, 34), 22, MUTED, 3, False),
-            input_field("Name Input", (0.5, 1), (110, -166), (380, 60), "Your name", 0, 16),
-            label("Age Caption", "Age", (0.5, 1), (70, -218), (300, 34), 22, MUTED, 3, False),
-            input_field("Age Input", (0.5, 1), (110, -262), (380, 60), "Digits only", 2, 3),
-            label("Car Caption", "Favourite car", (0.5, 1), (70, -314), (300, 34), 22, MUTED, 3, False),
-            dropdown("Car Drop", (0.5, 1), (110, -358), (380, 60), CARS, []),
-            label("Status", "", (0.5, 0), (0, 163), (640, 36), 24, RED),
-        ] + avatar_buttons),
+        node("Frame", rect((0.5, 0.5), (-20, 0), (w, h)), image("textures/ui/panel.png", PANEL), children=[
+            centred(label("Title", "CREATE YOUR DRIVER", (0.5, 1), (0, -62), (w - 60, 56), 36)),
+            centred(node("Avatar", rect((0.5, 1), (pic_x, -fields_mid), (pic, pic)), image(avatars[0], sliced=False, raycast=False))),
+        ] + fields + [status] + avatar_buttons),
     ])
-    form["children"][0]["children"][-1 - len(avatar_buttons)]["active"] = False
     actions = [
-        button("Submit Button", "START", (1, 0), (-180, 80), (300, 100), [bind("Registration", "Submit", "SubmitPlayer")], ORANGE,
-               "textures/icons/icon_steering.png", 38),
-        button("Skip Button", "SKIP", (1, 0), (-180, 200), (300, 80), [bind("Registration", "Submit", "LoadLevel", "Garage")], PANEL,
+        button("Submit Button", "START", (1, 0), (-170, 80), (280, 96), [bind("Registration", "Submit", "SubmitPlayer")], ORANGE,
+               "textures/icons/icon_steering.png", 36),
+        button("Skip Button", "SKIP", (1, 0), (-170, 194), (280, 76), [bind("Registration", "Submit", "LoadLevel", "Garage")], PANEL,
                None, 30),
         icon_button("Back Button", "textures/icons/icon_back.png", (0, 1), (70, -70), [bind("Registration", "MainMenu", "LoadLevel", "Menu")],
                     RED, 88),
-        node("Logo", rect((0, 0), (30, 30), (320, 160), pivot=(0, 0)), image("textures/ui/logo.png", sliced=False, raycast=False)),
+        # Small and clear of the form's left edge.
+        node("Logo", rect((0, 0), (24, 24), (240, 120), pivot=(0, 0)), image("textures/ui/logo.png", sliced=False, raycast=False)),
     ]
     for a in actions[:2]:
         a["components"][0]["fields"]["pivot"] = [0.5, 0.5]
