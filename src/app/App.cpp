@@ -15,6 +15,7 @@
 #include "profile/Register.h"
 #include "showroom/Register.h"
 #include "vehicle/Register.h"
+#include "vehicle/VehicleCommands.h"
 
 namespace app {
 
@@ -105,6 +106,7 @@ int run(int argc, char** argv) {
     registerAll();
     eng::Engine engine(p.engine);
     addModules(engine);
+    installVehicleCommands(engine);
     if (int code = engine.init(); code != 0) return code;
 
     if (!p.engine.script.empty()) {

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+
+namespace eng {
+class Camera;
+}
+
+// Keeps exactly one of the level's cameras enabled and cycles them on a button.
+class CameraManager : public eng::Component {
+public:
+    std::vector<eng::Ref<eng::Camera>> Cams;
+    std::vector<std::string> camerasName;
+    bool canChangeCamera = false;
+    int CameraID = 0;
+
+    void NextCam();
+    void ActivateCam(int index);
+    void start() override;
+
+private:
+    eng::Sequence setUp();
+    void only(int index);
+};

@@ -1,0 +1,60 @@
+#include "vehicle/CameraMove.h"
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+
+using namespace eng;
+
+float CameraMove::ClampAngle(float angle, float min, float max) {
+    if (angle < -360.0f) angle += 360.0f;
+    if (angle > 360.0f) angle -= 360.0f;
+    return mathf::clamp(angle, min, max);
+}
+
+void CameraMove::start() { startSequence(setUp()); }
+
+Sequence CameraMove::setUp() {
+    Vec3 e = transform()->eulerAngles();
+    x = e.y;
+    y = e.x;
+    if (Rigidbody* rb = getComponent<Rigidbody>()) rb->setFreezeRotation(true);
+    co_await WaitForSeconds(0.3f);
+    if (!isGarage)
+        if (GameObject* p = world().findWithTag("Player")) target = p->transform();
+    x = newXValue;
+}
+
+void CameraMove::update() {
+    if (!canDrag || !target || !getComponent<Camera>()) return;
+    distance = mathf::clamp(distance + InputApi::getAxis("Mouse ScrollWheel") * distance, minDistance, maxDistance);
+    int touches = InputApi::touchCount();
+    if (touches == 1 && InputApi::getTouch(0).phase == TouchPhase::Moved) {
+        touch = InputApi::getTouch(0);
+        x += touch.deltaPosition.x * xSpeed * 0.02f;
+        y -= touch.deltaPosition.y * ySpeed * 0.02f;
+    }
+    if (touches >= 2) {
+        Touch t0 = InputApi::getTouch(0), t1 = InputApi::getTouch(1);
+        if (t0.phase == TouchPhase::Moved || t1.phase == TouchPhase::Moved) {
+            curDist = (t0.position - t1.position).magnitude();
+            float d = (t0.deltaPosition - t1.deltaPosition).magnitude() * pinchSpeed / 10.0f;
+            if (curDist > lastDist) distance += d;
+            else distance -= d;
+            lastDist = curDist;
+        }
+    }
+    if (touches == 2) {
+        x += InputApi::getAxis("Mouse X") * xSpeed * 0.02f;
+        y -= InputApi::getAxis("Mouse Y") * ySpeed * 0.02f;
+    }
+    y = ClampAngle(y, float(yMinLimit), float(yMaxLimit));
+    Quat rotation = Quat::euler(y, x, 0.0f);
+    Vec3 desired = rotation * Vec3(0, 0, -distance) + target->position() + Vec3(0, yOffset, 0);
+    Vec3 p = transform()->position();
+    float t = mathf::clamp01(float(cameraSpeed));
+    transform()->setPositionAndRotation(p + (desired - p) * t, rotation);
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+#include "platform/input/Input.h"
+
+// The touch orbit camera around the player's car; it turns only while dragging is enabled.
+class CameraMove : public eng::Component {
+public:
+    eng::Ref<eng::Transform> target;
+    float distance = 1.5f;
+    int cameraSpeed = 5;
+    float xSpeed = 175;
+    float ySpeed = 75;
+    float pinchSpeed = 0;
+    float lastDist = 0;
+    float curDist = 0;
+    int yMinLimit = 10;
+    int yMaxLimit = 80;
+    int xLimMin = -90;
+    int xLimMax = 140;
+    float minDistance = 0.5f;
+    float maxDistance = 1.5f;
+    float x = 0;
+    float y = 0;
+    eng::Touch touch;
+    bool canDrag = false;
+    bool isGarage = false;
+    float newXValue = -15;
+    float yOffset = 0;
+
+    static float ClampAngle(float angle, float min, float max);
+
+    void start() override;
+    void update() override;
+
+private:
+    eng::Sequence setUp();
+};

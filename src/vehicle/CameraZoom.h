@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace eng {
+class Camera;
+}
+
+// Narrows the field of view while Z is held.
+class CameraZoom : public eng::Component {
+public:
+    eng::Ref<eng::Camera> Cam;
+    float FOW = 45;
+
+    void start() override;
+    void update() override;
+};

@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Material.h"
+
+namespace eng {
+class Light;
+class RendererComponent;
+class Transform;
+}  // namespace eng
+
+// Fits a car model to its rig: the model's wheel and steering-wheel nodes
+// move under the objects the drive model turns, body-kit variants other than
+// the stock parts are hidden, and the lamp meshes glow with their lights.
+class CarBodyRig : public eng::Component {
+public:
+    std::vector<eng::Ref<eng::Transform>> wheelSlots;
+    std::vector<std::string> wheelNodes{"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
+    eng::Ref<eng::Transform> steeringSlot;
+    std::string steeringNode = "SteeringWheel";
+    bool stockPartsOnly = true;
+    // Lamp meshes by node name, each lit by a light (or by its object being active).
+    std::vector<std::string> lampNodes;
+    std::vector<eng::Ref<eng::Light>> lampLights;
+    std::vector<float> lampGlow;  // emission at full light
+    float tailGlow = 0.25f;       // rear lamps with the lights off
+    std::vector<std::string> tailNodes{"Lamp_Brake_L", "Lamp_Brake_R"};
+
+    void start() override;
+    void lateUpdate() override;
+
+private:
+    struct Lamp {
+        eng::MaterialPtr material;
+        eng::Ref<eng::Light> light;
+        float glow = 1;
+        float base = 0;
+    };
+    eng::Transform* findNode(const std::string& name) const;
+    std::vector<Lamp> lamps_;
+};

@@ -1,0 +1,20 @@
+#include "vehicle/DragCamera.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "vehicle/CameraMove.h"
+
+using namespace eng;
+
+void DragCamera::start() { startSequence(findCamera()); }
+
+Sequence DragCamera::findCamera() {
+    co_await EndOfFrame();
+    if (!cm)
+        if (GameObject* go = world().find("Camera-4-Orbit")) cm = go->getComponent<CameraMove>();
+    if (!cm) setEnabled(false);
+}
+
+void DragCamera::EnableDrag(bool state) {
+    if (cm) cm->canDrag = state;
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+
+class CameraMove;
+
+// Switches the orbit camera's dragging on while a drag area is pressed.
+class DragCamera : public eng::Component {
+public:
+    eng::Ref<CameraMove> cm;
+
+    void EnableDrag(bool state);
+    void start() override;
+
+private:
+    eng::Sequence findCamera();
+};

@@ -1,0 +1,15 @@
+#include "vehicle/HeadLight.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+
+using namespace eng;
+
+void HeadLight::update() {
+    bool on;
+    if (InputApi::getKeyDown(KeyCode::RightShift)) on = true;
+    else if (InputApi::getKeyUp(KeyCode::RightShift)) on = false;
+    else return;
+    if (HeadLightL) HeadLightL->setActive(on);
+    if (HeadLightR) HeadLightR->setActive(on);
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+class SteeringWheel;
+class VehicleController2017;
+class VehicleHorn;
+
+// The player's driving input: each frame hands throttle, steering and hand
+// brake to the car's controller, from the keyboard, a gamepad, the on-screen
+// controls and the runner's `drive` command at once (the strongest wins).
+class PlayerCarInput : public eng::Component {
+public:
+    eng::Ref<VehicleController2017> controller;
+    eng::Ref<SteeringWheel> steeringWheel;  // found in the scene when unset
+    eng::Ref<VehicleHorn> horn;
+    // Keyboard steering eases in and out so a small tap turns a little.
+    float keySteerRate = 2.2f;    // per second towards full lock
+    float keyReturnRate = 4.0f;   // per second back to the centre
+    // What the runner holds, like a player's hands on the controls.
+    bool scripted = false;
+    float scriptThrottle = 0;
+    float scriptSteer = 0;
+    bool scriptHandBrake = false;
+
+    float throttle() const { return throttle_; }
+    float steer() const { return steer_; }
+    bool handBrake() const { return hand_; }
+
+    void start() override;
+    void update() override;
+
+private:
+    float keySteer_ = 0;
+    float lookupTimer_ = 0;
+    float throttle_ = 0, steer_ = 0;
+    bool hand_ = false;
+    bool hornHeld_ = false;
+};

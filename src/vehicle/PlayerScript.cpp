@@ -1,0 +1,14 @@
+#include "vehicle/PlayerScript.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+
+using namespace eng;
+
+void PlayerScript::update() {
+    Rigidbody* rb = getComponent<Rigidbody>();
+    float v = rb ? rb->velocity().magnitude() : 0.0f;
+    newVelocity = mathf::clamp(v, minVelocity, maxVelocity);
+    oldVelocity = mathf::lerp(oldVelocity, newVelocity, 10.0f * Time::deltaTime());
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Math.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+// The visible part of a skid mark: while its object is moved along with a
+// sliding wheel it lays a strip on the ground below it. The strip lives on
+// its own object in world space and goes when this object goes.
+class SkidTrail : public eng::Component {
+public:
+    float width = 0.2f;
+    float minStep = 0.1f;        // metres between strip points
+    float maxRay = 1.5f;         // how far below the object the ground may be
+    float lift = 0.01f;          // above the ground, against z-fighting
+    int maxPoints = 400;
+    eng::MaterialPtr material;
+
+    size_t pointCount() const { return points_.size(); }
+    const eng::MeshPtr& mesh() const { return mesh_; }
+
+    void start() override;
+    void lateUpdate() override;
+    void onDestroy() override;
+
+private:
+    void addPoint(const eng::Vec3& ground, const eng::Vec3& normal);
+    void rebuild();
+    std::vector<eng::Vec3> points_, normals_;
+    eng::MeshPtr mesh_;
+    eng::Ref<eng::GameObject> strip_;
+};

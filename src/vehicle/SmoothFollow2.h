@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+// A damped chase camera behind (or in front of) the player's car.
+class SmoothFollow2 : public eng::Component {
+public:
+    eng::Ref<eng::Transform> target;
+    float distance = 3;
+    float height = 3;
+    float damping = 5;
+    bool smoothRotation = true;
+    bool followBehind = true;
+    float rotationDamping = 10;
+    float offset = 0;
+
+    void start() override;
+    void lateUpdate() override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Sequence.h"
+
+// Removes its object a while after it starts (short-lived effects).
+class TimedObjectDetroyer : public eng::Component {
+public:
+    float destroyTime = 3;
+    void start() override;
+
+private:
+    eng::Sequence destroyLater();
+};

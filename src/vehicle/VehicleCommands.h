@@ -1,0 +1,9 @@
+#pragma once
+
+namespace eng {
+class Engine;
+}
+
+// Adds the runner's `drive THROTTLE STEER HANDBRAKE` (and `drive off`), which
+// holds the player's car controls as a player would until changed.
+void installVehicleCommands(eng::Engine& engine);

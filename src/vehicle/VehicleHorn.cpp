@@ -1,0 +1,22 @@
+#include "vehicle/VehicleHorn.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+
+using namespace eng;
+
+void VehicleHorn::start() { startSequence(findSource()); }
+
+Sequence VehicleHorn::findSource() {
+    co_await EndOfFrame();
+    if (GameObject* go = world().find("HornSource")) hornSource = go->getComponent<AudioSource>();
+}
+
+void VehicleHorn::HornOn() {
+    if (hornSource && !hornSource->isPlaying()) hornSource->play();
+}
+
+void VehicleHorn::HornOff() {
+    if (hornSource && hornSource->isPlaying()) hornSource->stop();
+}

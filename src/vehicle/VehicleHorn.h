@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+
+namespace eng {
+class AudioSource;
+}
+
+// Plays the horn that lives on the scene object named "HornSource".
+class VehicleHorn : public eng::Component {
+public:
+    eng::Ref<eng::AudioSource> hornSource;
+    std::string horn;
+
+    void HornOn();
+    void HornOff();
+    void start() override;
+
+private:
+    eng::Sequence findSource();
+};
