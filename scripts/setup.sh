@@ -7,7 +7,7 @@ packages=(
   libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev libtinygltf-dev
   libpng-dev libfreetype-dev fonts-dejavu-core libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sox python3
+  sox python3 xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,17 +1,20 @@
 #include "platform/render/GlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/render/GlShaders.h"
+#include "platform/render/RenderAssets.h"
 
 namespace eng {
 
 namespace {
 
 constexpr int kInstanceFloats = 24;  // mat4, tint, uv rect
-constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitCube = 2, kUnitSecond = 3, kUnitDepth = 4;
+constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitCube = 2, kUnitSecond = 3, kUnitDepth = 4, kUnitCubeBlur = 5,
+                  kUnitUpload = 7;
 
 const char* const kUniformNames[] = {
     "uViewProj", "uMainST", "uCameraPos", "uSunDir", "uSunColor", "uAmbient", "uSkyZenith", "uSkyHorizon",
@@ -21,9 +24,9 @@ const char* const kUniformNames[] = {
     "uWaveOffset", "uTint", "uProjector", "uIntensity", "uProjectorDir", "uInvViewProj", "uSunTint", "uSunSize",
     "uSource", "uTexel", "uThreshold", "uStep", "uDepth", "uSunScreen", "uAspect", "uLength", "uScene", "uBloom",
     "uShafts", "uBlurred", "uBloomIntensity", "uShaftIntensity", "uShaftColor", "uBlur", "uCenter", "uSize",
-    "uDirectional",
+    "uDirectional", "uCubeMapBlur", "uHaze",
 };
-static_assert(sizeof(kUniformNames) / sizeof(kUniformNames[0]) == 58);
+static_assert(sizeof(kUniformNames) / sizeof(kUniformNames[0]) == 60);
 
 uint32_t nextRendererId() {
     static uint32_t id = 0;
@@ -63,20 +66,12 @@ GlRenderer::GlRenderer(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     tRendererId = nextRendererId();
-    ok_ = buildPrograms();
+    // The copy program presents every frame; if it cannot be built GL is unusable here.
+    ok_ = program(Prog::Copy).id != 0;
     if (!ok_) return;
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
 
-    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    glGenVertexArrays(1, &flareVao_);
-    glGenBuffers(1, &flareVbo_);
-    glBindVertexArray(flareVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, flareVbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindVertexArray(0);
 
     auto solid = [](uint32_t rgba) {
         GLuint t;
@@ -143,40 +138,56 @@ GlRenderer::Program GlRenderer::link(const char* vs, const char* fs, const char*
     unit(uShafts, kUnitShadow);
     unit(uBlurred, kUnitCube);
     unit(uDepth, kUnitDepth);
+    unit(uCubeMapBlur, kUnitCubeBlur);
     return p;
 }
 
-bool GlRenderer::buildPrograms() {
+const GlRenderer::Program& GlRenderer::program(Prog which) {
+    const int i = static_cast<int>(which);
+    if (programTried_[i]) return programs_[i];
+    // Compiled on first use: a scene pays only for what it draws, and start-up
+    // does not wait for programs the first frame never needs.
+    programTried_[i] = true;
+    const auto t0 = std::chrono::steady_clock::now();
     struct Src {
-        ShaderKind kind;
+        const char* vs;
         const char* fs;
+        const char* name;
     };
-    const Src mesh[] = {
-        {ShaderKind::Standard, glsl::kStandardFragment}, {ShaderKind::Unlit, glsl::kUnlitFragment},
-        {ShaderKind::Glass, glsl::kGlassFragment},       {ShaderKind::Additive, glsl::kAdditiveFragment},
-        {ShaderKind::Sprite, glsl::kSpriteFragment},     {ShaderKind::Text, glsl::kTextFragment},
-        {ShaderKind::Projector, glsl::kProjectorFragment}, {ShaderKind::ShowroomBody, glsl::kShowroomBodyFragment},
+    static const Src table[kProgramCount] = {
+        {glsl::kMeshVertex, glsl::kStandardFragment, "Standard"},
+        {glsl::kMeshVertex, glsl::kUnlitFragment, "Unlit"},
+        {glsl::kMeshVertex, glsl::kGlassFragment, "Glass"},
+        {glsl::kMeshVertex, glsl::kAdditiveFragment, "Additive"},
+        {glsl::kMeshVertex, glsl::kSpriteFragment, "Sprite"},
+        {glsl::kMeshVertex, glsl::kTextFragment, "Text"},
+        {glsl::kMeshVertex, glsl::kProjectorFragment, "Projector"},
+        {glsl::kMeshVertex, glsl::kShowroomBodyFragment, "ShowroomBody"},
+        {glsl::kShadowVertex, glsl::kShadowFragment, "shadow"},
+        {glsl::kFullscreenVertex, glsl::kSkyFragment, "sky"},
+        {glsl::kFullscreenVertex, glsl::kCopyFragment, "copy"},
+        {glsl::kFullscreenVertex, glsl::kBrightFragment, "bright"},
+        {glsl::kFullscreenVertex, glsl::kBlurFragment, "blur"},
+        {glsl::kFullscreenVertex, glsl::kShaftMaskFragment, "shaft mask"},
+        {glsl::kFullscreenVertex, glsl::kShaftRadialFragment, "shaft radial"},
+        {glsl::kFullscreenVertex, glsl::kCompositeFragment, "composite"},
+        {glsl::kFlareVertex, glsl::kFlareFragment, "flare"},
     };
-    bool ok = true;
-    for (const Src& s : mesh) {
-        std::string fs = std::string(glsl::kLightingHeader) + s.fs;
-        Program p = link(glsl::kMeshVertex, fs.c_str(), shaderName(s.kind));
-        ok = ok && p.id;
-        programs_[static_cast<int>(s.kind)] = p;
+    const Src& src = table[i];
+    if (i < kMeshPrograms) {
+        std::string fs = std::string(glsl::kLightingHeader) + src.fs;
+        programs_[i] = link(src.vs, fs.c_str(), src.name);
+    } else {
+        programs_[i] = link(src.vs, src.fs, src.name);
     }
-    shadowProg_ = link(glsl::kShadowVertex, glsl::kShadowFragment, "shadow");
-    skyProg_ = link(glsl::kFullscreenVertex, glsl::kSkyFragment, "sky");
-    copyProg_ = link(glsl::kFullscreenVertex, glsl::kCopyFragment, "copy");
-    brightProg_ = link(glsl::kFullscreenVertex, glsl::kBrightFragment, "bright");
-    blurProg_ = link(glsl::kFullscreenVertex, glsl::kBlurFragment, "blur");
-    shaftMaskProg_ = link(glsl::kFullscreenVertex, glsl::kShaftMaskFragment, "shaft mask");
-    shaftRadialProg_ = link(glsl::kFullscreenVertex, glsl::kShaftRadialFragment, "shaft radial");
-    compositeProg_ = link(glsl::kFullscreenVertex, glsl::kCompositeFragment, "composite");
-    flareProg_ = link(glsl::kFlareVertex, glsl::kFlareFragment, "flare");
-    for (const Program* p : {&shadowProg_, &skyProg_, &copyProg_, &brightProg_, &blurProg_, &shaftMaskProg_,
-                             &shaftRadialProg_, &compositeProg_, &flareProg_})
-        ok = ok && p->id;
-    return ok;
+    compileMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    // A program that failed keeps id 0: its draws come out empty rather than crash.
+    return programs_[i];
+}
+
+const GlRenderer::Program& GlRenderer::meshProgram(ShaderKind k) {
+    const int i = static_cast<int>(k);
+    return program(i >= 0 && i < kMeshPrograms ? static_cast<Prog>(i) : Prog::Standard);
 }
 
 void GlRenderer::releaseQueued() {
@@ -278,6 +289,9 @@ bool GlRenderer::ensureRenderTarget(const Texture& t) {
     if (g.kind == GpuHandle::Kind::RenderTarget) return true;
     g.kind = GpuHandle::Kind::RenderTarget;
     g.owner = tRendererId;
+    GLint activeUnit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    glActiveTexture(GL_TEXTURE0 + kUnitUpload);
     glGenTextures(1, &g.names[0]);
     glBindTexture(GL_TEXTURE_2D, g.names[0]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -286,16 +300,25 @@ bool GlRenderer::ensureRenderTarget(const Texture& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Made in the middle of a pass when a material shows a texture no camera has drawn
+    // yet: leave the pass's framebuffer, clear colour and unit as they were.
+    GLint drawFbo = 0, readFbo = 0;
+    GLfloat clear[4];
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     glGenFramebuffers(1, &g.names[1]);
     glBindFramebuffer(GL_FRAMEBUFFER, g.names[1]);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.names[0], 0);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        LOG_ERROR("render: render texture %dx%d is incomplete", t.width(), t.height());
-        return false;
-    }
-    return true;
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glActiveTexture(static_cast<GLenum>(activeUnit));
+    if (!complete) LOG_ERROR("render: render texture %dx%d is incomplete", t.width(), t.height());
+    return complete;
 }
 
 GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
@@ -312,6 +335,11 @@ GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
         glGenTextures(1, &g.names[0]);
     }
     const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    // Upload on a unit of its own: callers bind the result to their unit, and an
+    // upload on theirs would replace what another slot just bound there.
+    GLint activeUnit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    glActiveTexture(GL_TEXTURE0 + kUnitUpload);
     glBindTexture(target, g.names[0]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (cube) {
@@ -339,6 +367,7 @@ GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
     GLint wrap = (t->wrap == TextureWrap::Repeat && !cube) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+    glActiveTexture(static_cast<GLenum>(activeUnit));
     g.uploadedVersion = t->version();
     return g.names[0];
 }
@@ -664,8 +693,8 @@ void GlRenderer::renderShadows(const RenderFrame& frame, const CameraView& cam) 
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
-    glUseProgram(shadowProg_.id);
-    glUniformMatrix4fv(shadowProg_.loc[uViewProj], 1, GL_FALSE, sun_.shadowViewProj.m);
+    glUseProgram(program(Prog::Shadow).id);
+    glUniformMatrix4fv(program(Prog::Shadow).loc[uViewProj], 1, GL_FALSE, sun_.shadowViewProj.m);
     const int before = stats_.drawCalls;
     for (const Batch& b : batches) drawBatch(b);
     stats_.shadowDrawCalls += stats_.drawCalls - before;
@@ -710,11 +739,22 @@ void GlRenderer::setFrameUniforms(const Program& p, const RenderFrame& frame, co
         glUniform1i(p.loc[uPcfTaps], quality_.pcfTaps);
     }
     if (p.loc[uHasCube] >= 0) {
-        TexturePtr cube = Material::globalTexture("_CubeMap");
-        GLuint id = cube && cube->kind() == TextureKind::Cube ? ensureTexture(cube.get(), 0) : 0;
-        glUniform1i(p.loc[uHasCube], id ? 1 : 0);
+        auto cubeId = [&](const char* name) -> GLuint {
+            TexturePtr cube = Material::globalTexture(name);
+            return cube && cube->kind() == TextureKind::Cube ? ensureTexture(cube.get(), 0) : 0;
+        };
+        const GLuint sharp = cubeId("_CubeMap"), soft = cubeId("_CubeMapBlur");
+        glUniform1i(p.loc[uHasCube], (sharp ? 1 : 0) | (soft ? 2 : 0));
         glActiveTexture(GL_TEXTURE0 + kUnitCube);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, id ? id : grayCube_);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, sharp ? sharp : grayCube_);
+        glActiveTexture(GL_TEXTURE0 + kUnitCubeBlur);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, soft ? soft : grayCube_);
+    }
+    if (p.loc[uHaze] >= 0) {
+        // Only pictures over the sky fade into its horizon.
+        const float d = cam.clear == ClearMode::Sky ? frame.sky.hazeDistance : 0.0f;
+        const Color& h = frame.sky.horizon;
+        glUniform4f(p.loc[uHaze], h.r, h.g, h.b, d > 0 ? 1.0f / d : 0.0f);
     }
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
     glBindTexture(GL_TEXTURE_2D, shadowTex_ ? shadowTex_ : 0);
@@ -793,18 +833,18 @@ void GlRenderer::blurInto(ColorBuffer& a, ColorBuffer& b, GLuint source, int pas
     // source -> a (downsampled copy), then a <-> b separable passes; result in a.
     glBindFramebuffer(GL_FRAMEBUFFER, a.fbo);
     glViewport(0, 0, a.w, a.h);
-    glUseProgram(copyProg_.id);
+    glUseProgram(program(Prog::Copy).id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     drawFullscreen();
-    glUseProgram(blurProg_.id);
+    glUseProgram(program(Prog::Blur).id);
     for (int i = 0; i < passes; ++i) {
         glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
-        glUniform2f(blurProg_.loc[uStep], 1.0f / a.w, 0.0f);
+        glUniform2f(program(Prog::Blur).loc[uStep], 1.0f / a.w, 0.0f);
         glBindTexture(GL_TEXTURE_2D, a.tex);
         drawFullscreen();
         glBindFramebuffer(GL_FRAMEBUFFER, a.fbo);
-        glUniform2f(blurProg_.loc[uStep], 0.0f, 1.0f / a.h);
+        glUniform2f(program(Prog::Blur).loc[uStep], 0.0f, 1.0f / a.h);
         glBindTexture(GL_TEXTURE_2D, b.tex);
         drawFullscreen();
     }
@@ -812,7 +852,7 @@ void GlRenderer::blurInto(ColorBuffer& a, ColorBuffer& b, GLuint source, int pas
 
 void GlRenderer::drawProjectors(const RenderFrame& frame, const std::vector<int>& visible, const Mat4& viewProj) {
     if (frame.projectors.empty()) return;
-    const Program& p = programs_[static_cast<int>(ShaderKind::Projector)];
+    const Program& p = meshProgram(ShaderKind::Projector);
     for (const ProjectorItem& pr : frame.projectors) {
         if (!pr.material) continue;
         Frustum pf = Frustum::fromViewProjection(pr.viewProjection);
@@ -847,11 +887,118 @@ void GlRenderer::drawProjectors(const RenderFrame& frame, const std::vector<int>
     }
 }
 
+namespace {
+
+enum FlareSprite { kGlow, kRing, kHex, kStar, kStreak, kSpriteCount };
+
+// Where each sprite sits in the flare atlas (pixels) and the file it comes from.
+struct SpriteSlot {
+    int x, y, w, h;
+    const char* file;
+};
+constexpr int kAtlasW = 512, kAtlasH = 160;
+constexpr SpriteSlot kSprites[kSpriteCount] = {
+    {0, 0, 128, 128, "textures/sprites/glow.png"},
+    {128, 0, 128, 128, "textures/sprites/flare_ring.png"},
+    {256, 0, 128, 128, "textures/sprites/flare_hex.png"},
+    {384, 0, 128, 128, "textures/sprites/flare_star.png"},
+    {0, 128, 256, 32, "textures/sprites/flare_streak.png"},
+};
+
+// One piece of a flare: `along` 0 is the light itself, 1 the screen centre,
+// 2 the light's mirror image; sizes are half extents in flare sizes.
+struct FlareElement {
+    float along, w, h, strength;
+    FlareSprite sprite;
+    float r, g, b;
+};
+constexpr FlareElement kFlareElements[] = {
+    {0.0f, 1.0f, 1.0f, 0.75f, kGlow, 1.0f, 1.0f, 1.0f},
+    {0.0f, 0.6f, 0.6f, 0.9f, kStar, 1.0f, 1.0f, 1.0f},
+    {0.0f, 2.6f, 0.14f, 0.55f, kStreak, 0.75f, 0.85f, 1.0f},
+    {0.45f, 0.1f, 0.1f, 0.35f, kHex, 0.55f, 1.0f, 0.65f},
+    {0.75f, 0.24f, 0.24f, 0.3f, kRing, 0.65f, 0.8f, 1.0f},
+    {1.15f, 0.16f, 0.16f, 0.32f, kHex, 1.0f, 0.7f, 0.45f},
+    {1.35f, 0.07f, 0.07f, 0.45f, kHex, 0.6f, 0.7f, 1.0f},
+    {1.7f, 0.42f, 0.42f, 0.22f, kRing, 1.0f, 0.85f, 0.6f},
+    {2.0f, 0.28f, 0.28f, 0.2f, kHex, 0.75f, 0.6f, 1.0f},
+};
+constexpr int kFlareVertexFloats = 11;  // corner, uv, element, tint
+
+// A soft round spot, for sprites the assets lack.
+void fallbackSprite(Image& atlas, const SpriteSlot& s) {
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            float u = (x + 0.5f) / s.w * 2 - 1, v = (y + 0.5f) / s.h * 2 - 1;
+            float a = std::pow(mathf::clamp01(1.0f - std::sqrt(u * u + v * v)), 2.0f);
+            atlas.setPixel(s.x + x, s.y + y, Color(1, 1, 1, a));
+        }
+}
+
+}  // namespace
+
+bool GlRenderer::ensureFlareResources() {
+    if (flareVao_) return flareAtlas_ != 0;
+    Image atlas(kAtlasW, kAtlasH, Color(1, 1, 1, 0));
+    for (const SpriteSlot& s : kSprites) {
+        TexturePtr t = RenderAssets::texture(s.file);
+        if (!t || t->image().width != s.w || t->image().height != s.h) {
+            LOG_WARN("render: lens-flare sprite %s is missing or not %dx%d; using a plain spot", s.file, s.w, s.h);
+            fallbackSprite(atlas, s);
+            continue;
+        }
+        for (int y = 0; y < s.h; ++y)
+            std::memcpy(atlas.row(s.y + y) + s.x * 4, t->image().row(y), static_cast<size_t>(s.w) * 4);
+    }
+    glGenTextures(1, &flareAtlas_);
+    glBindTexture(GL_TEXTURE_2D, flareAtlas_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Uploaded as stored: atlas row y is texture v = y / height.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasW, kAtlasH, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    std::vector<float> v;
+    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (const FlareElement& e : kFlareElements) {
+        const SpriteSlot& s = kSprites[e.sprite];
+        // Half a texel in so neighbours in the atlas never bleed in.
+        const float u0 = (s.x + 0.5f) / kAtlasW, u1 = (s.x + s.w - 0.5f) / kAtlasW;
+        const float v0 = (s.y + 0.5f) / kAtlasH, v1 = (s.y + s.h - 0.5f) / kAtlasH;
+        for (const auto& c : corners) {
+            const float row[kFlareVertexFloats] = {c[0], c[1], c[0] < 0 ? u0 : u1, c[1] < 0 ? v1 : v0, e.along, e.w,
+                                                   e.h, e.strength, e.r, e.g, e.b};
+            v.insert(v.end(), row, row + kFlareVertexFloats);
+        }
+    }
+    flareVertices_ = static_cast<int>(v.size() / kFlareVertexFloats);
+    glGenVertexArrays(1, &flareVao_);
+    glGenBuffers(1, &flareVbo_);
+    glBindVertexArray(flareVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, flareVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    const GLsizei stride = kFlareVertexFloats * sizeof(float);
+    const int sizes[4] = {2, 2, 4, 3};
+    size_t offset = 0;
+    for (int a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        offset += sizes[a] * sizeof(float);
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
 void GlRenderer::drawFlares(const RenderFrame& frame, const CameraView& cam, const Mat4& viewProj, GLuint depthTex) {
-    if (frame.flares.empty()) return;
-    glUseProgram(flareProg_.id);
+    if (frame.flares.empty() || !ensureFlareResources()) return;
+    const Program& p = program(Prog::Flare);
+    glUseProgram(p.id);
     glActiveTexture(GL_TEXTURE0 + kUnitDepth);
     glBindTexture(GL_TEXTURE_2D, depthTex);
+    glActiveTexture(GL_TEXTURE0 + kUnitMain);
+    glBindTexture(GL_TEXTURE_2D, flareAtlas_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glDisable(GL_DEPTH_TEST);
@@ -859,18 +1006,20 @@ void GlRenderer::drawFlares(const RenderFrame& frame, const CameraView& cam, con
     GLint vp[4];
     glGetIntegerv(GL_VIEWPORT, vp);
     const float aspect = vp[3] > 0 ? static_cast<float>(vp[2]) / vp[3] : 1.0f;
+    // Coverage taps span 4 % of the view's height around the light.
+    glUniform2f(p.loc[uTexel], 0.01f / aspect, 0.01f);
     for (const FlareItem& f : frame.flares) {
         if (f.brightness <= 0 || !(f.layer & cam.cullingMask)) continue;
         Vec4 c = f.directional ? viewProj * Vec4(cam.position + f.position.normalized() * cam.farClip * 0.5f, 1.0f)
                                : viewProj * Vec4(f.position, 1.0f);
         if (c.w <= 0) continue;
         const float size = f.size * std::min(f.brightness, 4.0f);
-        glUniform4f(flareProg_.loc[uCenter], c.x, c.y, c.z, c.w);
-        glUniform2f(flareProg_.loc[uSize], size / aspect, size);
-        glUniform1i(flareProg_.loc[uDirectional], f.directional ? 1 : 0);
+        glUniform4f(p.loc[uCenter], c.x, c.y, c.z, c.w);
+        glUniform2f(p.loc[uSize], size / aspect, size);
+        glUniform1i(p.loc[uDirectional], f.directional ? 1 : 0);
         const float b = mathf::clamp01(f.brightness);
-        glUniform4f(flareProg_.loc[uColor], f.color.r, f.color.g, f.color.b, f.color.a * b);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glUniform4f(p.loc[uColor], f.color.r, f.color.g, f.color.b, f.color.a * b);
+        glDrawArrays(GL_TRIANGLES, 0, flareVertices_);
         stats_.drawCalls++;
     }
     glEnable(GL_DEPTH_TEST);
@@ -930,7 +1079,7 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
     if (cam.clear == ClearMode::DepthOnly || cam.clear == ClearMode::Nothing) {
         // Start from what earlier cameras left in this part of the output.
         glDisable(GL_DEPTH_TEST);
-        glUseProgram(copyProg_.id);
+        glUseProgram(program(Prog::Copy).id);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, outTex);
         // The copy reads the whole output; restrict it to the viewport by scaling through the viewport.
@@ -966,7 +1115,7 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
         for (size_t i = from; i < to; ++i) {
             const Batch& b = batches[i];
             const ShaderKind k = b.material->shader();
-            const Program& p = programs_[static_cast<int>(k) < 8 ? static_cast<int>(k) : 0];
+            const Program& p = meshProgram(k);
             if (k != current) {
                 setFrameUniforms(p, frame, cam, viewProj);
                 setBlend(k);
@@ -998,18 +1147,23 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        glUseProgram(skyProg_.id);
+        glUseProgram(program(Prog::Sky).id);
         Mat4 inv = viewProj.inverse();
-        glUniformMatrix4fv(skyProg_.loc[uInvViewProj], 1, GL_FALSE, inv.m);
+        glUniformMatrix4fv(program(Prog::Sky).loc[uInvViewProj], 1, GL_FALSE, inv.m);
         Vec3 toSun = sun_.present ? -sun_.dir : Vec3(0, 1, 0);
-        uniform3(skyProg_.loc[uSunDir], toSun);
+        uniform3(program(Prog::Sky).loc[uSunDir], toSun);
         Vec3 tint = sun_.present ? Vec3(sun_.color.r, sun_.color.g, sun_.color.b) * std::min(sun_.intensity, 1.5f)
                                  : Vec3::zero();
-        uniform3(skyProg_.loc[uSunTint], tint);
-        glUniform1f(skyProg_.loc[uSunSize], frame.sky.sunSize);
-        uniform3(skyProg_.loc[uSkyZenith], {frame.sky.zenith.r, frame.sky.zenith.g, frame.sky.zenith.b});
-        uniform3(skyProg_.loc[uSkyHorizon], {frame.sky.horizon.r, frame.sky.horizon.g, frame.sky.horizon.b});
-        uniform3(skyProg_.loc[uSkyGround], {frame.sky.ground.r, frame.sky.ground.g, frame.sky.ground.b});
+        uniform3(program(Prog::Sky).loc[uSunTint], tint);
+        glUniform1f(program(Prog::Sky).loc[uSunSize], frame.sky.sunSize);
+        uniform3(program(Prog::Sky).loc[uSkyZenith], {frame.sky.zenith.r, frame.sky.zenith.g, frame.sky.zenith.b});
+        uniform3(program(Prog::Sky).loc[uSkyHorizon], {frame.sky.horizon.r, frame.sky.horizon.g, frame.sky.horizon.b});
+        uniform3(program(Prog::Sky).loc[uSkyGround], {frame.sky.ground.r, frame.sky.ground.g, frame.sky.ground.b});
+        uniform3(program(Prog::Sky).loc[uCameraPos], cam.position);
+        // The sky's ground always fades into the horizon, even when surfaces do not.
+        const float haze = frame.sky.hazeDistance > 0 ? frame.sky.hazeDistance : 400.0f;
+        glUniform4f(program(Prog::Sky).loc[uHaze], frame.sky.horizon.r, frame.sky.horizon.g, frame.sky.horizon.b,
+                    1.0f / haze);
         drawFullscreen();
         glDepthMask(GL_TRUE);
         current = ShaderKind::Sky;
@@ -1034,9 +1188,13 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
     glDisable(GL_CULL_FACE);
 
     if (t.msFbo) {
+        // Depth is resolved only for the passes that read it: a depth resolve
+        // costs a driver shader of its own.
+        const bool needDepth = (cam.post.sunShafts && quality_.postEffects) || !frame.flares.empty();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT | (needDepth ? GL_DEPTH_BUFFER_BIT : 0),
+                          GL_NEAREST);
     }
 
     // Post effects work at a quarter of the scene size.
@@ -1062,9 +1220,9 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
         ensureColorBuffer(bloomB_, qw, qh);
         glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
         glViewport(0, 0, qw, qh);
-        glUseProgram(brightProg_.id);
-        glUniform2f(brightProg_.loc[uTexel], 1.0f / sw, 1.0f / sh);
-        glUniform1f(brightProg_.loc[uThreshold], cam.post.bloomThreshold);
+        glUseProgram(program(Prog::Bright).id);
+        glUniform2f(program(Prog::Bright).loc[uTexel], 1.0f / sw, 1.0f / sh);
+        glUniform1f(program(Prog::Bright).loc[uThreshold], cam.post.bloomThreshold);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, t.color);
         drawFullscreen();
@@ -1075,23 +1233,24 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
         ensureColorBuffer(shaftB_, qw, qh);
         glBindFramebuffer(GL_FRAMEBUFFER, shaftA_.fbo);
         glViewport(0, 0, qw, qh);
-        glUseProgram(shaftMaskProg_.id);
-        glUniform2f(shaftMaskProg_.loc[uSunScreen], sunScreen.x, sunScreen.y);
-        glUniform1f(shaftMaskProg_.loc[uAspect], static_cast<float>(sw) / sh);
+        glUseProgram(program(Prog::ShaftMask).id);
+        glUniform2f(program(Prog::ShaftMask).loc[uSunScreen], sunScreen.x, sunScreen.y);
+        glUniform1f(program(Prog::ShaftMask).loc[uAspect], static_cast<float>(sw) / sh);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, t.color);
         glActiveTexture(GL_TEXTURE0 + kUnitDepth);
         glBindTexture(GL_TEXTURE_2D, t.depth);
         drawFullscreen();
-        glUseProgram(shaftRadialProg_.id);
-        glUniform2f(shaftRadialProg_.loc[uSunScreen], sunScreen.x, sunScreen.y);
+        glUseProgram(program(Prog::ShaftRadial).id);
+        glUniform2f(program(Prog::ShaftRadial).loc[uSunScreen], sunScreen.x, sunScreen.y);
+        glUniform1f(program(Prog::ShaftRadial).loc[uAspect], static_cast<float>(sw) / sh);
         glActiveTexture(GL_TEXTURE0);
         float len = 0.9f;
         ColorBuffer* src = &shaftA_;
         ColorBuffer* dst = &shaftB_;
         for (int i = 0; i < 2; ++i) {
             glBindFramebuffer(GL_FRAMEBUFFER, dst->fbo);
-            glUniform1f(shaftRadialProg_.loc[uLength], len);
+            glUniform1f(program(Prog::ShaftRadial).loc[uLength], len);
             glBindTexture(GL_TEXTURE_2D, src->tex);
             drawFullscreen();
             std::swap(src, dst);
@@ -1108,7 +1267,7 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
     glViewport(vx, vy, vw, vh);
-    glUseProgram(compositeProg_.id);
+    glUseProgram(program(Prog::Composite).id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t.color);
     glActiveTexture(GL_TEXTURE0 + kUnitSecond);
@@ -1117,10 +1276,10 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
     glBindTexture(GL_TEXTURE_2D, shafts ? shaftA_.tex : black_);
     glActiveTexture(GL_TEXTURE0 + kUnitCube);
     glBindTexture(GL_TEXTURE_2D, blur ? blurA_.tex : black_);
-    glUniform1f(compositeProg_.loc[uBloomIntensity], bloom ? cam.post.bloomIntensity : 0.0f);
-    glUniform1f(compositeProg_.loc[uShaftIntensity], shafts ? cam.post.sunShaftIntensity * sunFacing : 0.0f);
-    uniform3(compositeProg_.loc[uShaftColor], {sun_.color.r, sun_.color.g * 0.95f, sun_.color.b * 0.85f});
-    glUniform1f(compositeProg_.loc[uBlur], blur ? cam.post.blur : 0.0f);
+    glUniform1f(program(Prog::Composite).loc[uBloomIntensity], bloom ? cam.post.bloomIntensity : 0.0f);
+    glUniform1f(program(Prog::Composite).loc[uShaftIntensity], shafts ? cam.post.sunShaftIntensity * sunFacing : 0.0f);
+    uniform3(program(Prog::Composite).loc[uShaftColor], {sun_.color.r, sun_.color.g * 0.95f, sun_.color.b * 0.85f});
+    glUniform1f(program(Prog::Composite).loc[uBlur], blur ? cam.post.blur : 0.0f);
     drawFullscreen();
     glActiveTexture(GL_TEXTURE0 + kUnitCube);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -1161,10 +1320,19 @@ void GlRenderer::render(RenderFrame& frame) {
 }
 
 void GlRenderer::present() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A textured triangle rather than a blit: software drivers build a shader
+    // of their own for blits, which the first frame would wait for.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(program(Prog::Copy).id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, presentTex_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 Image GlRenderer::readPixels(const Texture* target, int x, int y, int w, int h) {

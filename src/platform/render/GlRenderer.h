@@ -33,13 +33,20 @@ private:
         uSecondST, uHasSecond, uMainColor, uTargetColor, uStartPos, uWaveOffset, uTint, uProjector, uIntensity,
         uProjectorDir, uInvViewProj, uSunTint, uSunSize, uSource, uTexel, uThreshold, uStep, uDepth, uSunScreen,
         uAspect, uLength, uScene, uBloom, uShafts, uBlurred, uBloomIntensity, uShaftIntensity, uShaftColor, uBlur,
-        uCenter, uSize, uDirectional,
+        uCenter, uSize, uDirectional, uCubeMapBlur, uHaze,
         UCount
     };
     struct Program {
         GLuint id = 0;
         GLint loc[UCount];
     };
+    // The mesh programs come first, in ShaderKind order.
+    enum class Prog {
+        Standard, Unlit, Glass, Additive, Sprite, Text, Projector, ShowroomBody,
+        Shadow, Sky, Copy, Bright, Blur, ShaftMask, ShaftRadial, Composite, Flare,
+    };
+    static constexpr int kMeshPrograms = 8;
+    static constexpr int kProgramCount = 17;
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;        // resolved: textures
         GLuint msFbo = 0, msColor = 0, msDepth = 0;  // multisampled renderbuffers
@@ -65,7 +72,8 @@ private:
         Mat4 shadowViewProj;
     };
 
-    bool buildPrograms();
+    const Program& program(Prog which);
+    const Program& meshProgram(ShaderKind k);
     Program link(const char* vs, const char* fs, const char* name);
     void releaseQueued();
     void ensureMesh(const Mesh& m);
@@ -89,14 +97,16 @@ private:
     void setBlend(ShaderKind k);
     void drawFullscreen();
     void blurInto(ColorBuffer& a, ColorBuffer& b, GLuint source, int passes);
+    bool ensureFlareResources();
     void drawFlares(const RenderFrame& frame, const CameraView& cam, const Mat4& viewProj, GLuint depthTex);
     void drawProjectors(const RenderFrame& frame, const std::vector<int>& visible, const Mat4& viewProj);
 
     bool ok_ = false;
-    Program programs_[9];
-    Program shadowProg_, skyProg_, copyProg_, brightProg_, blurProg_, shaftMaskProg_, shaftRadialProg_,
-        compositeProg_, flareProg_;
-    GLuint emptyVao_ = 0, flareVao_ = 0, flareVbo_ = 0, instanceVbo_ = 0;
+    Program programs_[kProgramCount];
+    bool programTried_[kProgramCount] = {};
+    double compileMs_ = 0;  // time spent building programs so far
+    GLuint emptyVao_ = 0, flareVao_ = 0, flareVbo_ = 0, flareAtlas_ = 0, instanceVbo_ = 0;
+    int flareVertices_ = 0;
     size_t instanceCapacity_ = 0;
     std::vector<float> instanceData_;
     GLuint white_ = 0, black_ = 0, grayCube_ = 0;

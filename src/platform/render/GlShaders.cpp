@@ -59,8 +59,10 @@ uniform mat4 uShadowMatrix;
 uniform vec4 uShadowParams;   // enabled, strength, texel size, fade distance
 uniform int uPcfTaps;
 uniform samplerCube uCubeMap;
-uniform int uHasCube;
+uniform samplerCube uCubeMapBlur;
+uniform int uHasCube;         // bit 0: sharp cube, bit 1: blurred cube
 uniform int uReceiveShadows;
+uniform vec4 uHaze;           // display colour of the distance haze, 1 / haze distance
 
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 toDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
@@ -70,7 +72,12 @@ vec3 tonemap(vec3 x) {
 float dither() {
     return (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
 }
-vec3 finish(vec3 linearColor) { return toDisplay(tonemap(linearColor)) + vec3(dither()); }
+// Far surfaces sink into the horizon colour, as the sky's ground does.
+vec3 haze(vec3 display) {
+    float k = length(vWorldPos - uCameraPos) * uHaze.w;
+    return mix(display, uHaze.rgb, 1.0 - exp(-k * k));
+}
+vec3 finish(vec3 linearColor) { return haze(toDisplay(tonemap(linearColor))) + vec3(dither()); }
 
 vec3 skyLinear(vec3 d) {
     float y = d.y;
@@ -78,8 +85,18 @@ vec3 skyLinear(vec3 d) {
                       : mix(uSkyHorizon, uSkyGround, pow(clamp(-y, 0.0, 1.0), 0.35));
     return toLinear(c);
 }
-vec3 environment(vec3 r, float roughness) {
-    if (uHasCube != 0) return toLinear(textureLod(uCubeMap, r, roughness * 7.0).rgb);
+// Cube faces are authored in the models' axes, whose X is mirrored against ours.
+vec3 cubeDir(vec3 r) { return vec3(-r.x, r.y, r.z); }
+// Glossy surfaces mirror the sharp cube; rough ones take the blurred one.
+vec3 environment(vec3 r, float gloss) {
+    vec3 d = cubeDir(r);
+    if (uHasCube == 3) {
+        vec3 sharp = textureLod(uCubeMap, d, (1.0 - gloss) * 3.0).rgb;
+        vec3 soft = textureLod(uCubeMapBlur, d, 0.0).rgb;
+        return toLinear(mix(soft, sharp, smoothstep(0.15, 0.9, gloss)));
+    }
+    if (uHasCube == 1) return toLinear(textureLod(uCubeMap, d, (1.0 - gloss) * 7.0).rgb);
+    if (uHasCube == 2) return toLinear(textureLod(uCubeMapBlur, d, (1.0 - gloss) * 2.0).rgb);
     return skyLinear(r);
 }
 
@@ -92,21 +109,15 @@ float shadowAt(vec3 p, vec3 n) {
     vec3 s = sp.xyz / sp.w;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     vec2 ts = vec2(1.0) / vec2(textureSize(uShadowMap, 0));
-    float sum = 0.0;
-    float count = 0.0;
-    if (uPcfTaps >= 16) {
-        for (float y = -1.5; y <= 1.5; y += 1.0)
-            for (float x = -1.5; x <= 1.5; x += 1.0) { sum += texture(uShadowMap, vec3(s.xy + vec2(x, y) * ts, s.z)); count += 1.0; }
-    } else if (uPcfTaps >= 9) {
-        for (float y = -1.0; y <= 1.0; y += 1.0)
-            for (float x = -1.0; x <= 1.0; x += 1.0) { sum += texture(uShadowMap, vec3(s.xy + vec2(x, y) * ts, s.z)); count += 1.0; }
-    } else if (uPcfTaps >= 4) {
-        for (float y = -0.5; y <= 0.5; y += 1.0)
-            for (float x = -0.5; x <= 0.5; x += 1.0) { sum += texture(uShadowMap, vec3(s.xy + vec2(x, y) * ts, s.z)); count += 1.0; }
-    } else {
-        sum = texture(uShadowMap, s); count = 1.0;
-    }
-    float lit = sum / count;
+    // An n x n filter; the loop bounds stay uniform so the driver keeps one
+    // small loop instead of unrolling every size.
+    int taps = uPcfTaps >= 16 ? 4 : uPcfTaps >= 9 ? 3 : uPcfTaps >= 4 ? 2 : 1;
+    float off = float(taps - 1) * 0.5;
+    float lit = 0.0;
+    for (int y = 0; y < taps; ++y)
+        for (int x = 0; x < taps; ++x)
+            lit += texture(uShadowMap, vec3(s.xy + (vec2(float(x), float(y)) - off) * ts, s.z));
+    lit /= float(taps * taps);
     float dist = length(p - uCameraPos);
     float fade = clamp((dist - uShadowParams.w * 0.8) / (uShadowParams.w * 0.2), 0.0, 1.0);
     return mix(1.0 - uShadowParams.y * (1.0 - lit), 1.0, fade);
@@ -130,8 +141,7 @@ vec3 shade(vec3 albedo, float metallic, float gloss, vec3 n, vec3 specMask, floa
     vec3 fs = f0 + (1.0 - f0) * pow(1.0 - clamp(dot(h, v), 0.0, 1.0), 5.0);
     vec3 color = (diffuse + fs * norm * pow(clamp(dot(n, h), 0.0, 1.0), power)) * uSunColor * nl * sh;
 
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uLightCount) break;
+    for (int i = 0; i < uLightCount; ++i) {
         vec3 d = uLightPos[i].xyz - vWorldPos;
         float dist = length(d);
         float x = dist / max(uLightPos[i].w, 0.001);
@@ -152,7 +162,7 @@ vec3 shade(vec3 albedo, float metallic, float gloss, vec3 n, vec3 specMask, floa
     color += diffuse * ambient * occlusion;
     vec3 r = reflect(-v, n);
     vec3 fe = f0 + (max(vec3(gloss), f0) - f0) * pow(1.0 - nv, 5.0);
-    color += environment(r, 1.0 - gloss) * fe * occlusion * mix(0.35, 1.0, sh);
+    color += environment(r, gloss) * fe * occlusion * mix(0.35, 1.0, sh);
     return color;
 }
 )";
@@ -306,13 +316,24 @@ uniform float uSunSize;
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
+uniform vec3 uCameraPos;
+uniform vec4 uHaze;
 void main() {
     vec4 a = uInvViewProj * vec4(vUV * 2.0 - 1.0, -1.0, 1.0);
     vec4 b = uInvViewProj * vec4(vUV * 2.0 - 1.0, 1.0, 1.0);
     vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
     float y = d.y;
-    vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyZenith, pow(clamp(y, 0.0, 1.0), 0.55))
-                      : mix(uSkyHorizon, uSkyGround, pow(clamp(-y, 0.0, 1.0), 0.35));
+    vec3 c;
+    if (y >= 0.0) {
+        c = mix(uSkyHorizon, uSkyZenith, pow(clamp(y, 0.0, 1.0), 0.55));
+    } else {
+        // Below the horizon: an endless ground plane under the eye, fading into
+        // the horizon haze with distance, so the scene's ground runs on into it.
+        float dist = max(uCameraPos.y, 0.5) / max(-y, 1e-4);
+        float k = dist * uHaze.w;
+        // A few degrees of soft band whatever the eye height, so the horizon never reads as an edge.
+        c = mix(uSkyGround, uSkyHorizon, max(1.0 - exp(-k * k), smoothstep(-0.1, 0.0, y)));
+    }
     float cosSun = dot(d, uSunDir);
     float disc = smoothstep(1.0 - 0.00012 * uSunSize, 1.0 - 0.00004 * uSunSize, cosSun);
     float halo = pow(clamp(cosSun, 0.0, 1.0), 300.0) * 0.5 + pow(clamp(cosSun, 0.0, 1.0), 12.0) * 0.12;
@@ -372,12 +393,15 @@ uniform sampler2D uSource;
 uniform sampler2D uDepth;
 uniform vec2 uSunScreen;
 uniform float uAspect;
+// What the shafts stream from: bright open sky close to the sun. Anything in
+// front of it leaves a gap, which the radial pass draws out into a dark ray.
 void main() {
     float sky = texture(uDepth, vUV).r >= 0.99999 ? 1.0 : 0.0;
-    vec2 d = (vUV - uSunScreen) * vec2(uAspect, 1.0);
-    float near = clamp(1.0 - length(d) * 1.6, 0.0, 1.0);
+    float r = length((vUV - uSunScreen) * vec2(uAspect, 1.0));
+    float glow = pow(clamp(1.0 - r * 2.5, 0.0, 1.0), 2.0);
     vec3 c = texture(uSource, vUV).rgb;
-    fragColor = vec4(c * sky * near * near, 1.0);
+    float bright = smoothstep(0.45, 1.0, max(c.r, max(c.g, c.b)));
+    fragColor = vec4(vec3(sky * glow * bright), 1.0);
 }
 )";
 
@@ -388,6 +412,7 @@ out vec4 fragColor;
 uniform sampler2D uSource;
 uniform vec2 uSunScreen;
 uniform float uLength;
+uniform float uAspect;
 void main() {
     vec2 delta = (uSunScreen - vUV) * uLength / 12.0;
     vec2 uv = vUV;
@@ -400,7 +425,9 @@ void main() {
         w *= 0.93;
         uv += delta;
     }
-    fragColor = vec4(sum / total, 1.0);
+    // Rays die out with distance from the sun rather than tinting the whole view.
+    float r = length((vUV - uSunScreen) * vec2(uAspect, 1.0));
+    fragColor = vec4(sum / total * (1.0 - smoothstep(0.2, 0.8, r)), 1.0);
 }
 )";
 
@@ -429,38 +456,52 @@ void main() {
 
 const char* const kFlareVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
-uniform vec4 uCenter;     // clip-space centre of the flare
-uniform vec2 uSize;       // half size in NDC
+layout(location = 1) in vec2 aTexCoord;
+layout(location = 2) in vec4 aElement;  // place along the flare's axis, half size x/y, strength
+layout(location = 3) in vec3 aTint;
+uniform vec4 uCenter;     // clip-space position of the light
+uniform vec2 uSize;       // half size in NDC of an element of size 1
+uniform vec2 uTexel;      // spacing of the coverage taps, in texture coordinates
 uniform sampler2D uDepth;
 uniform int uDirectional;
-out vec2 vLocal;
-out float vVisible;
+out vec2 vUV;
+out vec3 vTint;
 void main() {
     vec3 ndc = uCenter.xyz / uCenter.w;
     vec2 uv = ndc.xy * 0.5 + 0.5;
-    float scene = texture(uDepth, uv).r;
     float mine = ndc.z * 0.5 + 0.5;
-    bool inside = all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0))) && uCenter.w > 0.0;
-    bool open = uDirectional != 0 ? scene >= 0.99999 : mine <= scene + 0.0005;
-    vVisible = inside && open ? 1.0 : 0.0;
-    vLocal = aCorner;
-    gl_Position = vec4(ndc.xy + aCorner * uSize, 0.0, 1.0);
+    // The share of a small patch around the light that nothing covers: the
+    // flare dims as an edge slides over it and as it leaves the screen.
+    float open = 0.0;
+    for (int j = -2; j <= 2; ++j) {
+        for (int i = -2; i <= 2; ++i) {
+            vec2 p = uv + vec2(float(i), float(j)) * uTexel;
+            float scene = textureLod(uDepth, p, 0.0).r;
+            bool inside = all(greaterThanEqual(p, vec2(0.0))) && all(lessThanEqual(p, vec2(1.0)));
+            bool clear = uDirectional != 0 ? scene >= 0.99999 : mine <= scene + 0.0005;
+            open += inside && clear ? 1.0 : 0.0;
+        }
+    }
+    open = uCenter.w > 0.0 ? open / 25.0 : 0.0;
+    open *= 1.0 - smoothstep(0.85, 1.0, max(abs(ndc.x), abs(ndc.y)));
+    // Ghosts sit on the line from the light through the screen centre.
+    vec2 at = ndc.xy * (1.0 - aElement.x);
+    vUV = aTexCoord;
+    vTint = aTint * aElement.w * open;
+    gl_Position = vec4(at + aCorner * aElement.yz * uSize, 0.0, 1.0);
 }
 )";
 
 const char* const kFlareFragment = R"(#version 300 es
 precision mediump float;
-in vec2 vLocal;
-in float vVisible;
+in vec2 vUV;
+in vec3 vTint;
 out vec4 fragColor;
 uniform vec4 uColor;
+uniform sampler2D uMainTex;
 void main() {
-    float r = length(vLocal);
-    float glow = pow(clamp(1.0 - r, 0.0, 1.0), 2.2);
-    float core = pow(clamp(1.0 - r * 3.0, 0.0, 1.0), 2.0);
-    float rays = pow(clamp(1.0 - abs(vLocal.y) * 14.0, 0.0, 1.0), 2.0) * clamp(1.0 - abs(vLocal.x), 0.0, 1.0) * 0.5;
-    float a = (glow * 0.6 + core + rays) * vVisible;
-    fragColor = vec4(uColor.rgb * uColor.a * a, 0.0);
+    float a = texture(uMainTex, vUV).a;
+    fragColor = vec4(uColor.rgb * uColor.a * vTint * a, 0.0);
 }
 )";
 

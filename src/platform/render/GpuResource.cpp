@@ -3,13 +3,15 @@
 namespace eng {
 
 namespace {
+// Never destroyed: textures and meshes held by other statics (asset caches)
+// still push here while the program exits.
 std::mutex& queueMutex() {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 std::vector<GpuHandle>& queue() {
-    static std::vector<GpuHandle> q;
-    return q;
+    static std::vector<GpuHandle>* q = new std::vector<GpuHandle>;
+    return *q;
 }
 }  // namespace
 

@@ -4,7 +4,8 @@
 
 namespace eng {
 
-// A glow at its object that hides when something covers its centre.
+// A glow, a star and streak, and ghosts along the line through the screen
+// centre; dims as something covers the light and as it leaves the view.
 class LensFlare : public Component {
 public:
     float brightness = 1.0f;

@@ -1,5 +1,6 @@
 #include "platform/render/RenderAssets.h"
 
+#include <array>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -39,6 +40,8 @@ bool readColor(const nlohmann::json& j, Color& out) {
 TexturePtr RenderAssets::texture(const std::string& path) {
     auto& c = caches().textures;
     if (auto it = c.find(path); it != c.end()) return it->second;
+    const bool png = path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+    if (!png && Files::assetExists(Files::join(path, "px.png"))) return cubeTexture(path);
     std::optional<std::string> bytes = Files::readAsset(path);
     if (!bytes) {
         LOG_WARN("render: texture '%s' not found", path.c_str());
@@ -50,6 +53,33 @@ TexturePtr RenderAssets::texture(const std::string& path) {
     TexturePtr t = Texture::fromImage(std::move(img), true);
     t->name = path;
     c[path] = t;
+    return t;
+}
+
+TexturePtr RenderAssets::cubeTexture(const std::string& folder) {
+    auto& c = caches().textures;
+    if (auto it = c.find(folder); it != c.end()) return it->second;
+    static const char* const kFaces[6] = {"px", "nx", "py", "ny", "pz", "nz"};
+    std::array<Image, 6> faces;
+    for (int f = 0; f < 6; ++f) {
+        const std::string file = Files::join(folder, std::string(kFaces[f]) + ".png");
+        std::optional<std::string> bytes = Files::readAsset(file);
+        if (!bytes) {
+            LOG_WARN("render: cube face '%s' not found", file.c_str());
+            return nullptr;
+        }
+        if (!decodePng(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), faces[f], PngLimits::assets(),
+                       file))
+            return nullptr;
+        if (faces[f].width != faces[f].height || faces[f].width != faces[0].width) {
+            LOG_WARN("render: cube face '%s' is %dx%d; faces must be square and of one size", file.c_str(),
+                     faces[f].width, faces[f].height);
+            return nullptr;
+        }
+    }
+    TexturePtr t = Texture::cube(std::move(faces));
+    t->name = folder;
+    c[folder] = t;
     return t;
 }
 

@@ -10,13 +10,16 @@
 namespace eng {
 
 // Shared render assets by name, loaded once from the asset folders.
-//  textures: "textures/road.png"
+//  textures: "textures/road.png", or a folder such as "textures/cubemap/sky" holding the
+//            cube faces px, nx, py, ny, pz, nz (.png, OpenGL face order and orientation)
 //  meshes:   "Cube", "Plane", "Quad", "Sphere", "Cylinder", or "models/car.glb#NodeName"
 //  materials: a name shared by every user; defined by assets/materials/NAME.json when it exists
 //  models:   "models/car.glb"
 class RenderAssets {
 public:
     static TexturePtr texture(const std::string& path);
+    // A cube texture from a folder of six faces; null (with a log line) when a face is missing or bad.
+    static TexturePtr cubeTexture(const std::string& folder);
     static MeshPtr mesh(const std::string& name);
     static MaterialPtr material(const std::string& name);
     static std::shared_ptr<GltfModel> model(const std::string& path);

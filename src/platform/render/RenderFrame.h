@@ -66,8 +66,8 @@ struct DrawItem {
     uint32_t id = 0;              // caller's key, echoed in visibility
 };
 
-// Lens flare: a glow at a point (or at the sun's direction) that fades when
-// something covers its centre.
+// Lens flare at a point (or at the sun's direction): glow, streak and ghosts,
+// faded by how much of a small patch around the light is uncovered.
 struct FlareItem {
     Vec3 position;
     Color color = Color::white();
@@ -86,8 +86,12 @@ struct ProjectorItem {
 struct SkySettings {
     Color zenith{0.22f, 0.42f, 0.78f, 1};
     Color horizon{0.72f, 0.82f, 0.93f, 1};
-    Color ground{0.36f, 0.34f, 0.32f, 1};
+    // The far ground below the horizon as it reads on screen (lit, not an albedo).
+    Color ground{0.31f, 0.335f, 0.385f, 1};
     float sunSize = 1.0f;
+    // Distance at which surfaces have sunk about two thirds of the way into the
+    // horizon colour (0: surfaces keep their colour; the sky's ground still fades).
+    float hazeDistance = 160.0f;
 };
 
 struct RenderFrame {

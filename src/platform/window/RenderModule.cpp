@@ -13,6 +13,8 @@ double nowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
+// Taken while the program's statics initialise: as near to process start as we get.
+const double kProgramStartMs = nowMs();
 }  // namespace
 
 bool RenderModule::start(Engine& engine, std::string& error) {
@@ -28,6 +30,7 @@ bool RenderModule::start(Engine& engine, std::string& error) {
         error = "cannot open the window or off-screen surface";
         return false;
     }
+    const double opened = nowMs();
     std::unique_ptr<Renderer> r;
     if (window_.hasGl()) {
         r = createGlRenderer(window_.width(), window_.height());
@@ -39,6 +42,9 @@ bool RenderModule::start(Engine& engine, std::string& error) {
         r = createNullRenderer(window_.width(), window_.height());
     }
     r->setQuality(QualitySettings::level());
+    if (window_.hasGl())
+        LOG_INFO("render: surface opened in %.1f ms, renderer ready %.1f ms later", opened - startedAt_,
+                 nowMs() - opened);
     renderer_ = r.get();
     RenderSystem::install(engine.world(), std::move(r));
     Screen::reportSize(window_.width(), window_.height());
@@ -66,8 +72,10 @@ void RenderModule::present(Engine&) {
         }
     }
     if (firstFrameMs_ < 0) {
-        firstFrameMs_ = nowMs() - startedAt_;
-        LOG_INFO("render: first frame after %.1f ms", firstFrameMs_);
+        const double now = nowMs();
+        firstFrameMs_ = now - startedAt_;
+        LOG_INFO("render: first frame %.1f ms after the window module started, %.1f ms after program start",
+                 firstFrameMs_, now - kProgramStartMs);
     }
 }
 

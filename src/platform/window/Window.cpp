@@ -112,10 +112,13 @@ void Window::setFullscreen(bool on) {
         fullscreen_ = on && window_;
         return;
     }
+    if (on) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         LOG_WARN("window: full-screen switch failed: %s", SDL_GetError());
         return;
     }
+    // Not every window manager (or none at all) gives the old size back.
+    if (!on && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
     fullscreen_ = on;
     refreshSize();
 }

@@ -59,6 +59,7 @@ private:
     bool fullscreen_ = false;
     bool ownsVideo_ = false;
     int width_ = 0, height_ = 0;
+    int windowedW_ = 0, windowedH_ = 0;  // size to return to when leaving full screen
 };
 
 }  // namespace eng
