@@ -67,7 +67,7 @@ void CarBodyRig::start() {
         for (GameObject* go : hide) go->setActive(false);
     }
     lamps_.clear();
-    auto bind = [&](const std::string& node, Light* light, float glow, float base) {
+    auto bind = [&](const std::string& node, Light* light, float glow, float base, Color color) {
         Transform* t = findNode(node);
         if (!t) return;
         auto* r = t->gameObject()->getComponent<RendererComponent>();
@@ -77,13 +77,15 @@ void CarBodyRig::start() {
         l.light = light;
         l.glow = glow;
         l.base = base;
+        l.color = color;
         lamps_.push_back(l);
     };
     for (size_t i = 0; i < lampNodes.size(); ++i) {
         Light* light = i < lampLights.size() ? lampLights[i].get() : nullptr;
         float glow = i < lampGlow.size() ? lampGlow[i] : 1.0f;
         bool tail = std::find(tailNodes.begin(), tailNodes.end(), lampNodes[i]) != tailNodes.end();
-        bind(lampNodes[i], light, glow, tail ? tailGlow : 0.0f);
+        Color color = i < lampColors.size() ? lampColors[i] : Color::white();
+        bind(lampNodes[i], light, glow, tail ? tailGlow : 0.0f, color);
     }
 }
 
@@ -91,6 +93,6 @@ void CarBodyRig::lateUpdate() {
     for (Lamp& l : lamps_) {
         float level = l.base;
         if (l.light && l.light->isActiveAndEnabled()) level = std::max(level, l.light->intensity * l.glow);
-        l.material->setColor("_EmissionColor", Color(level, level, level, 1));
+        l.material->setColor("_EmissionColor", Color(l.color.r * level, l.color.g * level, l.color.b * level, 1));
     }
 }

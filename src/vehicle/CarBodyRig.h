@@ -26,6 +26,7 @@ public:
     std::vector<std::string> lampNodes;
     std::vector<eng::Ref<eng::Light>> lampLights;
     std::vector<float> lampGlow;  // emission at full light
+    std::vector<eng::Color> lampColors;  // emission colour (white when missing)
     float tailGlow = 0.25f;       // rear lamps with the lights off
     std::vector<std::string> tailNodes{"Lamp_Brake_L", "Lamp_Brake_R"};
 
@@ -38,6 +39,7 @@ private:
         eng::Ref<eng::Light> light;
         float glow = 1;
         float base = 0;
+        eng::Color color = eng::Color::white();
     };
     eng::Transform* findNode(const std::string& name) const;
     std::vector<Lamp> lamps_;

@@ -7,7 +7,8 @@
 using namespace eng;
 
 void PlayerScript::update() {
-    Rigidbody* rb = getComponent<Rigidbody>();
+    if (!body_) body_ = getComponent<Rigidbody>();
+    Rigidbody* rb = body_.get();
     float v = rb ? rb->velocity().magnitude() : 0.0f;
     newVelocity = mathf::clamp(v, minVelocity, maxVelocity);
     oldVelocity = mathf::lerp(oldVelocity, newVelocity, 10.0f * Time::deltaTime());

@@ -1,5 +1,10 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace eng {
+class Rigidbody;
+}
 
 // Keeps a smoothed speed of the rigid body on its object, for the speedometer.
 class PlayerScript : public eng::Component {
@@ -11,4 +16,7 @@ public:
 
     float OldVelocity() const { return oldVelocity; }
     void update() override;
+
+private:
+    eng::Ref<eng::Rigidbody> body_;
 };

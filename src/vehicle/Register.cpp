@@ -121,6 +121,7 @@ void registerDrive(Registry& r) {
         .field("lampNodes", &B::lampNodes)
         .field("lampLights", &B::lampLights)
         .field("lampGlow", &B::lampGlow)
+        .field("lampColors", &B::lampColors)
         .field("tailGlow", &B::tailGlow)
         .field("tailNodes", &B::tailNodes);
 

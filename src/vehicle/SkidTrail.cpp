@@ -11,23 +11,32 @@ using namespace eng;
 void SkidTrail::start() {
     mesh_ = std::make_shared<Mesh>();
     mesh_->name = "skid strip";
-    GameObject* s = world().createObject(gameObject()->name() + " strip");
-    s->addComponent<MeshFilter>()->mesh = mesh_;
-    auto* r = s->addComponent<MeshRenderer>();
+    // The strip is drawn by a child held at the world origin, so its vertices
+    // stay in world space however the trail object is moved.
+    GameObject* strip = world().createObject("Strip", transform());
+    strip->addComponent<MeshFilter>()->mesh = mesh_;
+    auto* r = strip->addComponent<MeshRenderer>();
     r->castShadows = false;
     if (material) r->setSharedMaterial(material);
-    strip_ = s;
+    strip_ = strip->transform();
     lateUpdate();
 }
 
-void SkidTrail::onDestroy() {
-    if (strip_) world().destroy(strip_.get());
+void SkidTrail::lateUpdate() {
+    if (!mesh_) return;
+    Transform* t = transform();
+    if (strip_ && t->version() != builtVersion_) {
+        strip_->setPositionAndRotation(Vec3::zero(), Quat::identity());
+        builtVersion_ = t->version();
+    }
+    Vec3 p = t->position();
+    if (int(points_.size()) >= maxPoints || (!points_.empty() && (p - points_.back()).magnitude() < minStep)) return;
+    size_t before = points_.size();
+    tryAddPoint(p);
+    if (points_.size() != before && points_.size() >= 2) rebuild();
 }
 
-void SkidTrail::lateUpdate() {
-    if (!mesh_ || int(points_.size()) >= maxPoints) return;
-    Vec3 p = transform()->position();
-    if (!points_.empty() && (p - points_.back()).magnitude() < minStep) return;
+void SkidTrail::tryAddPoint(const Vec3& p) {
     auto* physics = world().getSystem<PhysicsSystem>();
     if (!physics) return;
     // The car's own body may lie under the wheel's mount: the farthest hit is the road.
@@ -35,13 +44,9 @@ void SkidTrail::lateUpdate() {
     const PhysicsRayHit* ground = nullptr;
     for (auto& h : hits)
         if (!ground || h.distance > ground->distance) ground = &h;
-    if (ground) addPoint(ground->point, ground->normal);
-}
-
-void SkidTrail::addPoint(const Vec3& ground, const Vec3& normal) {
-    points_.push_back(ground + normal * lift);
-    normals_.push_back(normal);
-    if (points_.size() >= 2) rebuild();
+    if (!ground) return;
+    points_.push_back(ground->point + ground->normal * lift);
+    normals_.push_back(ground->normal);
 }
 
 void SkidTrail::rebuild() {

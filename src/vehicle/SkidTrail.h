@@ -8,8 +8,8 @@
 #include "platform/render/Mesh.h"
 
 // The visible part of a skid mark: while its object is moved along with a
-// sliding wheel it lays a strip on the ground below it. The strip lives on
-// its own object in world space and goes when this object goes.
+// sliding wheel it lays a strip on the ground below it, which stays where it
+// was laid.
 class SkidTrail : public eng::Component {
 public:
     float width = 0.2f;
@@ -24,12 +24,14 @@ public:
 
     void start() override;
     void lateUpdate() override;
-    void onDestroy() override;
+    // Strip points in world space.
+    const std::vector<eng::Vec3>& points() const { return points_; }
 
 private:
-    void addPoint(const eng::Vec3& ground, const eng::Vec3& normal);
+    void tryAddPoint(const eng::Vec3& p);
     void rebuild();
     std::vector<eng::Vec3> points_, normals_;
     eng::MeshPtr mesh_;
-    eng::Ref<eng::GameObject> strip_;
+    eng::Ref<eng::Transform> strip_;
+    unsigned builtVersion_ = ~0u;
 };

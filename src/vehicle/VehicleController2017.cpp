@@ -58,9 +58,13 @@ void VehicleController2017::start() {
         if (!why.empty()) refuse(why);
     }
     if (refused_) {
-        // Taken out of the scene before it can drive; the loader's objects stay intact until then.
+        // Taken out of the scene before it can drive, at the end of the frame so
+        // that nothing iterating the scene's objects loses one under its feet.
         setEnabled(false);
-        world().destroy(gameObject());
+        startSequence([](VehicleController2017* self) -> Sequence {
+            co_await EndOfFrame();
+            self->world().destroy(self->gameObject());
+        }(this));
         return;
     }
     startSequence("GearChanging", GearChanging());

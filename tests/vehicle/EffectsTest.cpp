@@ -146,10 +146,14 @@ TEST(SkidTrailOnACar, HardCorneringLaysMarksThatStayAndGo) {
     size_t points = 0;
     for (auto* t : trails) points += t->pointCount();
     EXPECT_GT(points, 10u) << "the trails did not follow the wheels";
-    // The strips lie on the floor (top at y = 0).
-    for (auto* t : trails)
-        if (t->mesh() && !t->mesh()->vertices().empty())
-            for (const Vec3& v : t->mesh()->vertices()) ASSERT_NEAR(v.y, 0.01f, 0.05f);
+    // The strips lie on the floor (top at y = 0), where the wheels were.
+    for (auto* t : trails) {
+        for (const Vec3& p : t->points()) ASSERT_NEAR(p.y, 0.01f, 0.02f);
+        if (t->mesh() && !t->mesh()->vertices().empty()) {
+            Vec3 first = t->transform()->find("Strip")->transformPoint(t->mesh()->vertices()[0]);
+            EXPECT_NEAR(first.y, 0.01f, 0.05f) << "the drawn strip is on the road";
+        }
+    }
     w.hold(0, 0, false);
     w.run(25);  // the template removes its trails after 20 s
     EXPECT_TRUE(w.world.findObjectsOfType<SkidTrail>().empty());
