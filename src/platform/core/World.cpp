@@ -399,11 +399,11 @@ void World::frame(float dt) {
     deltaTime_ = std::min(dt, maximumDeltaTime) * timeScale_;
     time_ += deltaTime_;
 
-    // 1. input
+    // 1. input; systems see this frame's pending fixed time
+    accumulator_ += deltaTime_;
     input_.beginFrame();
     for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->beginFrame();
     // 2. fixed steps
-    accumulator_ += deltaTime_;
     while (accumulator_ >= fixedDeltaTime_ - 1e-6f) {
         accumulator_ -= fixedDeltaTime_;
         runFixed();

@@ -128,6 +128,8 @@ public:
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     bool inFixedStep() const { return inFixedStep_; }
+    // Game time not yet simulated by a fixed step (inside a step: after it).
+    float fixedAccumulator() const { return accumulator_; }
     // Longest game time one frame may simulate (keeps a stall from snowballing).
     float maximumDeltaTime = 0.3333f;
     // Headless runs: a background load always finishes parsing by the end of

@@ -272,18 +272,11 @@ void PhysicsSystem::detachJoint(ConfigurableJoint& j) {
 // Stepping
 
 void PhysicsSystem::beginFrame() {
-    // Mirror the world's accumulator to know which fixed step is the frame's last.
+    // A frame without a fixed step still moves the drawn poses on.
     float fixed = world_->fixedDeltaTime();
-    accumulator_ += world_->deltaTime();
-    float a = accumulator_;
-    int n = 0;
-    while (a >= fixed - 1e-6f && n < 1000) {
-        a -= fixed;
-        ++n;
-    }
-    stepsLeft_ = n;
-    if (n == 0 && fixed > 0) {
-        alpha_ = mathf::clamp01(accumulator_ / fixed);
+    float pending = world_->fixedAccumulator();
+    if (fixed > 0 && pending < fixed - 1e-6f) {
+        alpha_ = mathf::clamp01(pending / fixed);
         writeInterpolated();
     }
 }
@@ -358,12 +351,12 @@ void PhysicsSystem::writeInterpolated() {
 }
 
 void PhysicsSystem::fixedStep(float dt) {
-    accumulator_ -= dt;
-    --stepsLeft_;
-    bool last = stepsLeft_ <= 0;
+    // The world has already taken this step off its accumulator.
+    float remainder = world_->fixedAccumulator();
+    bool last = remainder < dt - 1e-6f;
     syncToPhysics();
     physics_.step(dt);
-    alpha_ = last ? mathf::clamp01(accumulator_ / dt) : 1.0f;
+    alpha_ = last ? mathf::clamp01(remainder / dt) : 1.0f;
     syncFromPhysics(last);
     for (BodyId id : physics_.takeFallenBodies()) {
         if (Rigidbody* rb = rigidbodyFor(id))

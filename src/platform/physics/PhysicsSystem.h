@@ -69,8 +69,6 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Rigidbody*> rigidbodies_;
     std::vector<WheelCollider*> wheels_;
     std::vector<ConfigurableJoint*> joints_;
-    float accumulator_ = 0.0f;
-    int stepsLeft_ = 0;
     float alpha_ = 1.0f;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/ui/Utf8.h"
+
 #include <SDL.h>
 
 #include <cctype>
@@ -32,23 +34,6 @@ size_t codepointCount(const std::string& s) {
     return n;
 }
 
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80)
-        out += char(cp);
-    else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 bool isDigit(uint32_t cp) {
     return cp >= '0' && cp <= '9';
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/Text.h"
 
+#include "platform/ui/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -151,22 +153,7 @@ std::string Text::plainText() const {
     parseRich(text, supportRichText, chars, colors);
     std::string out;
     for (auto& c : chars) {
-        uint32_t cp = c.cp;
-        if (cp < 0x80)
-            out += char(cp);
-        else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
+        appendUtf8(out, c.cp);
     }
     return out;
 }

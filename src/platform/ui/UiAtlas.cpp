@@ -35,6 +35,16 @@ UiAtlas::Page& UiAtlas::newPage() {
     return pages_.back();
 }
 
+UiAtlas::Page* UiAtlas::reserve(int w, int h, int& outX, int& outY) {
+    if (pages_.empty())
+        newPage();
+    Page* page = &pages_.back();
+    if (place(*page, w, h, outX, outY))
+        return page;
+    page = &newPage();
+    return place(*page, w, h, outX, outY) ? page : nullptr;
+}
+
 bool UiAtlas::place(Page& p, int w, int h, int& outX, int& outY) {
     const int pw = w + 2 * kPad, ph = h + 2 * kPad;
     if (p.shelfX + pw > kPageSize) {
@@ -105,15 +115,10 @@ AtlasRegion UiAtlas::add(const Image& img, int x, int y, int w, int h) {
         r.height = h;
         return r;
     }
-    if (pages_.empty())
-        newPage();
     int px = 0, py = 0;
-    Page* page = &pages_.back();
-    if (!place(*page, w, h, px, py)) {
-        page = &newPage();
-        if (!place(*page, w, h, px, py))
-            return {};
-    }
+    Page* page = reserve(w, h, px, py);
+    if (!page)
+        return {};
     Image& dst = page->texture->editImage();
     // Edge pixels are repeated into the padding so filtering does not bleed.
     for (int j = -kPad; j < h + kPad; ++j) {
@@ -130,15 +135,10 @@ AtlasRegion UiAtlas::add(const Image& img, int x, int y, int w, int h) {
 AtlasRegion UiAtlas::addAlpha(const uint8_t* coverage, int w, int h, int pitch) {
     if (w <= 0 || h <= 0)
         return {};
-    if (pages_.empty())
-        newPage();
     int px = 0, py = 0;
-    Page* page = &pages_.back();
-    if (!place(*page, w, h, px, py)) {
-        page = &newPage();
-        if (!place(*page, w, h, px, py))
-            return {};
-    }
+    Page* page = reserve(w, h, px, py);
+    if (!page)
+        return {};
     Image& dst = page->texture->editImage();
     for (int j = 0; j < h; ++j) {
         uint8_t* out = dst.row(py + j) + size_t(px) * 4;

@@ -48,6 +48,8 @@ class UiAtlas {
     };
     Page& newPage();
     bool place(Page& p, int w, int h, int& outX, int& outY);
+    // A spot on the last page, or on a fresh one; null when it fits nowhere.
+    Page* reserve(int w, int h, int& outX, int& outY);
     AtlasRegion regionOf(Page& p, int x, int y, int w, int h);
     std::vector<Page> pages_;
     AtlasRegion white_;
