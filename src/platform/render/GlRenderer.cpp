@@ -1,5 +1,7 @@
 #include "platform/render/GlRenderer.h"
 
+#include "platform/render/GlCompile.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -33,23 +35,6 @@ uint32_t nextRendererId() {
     return ++id;
 }
 thread_local uint32_t tRendererId = 0;
-
-GLuint compile(GLenum type, const char* src, const char* name) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        LOG_ERROR("render: %s %s shader failed to compile: %s", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                  log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 Vec3 linear(Color c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
 
@@ -104,8 +89,8 @@ GlRenderer::~GlRenderer() {
 GlRenderer::Program GlRenderer::link(const char* vs, const char* fs, const char* name) {
     Program p;
     std::memset(p.loc, -1, sizeof p.loc);
-    GLuint v = compile(GL_VERTEX_SHADER, vs, name);
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, name);
+    GLuint v = compileGlShader(GL_VERTEX_SHADER, vs, name);
+    GLuint f = compileGlShader(GL_FRAGMENT_SHADER, fs, name);
     if (!v || !f) return p;
     GLuint id = glCreateProgram();
     glAttachShader(id, v);

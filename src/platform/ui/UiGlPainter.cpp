@@ -1,5 +1,7 @@
 #include "platform/ui/UiGlPainter.h"
 
+#include "platform/render/GlCompile.h"
+
 #include <GLES3/gl3.h>
 
 #include <cmath>
@@ -34,25 +36,10 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-GLuint compile(GLenum kind, const char* src) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[512];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        LOG_ERROR("ui: shader does not compile: %s", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 } // namespace
 
 UiGlPainter::UiGlPainter() {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVs), fs = compile(GL_FRAGMENT_SHADER, kFs);
+    GLuint vs = compileGlShader(GL_VERTEX_SHADER, kVs, "ui"), fs = compileGlShader(GL_FRAGMENT_SHADER, kFs, "ui");
     if (!vs || !fs)
         return;
     GLuint p = glCreateProgram();
