@@ -11,7 +11,8 @@ namespace {
 
 std::shared_ptr<eng::AudioClip> tone(double seconds) {
     std::vector<int16_t> s(size_t(seconds * 44100));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(8000 * std::sin(double(i) * 0.06));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = int16_t(8000 * std::sin(double(i) * 0.06));
     return eng::AudioClip::fromSamples("tone", 44100, 1, std::move(s));
 }
 
@@ -32,7 +33,8 @@ void BM_AudioDeviceUpdate(benchmark::State& state) {
     for (auto _ : state) {
         t += 0.016f;
         device->setListener({std::sin(t), 0, std::cos(t)}, eng::Quat::euler(0, t * 10, 0));
-        for (size_t i = 0; i < voices.size(); ++i) device->setPosition(voices[i], {float(i), 0, 5});
+        for (size_t i = 0; i < voices.size(); ++i)
+            device->setPosition(voices[i], {float(i), 0, 5});
         device->update(0.016f);
     }
 }
@@ -43,7 +45,8 @@ void BM_DecodeWav(benchmark::State& state) {
     auto clip = tone(5.0);
     std::vector<uint8_t> file(44 + clip->samples().size() * 2);
     auto put = [&](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) file[at + size_t(i)] = uint8_t(v >> (8 * i));
+        for (int i = 0; i < n; ++i)
+            file[at + size_t(i)] = uint8_t(v >> (8 * i));
     };
     std::memcpy(file.data(), "RIFF", 4);
     put(4, uint32_t(file.size() - 8), 4);
@@ -58,9 +61,10 @@ void BM_DecodeWav(benchmark::State& state) {
     std::memcpy(file.data() + 36, "data", 4);
     put(40, uint32_t(clip->samples().size() * 2), 4);
     std::memcpy(file.data() + 44, clip->samples().data(), clip->samples().size() * 2);
-    for (auto _ : state) benchmark::DoNotOptimize(eng::AudioClip::decode(file.data(), file.size(), "bench.wav"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(eng::AudioClip::decode(file.data(), file.size(), "bench.wav"));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
 }
 BENCHMARK(BM_DecodeWav);
 
-}  // namespace
+} // namespace

@@ -13,7 +13,7 @@ using namespace eng;
 namespace {
 
 class Spin : public Component {
-public:
+  public:
     float angle = 0;
     void update() override { angle += 1.0f; }
 };
@@ -23,11 +23,14 @@ class Idle : public Component {};
 void BM_UpdateTenThousand(benchmark::State& state) {
     World world;
     World::setCurrent(&world);
-    for (int i = 0; i < 10000; ++i) world.createObject("o")->addComponent<Spin>();
+    for (int i = 0; i < 10000; ++i)
+        world.createObject("o")->addComponent<Spin>();
     // Objects without an update hook must cost nothing per frame.
-    for (int i = 0; i < 10000; ++i) world.createObject("idle")->addComponent<Idle>();
+    for (int i = 0; i < 10000; ++i)
+        world.createObject("idle")->addComponent<Idle>();
     world.frame(1.0f / 60.0f);
-    for (auto _ : state) world.frame(1.0f / 60.0f);
+    for (auto _ : state)
+        world.frame(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * 10000);
     World::setCurrent(nullptr);
 }
@@ -38,7 +41,7 @@ struct Prop {
     Ref<GameObject> anchor;
 };
 class Placed : public Component {
-public:
+  public:
     int kind = 0;
     float weight = 1;
     std::string label;
@@ -50,7 +53,8 @@ public:
 std::string sceneText(int count) {
     std::string s = R"({"objects": [)";
     for (int i = 0; i < count; ++i) {
-        if (i) s += ",";
+        if (i)
+            s += ",";
         s += R"({"name": "obj)" + std::to_string(i) + R"(", "position": [1, 2, 3], "rotation": [0, 45, 0],
             "components": [{"type": "BenchPlaced", "fields": {"kind": 3, "weight": 2.5, "label": "crate",
             "offset": [0, 1, 0], "neighbour": "obj0", "props": [{"size": 2, "anchor": "obj0"}]}}],
@@ -76,10 +80,11 @@ void BM_LoadFiveHundredObjectScene(benchmark::State& state) {
         // Parse and build, as a scene load does.
         auto parsed = SceneFile::parseText(text, "bench.json");
         std::string error;
-        if (!SceneFile::replaceScene(world, "Bench", parsed.doc, error)) state.SkipWithError(error.c_str());
+        if (!SceneFile::replaceScene(world, "Bench", parsed.doc, error))
+            state.SkipWithError(error.c_str());
     }
     World::setCurrent(nullptr);
 }
 BENCHMARK(BM_LoadFiveHundredObjectScene)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

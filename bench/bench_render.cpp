@@ -41,8 +41,8 @@ Window& surface() {
 struct BenchScene {
     World world;
     RenderSystem* rs = nullptr;
-    std::vector<MeshPtr> shapes = {meshes::cube(1.0f), meshes::sphere(0.5f, 20, 12), meshes::cylinder(0.3f, 1.2f, 16),
-                                   meshes::cube(0.5f)};
+    std::vector<MeshPtr> shapes = {meshes::cube(1.0f), meshes::sphere(0.5f, 20, 12),
+                                   meshes::cylinder(0.3f, 1.2f, 16), meshes::cube(0.5f)};
     std::vector<MaterialPtr> mats;
 
     explicit BenchScene(std::unique_ptr<Renderer> r) {
@@ -100,7 +100,8 @@ BENCHMARK(BM_Submission300)->Unit(benchmark::kMillisecond)->Iterations(40);
 // batching the same scene, without a GL driver underneath.
 void BM_FrameBuild300(benchmark::State& state) {
     BenchScene s(createNullRenderer(kW, kH));
-    for (auto _ : state) s.rs->render();
+    for (auto _ : state)
+        s.rs->render();
     state.counters["visible"] = s.rs->renderer().stats().visibleItems;
 }
 BENCHMARK(BM_FrameBuild300)->Unit(benchmark::kMillisecond);
@@ -116,7 +117,8 @@ void BM_OffscreenFrame(benchmark::State& state) {
         s.rs->render();
         glFinish();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = s.rs->renderer().stats().drawCalls;
 }
 BENCHMARK(BM_OffscreenFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
@@ -144,4 +146,4 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-}  // namespace
+} // namespace

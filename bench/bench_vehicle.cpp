@@ -21,7 +21,8 @@ using namespace eng;
 
 void setUp() {
     static bool done = false;
-    if (done) return;
+    if (done)
+        return;
     done = true;
     Log::setQuiet(true);
     Files::setAssetRoots({PARKING_SOURCE_ASSETS});
@@ -44,11 +45,13 @@ struct OneCar {
         ctrl = car->getComponent<VehicleController2017>();
         input = car->getComponent<PlayerCarInput>();
         input->scripted = true;
-        for (int i = 0; i < 60; ++i) world.frame(0.02f);
+        for (int i = 0; i < 60; ++i)
+            world.frame(0.02f);
         // Round and round at a steady pace, with the gearbox busy.
         input->scriptThrottle = 0.6f;
         input->scriptSteer = 0.35f;
-        for (int i = 0; i < 300; ++i) world.frame(0.02f);
+        for (int i = 0; i < 300; ++i)
+            world.frame(0.02f);
     }
     ~OneCar() { World::setCurrent(nullptr); }
 };
@@ -88,9 +91,11 @@ void BM_SandboxFrame(benchmark::State& state) {
         state.SkipWithError("Sandbox did not load");
         return;
     }
-    for (int i = 0; i < 30; ++i) world.frame(1.0f / 60.0f);
+    for (int i = 0; i < 30; ++i)
+        world.frame(1.0f / 60.0f);
     PlayerCarInput* in = nullptr;
-    if (GameObject* p = world.findWithTag("Player")) in = p->getComponent<PlayerCarInput>();
+    if (GameObject* p = world.findWithTag("Player"))
+        in = p->getComponent<PlayerCarInput>();
     if (!in) {
         state.SkipWithError("no player car");
         return;
@@ -98,10 +103,12 @@ void BM_SandboxFrame(benchmark::State& state) {
     in->scripted = true;
     in->scriptThrottle = 0.5f;
     in->scriptSteer = 0.3f;
-    for (int i = 0; i < 120; ++i) world.frame(1.0f / 60.0f);
-    for (auto _ : state) world.frame(1.0f / 60.0f);
+    for (int i = 0; i < 120; ++i)
+        world.frame(1.0f / 60.0f);
+    for (auto _ : state)
+        world.frame(1.0f / 60.0f);
     World::setCurrent(nullptr);
 }
 BENCHMARK(BM_SandboxFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -37,18 +37,33 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             out = args[++i];
             return true;
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--offscreen") o.offscreen = true;
-        else if (a == "--windowed") o.windowed = true;
-        else if (a == "--help" || a == "-h") p.help = true;
-        else if (a == "--data-dir") { if (!value(o.dataDir)) return p; }
-        else if (a == "--storage-dir") { if (!value(o.storageDir)) return p; }
-        else if (a == "--scene") { if (!value(o.scene)) return p; }
-        else if (a == "--script") { if (!value(o.script)) return p; }
-        else if (a == "--log") { if (!value(o.logFile)) return p; }
-        else if (a == "--seed") {
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--offscreen")
+            o.offscreen = true;
+        else if (a == "--windowed")
+            o.windowed = true;
+        else if (a == "--help" || a == "-h")
+            p.help = true;
+        else if (a == "--data-dir") {
+            if (!value(o.dataDir))
+                return p;
+        } else if (a == "--storage-dir") {
+            if (!value(o.storageDir))
+                return p;
+        } else if (a == "--scene") {
+            if (!value(o.scene))
+                return p;
+        } else if (a == "--script") {
+            if (!value(o.script))
+                return p;
+        } else if (a == "--log") {
+            if (!value(o.logFile))
+                return p;
+        } else if (a == "--seed") {
             std::string s;
-            if (!value(s)) return p;
+            if (!value(s))
+                return p;
             char* end = nullptr;
             unsigned long v = std::strtoul(s.c_str(), &end, 10);
             if (s.empty() || *end || v > 0xffffffffUL) {
@@ -62,7 +77,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             return p;
         }
     }
-    if (o.headless && o.offscreen) p.error = "--headless and --offscreen exclude each other";
+    if (o.headless && o.offscreen)
+        p.error = "--headless and --offscreen exclude each other";
     return p;
 }
 
@@ -80,7 +96,8 @@ void registerAll() {
 
 bool displayAvailable() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && *driver) return true;  // the caller chose a video driver
+    if (driver && *driver)
+        return true; // the caller chose a video driver
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wl && *wl);
@@ -98,19 +115,22 @@ int run(int argc, char** argv) {
         return 0;
     }
     if (!p.engine.headless && !p.engine.offscreen && !displayAvailable()) {
-        std::fprintf(stderr,
-                     "parking: no display found; start with --offscreen (render without a window) or --headless "
-                     "(no graphics at all)\n");
+        std::fprintf(
+            stderr,
+            "parking: no display found; start with --offscreen (render without a window) or --headless "
+            "(no graphics at all)\n");
         return 2;
     }
     registerAll();
     eng::Engine engine(p.engine);
     addModules(engine);
     installVehicleCommands(engine);
-    if (int code = engine.init(); code != 0) return code;
+    if (int code = engine.init(); code != 0)
+        return code;
 
     if (!p.engine.script.empty()) {
-        if (!p.engine.scene.empty() && !engine.world().loadSceneNow(p.engine.scene)) return 2;
+        if (!p.engine.scene.empty() && !engine.world().loadSceneNow(p.engine.scene))
+            return 2;
         int code = engine.runScript(p.engine.script);
         engine.shutdown();
         return code;
@@ -125,4 +145,4 @@ int run(int argc, char** argv) {
     return code;
 }
 
-}  // namespace app
+} // namespace app

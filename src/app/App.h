@@ -10,7 +10,7 @@ namespace app {
 struct ParsedOptions {
     eng::EngineOptions engine;
     bool help = false;
-    std::string error;  // unknown or incomplete option
+    std::string error; // unknown or incomplete option
 };
 
 ParsedOptions parseOptions(const std::vector<std::string>& args);
@@ -23,4 +23,4 @@ void addModules(eng::Engine& engine);
 bool displayAvailable();
 int run(int argc, char** argv);
 
-}  // namespace app
+} // namespace app

@@ -22,8 +22,10 @@ void addModules(eng::Engine& engine) {
                             (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED);
         bool toForeground = e.type == SDL_APP_DIDENTERFOREGROUND ||
                             (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED);
-        if (toBackground) engine.pause();
-        else if (toForeground) engine.resume();
+        if (toBackground)
+            engine.pause();
+        else if (toForeground)
+            engine.resume();
     });
     engine.addModule(std::move(input));
     engine.addModule(std::make_unique<eng::AudioModule>());
@@ -32,4 +34,4 @@ void addModules(eng::Engine& engine) {
     engine.addModule(std::make_unique<eng::UiModule>());
 }
 
-}  // namespace app
+} // namespace app

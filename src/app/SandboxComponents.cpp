@@ -7,9 +7,13 @@
 
 namespace app {
 
-void Spinner::update() { transform()->rotate(degreesPerSecond * eng::Time::deltaTime(), eng::Space::Self); }
+void Spinner::update() {
+    transform()->rotate(degreesPerSecond * eng::Time::deltaTime(), eng::Space::Self);
+}
 
-void Blinker::start() { startSequence("Blink", blink()); }
+void Blinker::start() {
+    startSequence("Blink", blink());
+}
 
 eng::Sequence Blinker::blink() {
     for (;;) {
@@ -21,17 +25,22 @@ eng::Sequence Blinker::blink() {
     }
 }
 
-void Counter::Increment() { Add(1); }
+void Counter::Increment() {
+    Add(1);
+}
 void Counter::Add(int amount) {
     count += amount;
     LOG_INFO("%s is now %d", label.c_str(), count);
 }
 
 void registerSandbox(eng::Registry& r) {
-    if (!r.once("sandbox")) return;
+    if (!r.once("sandbox"))
+        return;
     r.add<Spinner>("Spinner").field("degreesPerSecond", &Spinner::degreesPerSecond);
-    r.add<Blinker>("Blinker").field("target", &Blinker::target).field("interval", &Blinker::interval).field(
-        "blinks", &Blinker::blinks);
+    r.add<Blinker>("Blinker")
+        .field("target", &Blinker::target)
+        .field("interval", &Blinker::interval)
+        .field("blinks", &Blinker::blinks);
     r.add<Counter>("Counter")
         .field("count", &Counter::count)
         .field("label", &Counter::label)
@@ -40,4 +49,4 @@ void registerSandbox(eng::Registry& r) {
         .op("Get", &Counter::Get);
 }
 
-}  // namespace app
+} // namespace app

@@ -14,26 +14,26 @@ namespace app {
 
 // Turns its object about an axis at a steady rate.
 class Spinner : public eng::Component {
-public:
+  public:
     eng::Vec3 degreesPerSecond{0, 45, 0};
     void update() override;
 };
 
 // Shows and hides a target on a timed sequence.
 class Blinker : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> target;
     float interval = 0.5f;
     int blinks = 0;
     void start() override;
 
-private:
+  private:
     eng::Sequence blink();
 };
 
 // A counter that buttons and scripts can bump; logs each change.
 class Counter : public eng::Component {
-public:
+  public:
     int count = 0;
     std::string label = "counter";
     void Increment();
@@ -43,4 +43,4 @@ public:
 
 void registerSandbox(eng::Registry& r);
 
-}  // namespace app
+} // namespace app

@@ -3,5 +3,6 @@
 #include "platform/core/Registry.h"
 
 void registerGarage(eng::Registry& r) {
-    if (!r.once("garage")) return;
+    if (!r.once("garage"))
+        return;
 }

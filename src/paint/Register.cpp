@@ -3,5 +3,6 @@
 #include "platform/core/Registry.h"
 
 void registerPaint(eng::Registry& r) {
-    if (!r.once("paint")) return;
+    if (!r.once("paint"))
+        return;
 }

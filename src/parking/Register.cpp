@@ -3,5 +3,6 @@
 #include "platform/core/Registry.h"
 
 void registerParking(eng::Registry& r) {
-    if (!r.once("parking")) return;
+    if (!r.once("parking"))
+        return;
 }

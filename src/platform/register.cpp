@@ -16,4 +16,4 @@ void registerPlatform(Registry& r) {
     registerUi(r);
 }
 
-}  // namespace eng
+} // namespace eng

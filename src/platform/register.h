@@ -5,4 +5,4 @@ class Registry;
 // Registers the engine's own component types (transform, physics, render,
 // audio, UI) under their scene-file names.
 void registerPlatform(Registry& r);
-}  // namespace eng
+} // namespace eng

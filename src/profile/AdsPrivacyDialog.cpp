@@ -11,17 +11,23 @@ namespace profile {
 void AdsPrivacyDialog::awake() {
     eng::Ref<AdsPrivacyDialog> self(this);
     eng::OfflineAdsSdk::setDialogPresenter([self](const eng::AdsConfiguration& config) {
-        if (AdsPrivacyDialog* d = self.get()) d->present(config);
+        if (AdsPrivacyDialog* d = self.get())
+            d->present(config);
     });
 }
 
-void AdsPrivacyDialog::onDestroy() { eng::OfflineAdsSdk::setDialogPresenter({}); }
+void AdsPrivacyDialog::onDestroy() {
+    eng::OfflineAdsSdk::setDialogPresenter({});
+}
 
 void AdsPrivacyDialog::present(const eng::AdsConfiguration& config) {
-    if (store().getInt(kAcceptedKey) == 1) return;
+    if (store().getInt(kAcceptedKey) == 1)
+        return;
     std::string text;
-    if (!config.privacyPolicyLink.empty()) text += "Privacy: " + config.privacyPolicyLink;
-    if (!config.termsOfServiceLink.empty()) text += (text.empty() ? "" : "   ") + ("Terms: " + config.termsOfServiceLink);
+    if (!config.privacyPolicyLink.empty())
+        text += "Privacy: " + config.privacyPolicyLink;
+    if (!config.termsOfServiceLink.empty())
+        text += (text.empty() ? "" : "   ") + ("Terms: " + config.termsOfServiceLink);
     UiFields::setText(links.get(), text);
     if (config.colors) {
         const auto& c = *config.colors;
@@ -39,4 +45,4 @@ void AdsPrivacyDialog::Accept() {
     setActive(dialog.get(), false);
 }
 
-}  // namespace profile
+} // namespace profile

@@ -10,8 +10,8 @@ namespace profile {
 // The privacy dialog the offline advertising layer shows when asked. Once
 // accepted it stays away until the profile is cleared.
 class AdsPrivacyDialog : public eng::Component {
-public:
-    eng::Ref<eng::GameObject> dialog;  // the panel; this component sits on an active object
+  public:
+    eng::Ref<eng::GameObject> dialog; // the panel; this component sits on an active object
     eng::Ref<eng::GameObject> title;
     eng::Ref<eng::GameObject> links;
     eng::Ref<eng::GameObject> frame;
@@ -25,4 +25,4 @@ public:
     static constexpr const char* kAcceptedKey = "ads.privacyAccepted";
 };
 
-}  // namespace profile
+} // namespace profile

@@ -11,8 +11,8 @@ namespace profile {
 eng::Ref<AdsStartup> AdsStartup::instance;
 
 const std::vector<std::string>& buildScenes() {
-    static const std::vector<std::string> scenes = {"Menu", "Registration", "Garage", "VehicleGarage",
-                                                    "Day_Scene", "Shop", "Showroom"};
+    static const std::vector<std::string> scenes = {"Menu",      "Registration", "Garage",  "VehicleGarage",
+                                                    "Day_Scene", "Shop",         "Showroom"};
     return scenes;
 }
 
@@ -26,27 +26,34 @@ void AdsStartup::awake() {
 }
 
 void AdsStartup::start() {
-    if (instance.get() != this) return;  // a copy that is on its way out
+    if (instance.get() != this)
+        return; // a copy that is on its way out
     eng::AdsSdk& sdk = eng::AdsSdk::current();
     eng::Ref<AdsStartup> self(this);
     sdk.setInitializationCallback([self](bool success, const std::string& error) {
-        if (AdsStartup* s = self.get()) s->onInitialized(success, error);
+        if (AdsStartup* s = self.get())
+            s->onInitialized(success, error);
     });
     if (privacyPopup) {
         eng::AdsConfiguration config;
         config.userPrivacyDialog = true;
-        if (!privacyPolicyLink.empty()) config.privacyPolicyLink = privacyPolicyLink;
-        if (!termOfServiceLink.empty()) config.termsOfServiceLink = termOfServiceLink;
+        if (!privacyPolicyLink.empty())
+            config.privacyPolicyLink = privacyPolicyLink;
+        if (!termOfServiceLink.empty())
+            config.termsOfServiceLink = termOfServiceLink;
         if (enabledCustomizeColors)
-            config.colors = eng::AdsPrivacyColors{titleBackgroundColor, titleTextColor,   contentBackgroundColor,
-                                                  contentTextColor,     buttonBackgroundColor, buttonTextColor};
+            config.colors =
+                eng::AdsPrivacyColors{titleBackgroundColor, titleTextColor,        contentBackgroundColor,
+                                      contentTextColor,     buttonBackgroundColor, buttonTextColor};
         sdk.setConfiguration(config);
     }
-    if (!isInitialized) sdk.initialize();
+    if (!isInitialized)
+        sdk.initialize();
 }
 
 void AdsStartup::onInitialized(bool success, const std::string& error) {
-    LOG_INFO("ads: initialisation finished, success %s, error '%s'", success ? "true" : "false", error.c_str());
+    LOG_INFO("ads: initialisation finished, success %s, error '%s'", success ? "true" : "false",
+             error.c_str());
     if (success) {
         LOG_INFO("ads: initialisation succeeded");
         OnSDKIntialized.invoke();
@@ -66,11 +73,13 @@ void aaq::NewGameBtn(int changeTheScene) {
     world().loadScene(scenes[size_t(changeTheScene)]);
 }
 
-void Exit::Btn_Ads() { eng::Application::openURL(kStorePage); }
+void Exit::Btn_Ads() {
+    eng::Application::openURL(kStorePage);
+}
 
 void Exit::Btn_Close() {
     Btn_Ads();
     eng::Application::quit();
 }
 
-}  // namespace profile
+} // namespace profile

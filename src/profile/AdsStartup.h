@@ -10,7 +10,7 @@ namespace profile {
 // Starts the advertising layer once per run; the first instance survives
 // scene loads and later copies remove themselves.
 class AdsStartup : public eng::Component {
-public:
+  public:
     static eng::Ref<AdsStartup> instance;
     bool privacyPopup = true;
     std::string privacyPolicyLink;
@@ -33,16 +33,16 @@ public:
 
 // Loads a scene by its place in the build list.
 class aaq : public eng::Component {
-public:
+  public:
     void NewGameBtn(int changeTheScene);
 };
 
 // Opens the game's store page; Btn_Close also quits.
 class Exit : public eng::Component {
-public:
+  public:
     void Btn_Ads();
     void Btn_Close();
     static constexpr const char* kStorePage = "https://example.org/parking-game";
 };
 
-}  // namespace profile
+} // namespace profile

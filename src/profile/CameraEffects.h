@@ -5,7 +5,7 @@
 namespace eng {
 class Component;
 class GameObject;
-}  // namespace eng
+} // namespace eng
 
 namespace profile {
 
@@ -19,4 +19,4 @@ struct CameraEffects {
     static bool isOn(eng::Component* effectOrCamera, CameraEffect effect);
 };
 
-}  // namespace profile
+} // namespace profile

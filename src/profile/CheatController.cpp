@@ -9,12 +9,16 @@
 namespace profile {
 
 void CheatController::update() {
-    bool chord = eng::InputApi::getKey(eng::KeyCode::LeftControl) && eng::InputApi::getKeyDown(eng::KeyCode::Backslash);
-    if (chord) Enabled = !Enabled;
+    bool chord = eng::InputApi::getKey(eng::KeyCode::LeftControl) &&
+                 eng::InputApi::getKeyDown(eng::KeyCode::Backslash);
+    if (chord)
+        Enabled = !Enabled;
     setActive(CheatUI.get(), Enabled);
-    if (!Enabled) UiFields::setInputText(CheatField.get(), "");
+    if (!Enabled)
+        UiFields::setInputText(CheatField.get(), "");
     Cheat = UiFields::inputText(CheatField.get());
-    if (eng::InputApi::getKeyDown(eng::KeyCode::Return)) CheckCode();
+    if (eng::InputApi::getKeyDown(eng::KeyCode::Return))
+        CheckCode();
     if (!CanvasEnabled && chord) {
         setActive(MenuCanvas.get(), true);
         CanvasEnabled = true;
@@ -43,4 +47,4 @@ void CheatController::CheckCode() {
     }
 }
 
-}  // namespace profile
+} // namespace profile

@@ -7,7 +7,7 @@ namespace profile {
 
 // A hidden console on Left Control + Backslash that takes a few fixed codes.
 class CheatController : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> CheatUI;
     bool Enabled = false;
     std::string Cheat;
@@ -26,8 +26,8 @@ public:
 
     static constexpr const char* kTestPhrase = "TestPhrase ;)";
 
-private:
+  private:
     void close();
 };
 
-}  // namespace profile
+} // namespace profile

@@ -6,11 +6,12 @@
 namespace profile {
 
 void MenuCamera::start() {
-    if (sceneNameContains(world().activeSceneName(), "Garage")) gameObject()->setActive(false);
+    if (sceneNameContains(world().activeSceneName(), "Garage"))
+        gameObject()->setActive(false);
 }
 
 void GarageSettings::start() {
     setActive(cameraParent.get(), !sceneNameContains(world().activeSceneName(), garageSceneName));
 }
 
-}  // namespace profile
+} // namespace profile

@@ -7,16 +7,16 @@ namespace profile {
 
 // Switches its own object off in garage scenes.
 class MenuCamera : public eng::Component {
-public:
+  public:
     void start() override;
 };
 
 // Shows the outside camera rig everywhere but in the garage.
 class GarageSettings : public eng::Component {
-public:
+  public:
     std::string garageSceneName = "Garage";
     eng::Ref<eng::GameObject> cameraParent;
     void start() override;
 };
 
-}  // namespace profile
+} // namespace profile

@@ -8,8 +8,10 @@
 namespace profile {
 
 void LevelLoader::start() {
-    for (auto& level : Levels) setActive(level.get(), false);
-    if (Levels.empty()) return;
+    for (auto& level : Levels)
+        setActive(level.get(), false);
+    if (Levels.empty())
+        return;
     int id = store().getInt("LevelID");
     if (id < 0) {
         // Nothing writes a negative index; a damaged one plays the first level.
@@ -20,4 +22,4 @@ void LevelLoader::start() {
     setActive(Levels[index].get(), true);
 }
 
-}  // namespace profile
+} // namespace profile

@@ -7,10 +7,10 @@ namespace profile {
 
 // Activates the level root named by "LevelID"; past the end, the last one.
 class LevelLoader : public eng::Component {
-public:
+  public:
     std::vector<eng::Ref<eng::GameObject>> Levels;
 
     void start() override;
 };
 
-}  // namespace profile
+} // namespace profile

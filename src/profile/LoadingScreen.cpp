@@ -17,6 +17,8 @@ eng::Sequence LoadingScreen::LoadScene(std::string SceneName) {
     }
 }
 
-void LoadingScreen::StartLoadScene(std::string SceneName) { startSequence("LoadScene", LoadScene(std::move(SceneName))); }
+void LoadingScreen::StartLoadScene(std::string SceneName) {
+    startSequence("LoadScene", LoadScene(std::move(SceneName)));
+}
 
-}  // namespace profile
+} // namespace profile

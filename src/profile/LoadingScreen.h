@@ -13,7 +13,7 @@ namespace profile {
 
 // A background scene load that fills a progress bar while it runs.
 class LoadingScreen : public eng::Component {
-public:
+  public:
     std::shared_ptr<eng::AsyncLoad> async;
     eng::Ref<eng::GameObject> LoadingBar;
     eng::Ref<eng::GameObject> LoadingScreenUI;
@@ -25,4 +25,4 @@ public:
     float shownProgress = 0.0f;
 };
 
-}  // namespace profile
+} // namespace profile

@@ -12,6 +12,8 @@ void MainMenu::LoadLevel(std::string name) {
     world().loadScene(name);
 }
 
-void MainMenu::Exit() { eng::Application::quit(); }
+void MainMenu::Exit() {
+    eng::Application::quit();
+}
 
-}  // namespace profile
+} // namespace profile

@@ -7,11 +7,11 @@ namespace profile {
 
 // Menu buttons that change scene at once, after showing the loading panel.
 class MainMenu : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> Loading;
 
     void LoadLevel(std::string name);
     void Exit();
 };
 
-}  // namespace profile
+} // namespace profile

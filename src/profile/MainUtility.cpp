@@ -11,11 +11,14 @@
 
 namespace profile {
 
-bool MainUtility::developerKeysOn() { return developerKeysDefault(); }
+bool MainUtility::developerKeysOn() {
+    return developerKeysDefault();
+}
 
 void MainUtility::seedProfile(int startingScore) {
     eng::SaveStore& s = store();
-    if (s.getInt("FirstRun") == 3) return;
+    if (s.getInt("FirstRun") == 3)
+        return;
     s.setInt("FirstRun", 3);
     s.setInt("LevelNum", 1);
     s.setInt("AmbientSound", 3);
@@ -42,25 +45,38 @@ void MainUtility::awake() {
 }
 
 void MainUtility::update() {
-    if (eng::InputApi::getKeyDown(eng::KeyCode::Escape)) toggleActive(exitMenu.get());
-    if (!developerKeys) return;
+    if (eng::InputApi::getKeyDown(eng::KeyCode::Escape))
+        toggleActive(exitMenu.get());
+    if (!developerKeys)
+        return;
     if (eng::InputApi::getKeyDown(eng::KeyCode::H)) {
         store().deleteAll();
         LOG_INFO("developer key H: the whole profile was cleared");
     }
-    if (eng::InputApi::getKeyDown(eng::KeyCode::E)) store().setInt("Coins", store().getInt("Coins") + 14000);
+    if (eng::InputApi::getKeyDown(eng::KeyCode::E))
+        store().setInt("Coins", store().getInt("Coins") + 14000);
 }
 
-void MainUtility::Exit() { eng::Application::quit(); }
-void MainUtility::SetTrue(eng::GameObject* target) { setActive(target, true); }
-void MainUtility::SetFalse(eng::GameObject* target) { setActive(target, false); }
-void MainUtility::ToggleObject(eng::GameObject* target) { toggleActive(target); }
+void MainUtility::Exit() {
+    eng::Application::quit();
+}
+void MainUtility::SetTrue(eng::GameObject* target) {
+    setActive(target, true);
+}
+void MainUtility::SetFalse(eng::GameObject* target) {
+    setActive(target, false);
+}
+void MainUtility::ToggleObject(eng::GameObject* target) {
+    toggleActive(target);
+}
 
 void MainUtility::LoadLevel(std::string name) {
     setActive(Loading.get(), true);
     world().loadSceneAsync(name);
 }
 
-void MainUtility::OpenURL(std::string val) { eng::Application::openURL(val); }
+void MainUtility::OpenURL(std::string val) {
+    eng::Application::openURL(val);
+}
 
-}  // namespace profile
+} // namespace profile

@@ -8,7 +8,7 @@ namespace profile {
 // The menu scene's utility: seeds a fresh profile, carries the menu buttons'
 // operations and the developer keys.
 class MainUtility : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> Loading;
     eng::Ref<eng::GameObject> exitMenu;
     int startingScore = 1400;
@@ -32,4 +32,4 @@ public:
     static bool developerKeysOn();
 };
 
-}  // namespace profile
+} // namespace profile

@@ -9,7 +9,8 @@
 namespace profile {
 
 void MusicPlayer::awake() {
-    if (world().find(kSurvivorName)) return;
+    if (world().find(kSurvivorName))
+        return;
     gameObject()->setName(kSurvivorName);
     world().dontDestroyOnLoad(gameObject());
     Active = true;
@@ -17,40 +18,49 @@ void MusicPlayer::awake() {
 }
 
 void MusicPlayer::update() {
-    if (!Active) return;
+    if (!Active)
+        return;
     eng::AudioSource* src = Source.get();
-    if (src && !src->isPlaying()) NextSong();
+    if (src && !src->isPlaying())
+        NextSong();
 }
 
 void MusicPlayer::NextSong() {
     eng::AudioSource* src = Source.get();
-    if (!src || music.empty()) return;
+    if (!src || music.empty())
+        return;
     MusicIndex += 1;
-    if (MusicIndex >= int(music.size()) || MusicIndex < 0) MusicIndex = 0;
+    if (MusicIndex >= int(music.size()) || MusicIndex < 0)
+        MusicIndex = 0;
     src->setClip(music[size_t(MusicIndex)]);
     src->play();
 }
 
 eng::AudioSource* MusicPlayerChangeVolume::musicSource() const {
     for (MusicPlayer* p : world().findObjectsOfType<MusicPlayer>())
-        if (p->Active) return p->Source.get();
+        if (p->Active)
+            return p->Source.get();
     return nullptr;
 }
 
 void MusicPlayerChangeVolume::start() {
     float v = store().getFloat("MusicVolume", 1.0f);
-    if (eng::AudioSource* src = musicSource()) src->setVolume(v);
+    if (eng::AudioSource* src = musicSource())
+        src->setVolume(v);
     UiFields::setSliderValue(VolumeSlider.get(), v);
 }
 
 void MusicPlayerChangeVolume::ChangeVolume(float volume) {
     store().setFloat("MusicVolume", volume);
-    if (eng::AudioSource* src = musicSource()) src->setVolume(volume);
+    if (eng::AudioSource* src = musicSource())
+        src->setVolume(volume);
 }
 
 void ChangeEnvironment::ChangeEnvironmentVoid(int i) {
-    for (auto& e : environment) setActive(e.get(), false);
-    if (i >= 0 && size_t(i) < environment.size()) setActive(environment[size_t(i)].get(), true);
+    for (auto& e : environment)
+        setActive(e.get(), false);
+    if (i >= 0 && size_t(i) < environment.size())
+        setActive(environment[size_t(i)].get(), true);
 }
 
-}  // namespace profile
+} // namespace profile

@@ -13,7 +13,7 @@ namespace profile {
 // A playlist that keeps playing across scenes. The surviving player takes
 // the object name "Music", so the next menu's copy stays silent.
 class MusicPlayer : public eng::Component {
-public:
+  public:
     eng::Ref<eng::AudioSource> Source;
     std::vector<std::string> music;
     int MusicIndex = 0;
@@ -28,21 +28,21 @@ public:
 
 // The music volume slider; the volume is kept under "MusicVolume".
 class MusicPlayerChangeVolume : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> VolumeSlider;
 
     void start() override;
     void ChangeVolume(float volume);
 
-private:
+  private:
     eng::AudioSource* musicSource() const;
 };
 
 // Shows one of a scene's alternative environments.
 class ChangeEnvironment : public eng::Component {
-public:
+  public:
     std::vector<eng::Ref<eng::GameObject>> environment;
     void ChangeEnvironmentVoid(int i);
 };
 
-}  // namespace profile
+} // namespace profile

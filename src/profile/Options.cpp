@@ -15,15 +15,24 @@ struct ResolutionChoice {
     int w, h;
     const char* label;
 };
-constexpr ResolutionChoice kResolutionTable[] = {{640, 480, "640x480"}, {800, 600, "800x600"}, {1280, 720, "1280x720"}};
+constexpr ResolutionChoice kResolutionTable[] = {
+    {640, 480, "640x480"}, {800, 600, "800x600"}, {1280, 720, "1280x720"}};
 constexpr const char* kQualityTable[] = {"Fastest", "Simple", "Good", "Beautiful", "Fantastic"};
 
-int wrap(int v, int n) { return ((v % n) + n) % n; }
-const char* yesNo(bool b) { return b ? "True" : "False"; }
-}  // namespace
+int wrap(int v, int n) {
+    return ((v % n) + n) % n;
+}
+const char* yesNo(bool b) {
+    return b ? "True" : "False";
+}
+} // namespace
 
-const char* Options::resolutionLabel(int i) { return i >= 0 && i < kResolutions ? kResolutionTable[i].label : ""; }
-const char* Options::qualityLabel(int i) { return i >= 0 && i < kQualities ? kQualityTable[i] : ""; }
+const char* Options::resolutionLabel(int i) {
+    return i >= 0 && i < kResolutions ? kResolutionTable[i].label : "";
+}
+const char* Options::qualityLabel(int i) {
+    return i >= 0 && i < kQualities ? kQualityTable[i] : "";
+}
 
 void Options::start() {
     AuSource = getComponent<eng::AudioSource>();
@@ -31,11 +40,15 @@ void Options::start() {
     ResolutionSelected = s.getInt("Resolution");
     QualitySelected = s.getInt("Quality");
     int full = s.getInt("FullScreen");
-    if (full == 0) FullScreen = false;
-    else if (full == 1) FullScreen = true;
+    if (full == 0)
+        FullScreen = false;
+    else if (full == 1)
+        FullScreen = true;
     int bloom = s.getInt("Bloom");
-    if (bloom == 0) Bloom = false;
-    else if (bloom == 1) Bloom = true;
+    if (bloom == 0)
+        Bloom = false;
+    else if (bloom == 1)
+        Bloom = true;
     PlayerName = s.getString("PLayerName");
     UiFields::setInputText(PlayerNameInput.get(), PlayerName);
 }
@@ -64,7 +77,8 @@ void Options::update() {
         UiFields::setText(QualityOutput.get(), kQualityTable[QualitySelected]);
     }
     UiFields::setText(BloomOutput.get(), yesNo(Bloom));
-    if (PlayerNameInput) PlayerName = UiFields::inputText(PlayerNameInput.get());
+    if (PlayerNameInput)
+        PlayerName = UiFields::inputText(PlayerNameInput.get());
     store().setString("PLayerName", PlayerName);
 }
 
@@ -123,10 +137,13 @@ void Options::BackVoid() {
 
 void CameraLoadOptions::update() {
     int v = store().getInt("Bloom");
-    if (v == applied_) return;
+    if (v == applied_)
+        return;
     applied_ = v;
-    if (v == 0) CameraEffects::set(Bloom.get(), CameraEffect::Bloom, false);
-    else if (v == 1) CameraEffects::set(Bloom.get(), CameraEffect::Bloom, true);
+    if (v == 0)
+        CameraEffects::set(Bloom.get(), CameraEffect::Bloom, false);
+    else if (v == 1)
+        CameraEffects::set(Bloom.get(), CameraEffect::Bloom, true);
 }
 
-}  // namespace profile
+} // namespace profile

@@ -12,7 +12,7 @@ namespace profile {
 // The options screen: three resolutions, five quality levels, full screen,
 // bloom and a player name, applied while the screen exists.
 class Options : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> PlayerNameInput;
     std::string PlayerName;
     int ResolutionSelected = 0;
@@ -46,7 +46,7 @@ public:
     static const char* resolutionLabel(int i);
     static const char* qualityLabel(int i);
 
-private:
+  private:
     void play(const std::string& clip);
     // What this screen asked of the platform last, so it asks again only on change.
     int requestedW_ = -1, requestedH_ = -1, requestedQuality_ = -1;
@@ -58,12 +58,12 @@ private:
 // first frame and whenever "Bloom" changes, not over the other screen's
 // choice on every frame.
 class CameraLoadOptions : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Component> Bloom;
     void update() override;
 
-private:
+  private:
     int applied_ = -1;
 };
 
-}  // namespace profile
+} // namespace profile

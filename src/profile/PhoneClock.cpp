@@ -20,18 +20,23 @@ int hour12(const std::tm& t) {
     int h = t.tm_hour % 12;
     return h == 0 ? 12 : h;
 }
-const char* meridiem(const std::tm& t) { return t.tm_hour < 12 ? "AM" : "PM"; }
-}  // namespace
+const char* meridiem(const std::tm& t) {
+    return t.tm_hour < 12 ? "AM" : "PM";
+}
+} // namespace
 
 std::tm LocalClock::now() {
-    if (source()) return source()();
+    if (source())
+        return source()();
     std::time_t raw = std::time(nullptr);
     std::tm out{};
     localtime_r(&raw, &out);
     return out;
 }
 
-void LocalClock::setSource(std::function<std::tm()> fn) { source() = std::move(fn); }
+void LocalClock::setSource(std::function<std::tm()> fn) {
+    source() = std::move(fn);
+}
 
 std::string LocalClock::shortDate(const std::tm& t) {
     char buf[32];
@@ -60,7 +65,9 @@ std::string LocalClock::generalDateTime(const std::tm& t) {
     return buf;
 }
 
-std::string LocalClock::phoneTime(const std::tm& t) { return std::to_string(t.tm_hour) + " : " + std::to_string(t.tm_min); }
+std::string LocalClock::phoneTime(const std::tm& t) {
+    return std::to_string(t.tm_hour) + " : " + std::to_string(t.tm_min);
+}
 
 void PhoneTime::update() {
     std::tm t = LocalClock::now();
@@ -78,4 +85,4 @@ void DateHour::update() {
     UiFields::setText(Stamp.get(), Complete);
 }
 
-}  // namespace profile
+} // namespace profile

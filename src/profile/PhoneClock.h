@@ -13,17 +13,17 @@ struct LocalClock {
     static void setSource(std::function<std::tm()> fn);
 
     // The device culture's patterns (en-US on desktop).
-    static std::string shortDate(const std::tm& t);          // "d": 12/23/2026
-    static std::string shortTime(const std::tm& t);          // "t": 2:05 PM
-    static std::string fullDateShortTime(const std::tm& t);  // "f": Wednesday, December 23, 2026 2:05 PM
-    static std::string generalDateTime(const std::tm& t);    // "G": 12/23/2026 2:05:09 PM
+    static std::string shortDate(const std::tm& t);         // "d": 12/23/2026
+    static std::string shortTime(const std::tm& t);         // "t": 2:05 PM
+    static std::string fullDateShortTime(const std::tm& t); // "f": Wednesday, December 23, 2026 2:05 PM
+    static std::string generalDateTime(const std::tm& t);   // "G": 12/23/2026 2:05:09 PM
     // "9 : 5": hour and minute without leading zeros.
     static std::string phoneTime(const std::tm& t);
 };
 
 // The phone screen's hour and date labels.
 class PhoneTime : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> timeTXT;
     eng::Ref<eng::GameObject> dateTXT;
     void update() override;
@@ -31,7 +31,7 @@ public:
 
 // A time stamp label with its date and hour texts.
 class DateHour : public eng::Component {
-public:
+  public:
     std::string Date;
     std::string Hour;
     std::string Complete;
@@ -39,4 +39,4 @@ public:
     void update() override;
 };
 
-}  // namespace profile
+} // namespace profile

@@ -11,7 +11,8 @@
 namespace profile {
 
 eng::SaveStore& store() {
-    if (eng::SaveStore* s = eng::SaveStore::current()) return *s;
+    if (eng::SaveStore* s = eng::SaveStore::current())
+        return *s;
     static eng::SaveStore fallback;
     static bool logged = false;
     if (!logged) {
@@ -22,17 +23,21 @@ eng::SaveStore& store() {
 }
 
 void setActive(eng::GameObject* target, bool on) {
-    if (target) target->setActive(on);
+    if (target)
+        target->setActive(on);
 }
 
 void toggleActive(eng::GameObject* target) {
-    if (target) target->setActive(!target->activeSelf());
+    if (target)
+        target->setActive(!target->activeSelf());
 }
 
 bool sceneNameContains(const std::string& sceneName, const std::string& part) {
     return sceneName.find(part) != std::string::npos;
 }
 
-bool developerKeysDefault() { return PARKING_DEVELOPER_KEYS != 0; }
+bool developerKeysDefault() {
+    return PARKING_DEVELOPER_KEYS != 0;
+}
 
-}  // namespace profile
+} // namespace profile

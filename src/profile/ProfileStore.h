@@ -6,7 +6,7 @@
 namespace eng {
 class GameObject;
 class SaveStore;
-}  // namespace eng
+} // namespace eng
 
 namespace profile {
 
@@ -25,4 +25,4 @@ bool sceneNameContains(const std::string& sceneName, const std::string& part);
 // the build turns them off (PARKING_DEVELOPER_KEYS=0 for a release).
 bool developerKeysDefault();
 
-}  // namespace profile
+} // namespace profile

@@ -23,7 +23,8 @@
 using namespace profile;
 
 void registerProfile(eng::Registry& r) {
-    if (!r.once("profile")) return;
+    if (!r.once("profile"))
+        return;
 
     r.add<MainUtility>("MainUtility")
         .field("Loading", &MainUtility::Loading)

@@ -7,4 +7,4 @@ namespace profile {
 // The scenes of the build, in build order (what a build index names).
 const std::vector<std::string>& buildScenes();
 
-}  // namespace profile
+} // namespace profile

@@ -7,15 +7,18 @@
 namespace profile {
 
 void Quit::update() {
-    if (eng::InputApi::getKeyDown(esc)) eng::Application::quit();
+    if (eng::InputApi::getKeyDown(esc))
+        eng::Application::quit();
 }
 
 void RestartScene::update() {
-    if (eng::InputApi::getKeyDown(RestartKey)) world().loadScene(Scene);
+    if (eng::InputApi::getKeyDown(RestartKey))
+        world().loadScene(Scene);
 }
 
 void ChangeSceneWithReturn::update() {
-    if (eng::InputApi::getKeyDown(eng::KeyCode::Return)) world().loadScene(scene);
+    if (eng::InputApi::getKeyDown(eng::KeyCode::Return))
+        world().loadScene(scene);
 }
 
-}  // namespace profile
+} // namespace profile

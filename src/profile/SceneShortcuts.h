@@ -7,14 +7,14 @@ namespace profile {
 
 // Quits when its key goes down.
 class Quit : public eng::Component {
-public:
+  public:
     int esc = 0;
     void update() override;
 };
 
 // Reloads (or loads) a scene on its key, R unless set.
 class RestartScene : public eng::Component {
-public:
+  public:
     int RestartKey = 114;
     std::string Scene;
     void update() override;
@@ -22,9 +22,9 @@ public:
 
 // Loads its scene on Return.
 class ChangeSceneWithReturn : public eng::Component {
-public:
+  public:
     std::string scene;
     void update() override;
 };
 
-}  // namespace profile
+} // namespace profile

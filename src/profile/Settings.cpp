@@ -23,9 +23,15 @@ void Settings::start() {
     UiFields::setDropdownValue(resolutionDrop.get(), s.getInt("Resolution"));
 }
 
-void Settings::Set_AmbientSound() { startSequence(afterToggle(Ambient)); }
-void Settings::Set_Shaft() { startSequence(afterToggle(Shafts)); }
-void Settings::Set_AmplifyColor() { startSequence(afterToggle(BloomToggle)); }
+void Settings::Set_AmbientSound() {
+    startSequence(afterToggle(Ambient));
+}
+void Settings::Set_Shaft() {
+    startSequence(afterToggle(Shafts));
+}
+void Settings::Set_AmplifyColor() {
+    startSequence(afterToggle(BloomToggle));
+}
 
 eng::Sequence Settings::afterToggle(int which) {
     co_await eng::EndOfFrame();
@@ -35,8 +41,10 @@ eng::Sequence Settings::afterToggle(int which) {
         s.setInt("AmbientSound", on ? 3 : 0);
         auto* loader = world().findObjectOfType<SettingsLoader>();
         if (eng::AudioSource* src = loader ? loader->AmbiantSound.get() : nullptr) {
-            if (on) src->play();
-            else src->stop();
+            if (on)
+                src->play();
+            else
+                src->stop();
         }
     } else if (which == Shafts) {
         s.setInt("Shaft", UiFields::toggle(Shaft.get()) ? 3 : 0);
@@ -48,7 +56,8 @@ eng::Sequence Settings::afterToggle(int which) {
 }
 
 void Settings::UpdateSettings() {
-    if (auto* loader = world().findObjectOfType<SettingsLoader>()) loader->applyCameraEffects();
+    if (auto* loader = world().findObjectOfType<SettingsLoader>())
+        loader->applyCameraEffects();
 }
 
 void Settings::SetQualityLevel() {
@@ -57,22 +66,28 @@ void Settings::SetQualityLevel() {
     eng::QualitySettings::setLevel(q);
 }
 
-void Settings::SetResolution() { store().setInt("Resolution", UiFields::dropdownValue(resolutionDrop.get())); }
+void Settings::SetResolution() {
+    store().setInt("Resolution", UiFields::dropdownValue(resolutionDrop.get()));
+}
 
 void SettingsLoader::start() {
     if (eng::AudioSource* src = AmbiantSound.get()) {
-        if (store().getInt("AmbientSound") == 3) src->play();
-        else src->stop();
+        if (store().getInt("AmbientSound") == 3)
+            src->play();
+        else
+            src->stop();
     }
-    if (!mainCamera) mainCamera = world().findWithTag("MainCamera");
+    if (!mainCamera)
+        mainCamera = world().findWithTag("MainCamera");
     applyCameraEffects();
 }
 
 void SettingsLoader::applyCameraEffects() {
     eng::GameObject* cam = mainCamera.get();
-    if (!cam) return;
+    if (!cam)
+        return;
     CameraEffects::set(cam, CameraEffect::SunShafts, store().getInt("Shaft") == 3);
     CameraEffects::set(cam, CameraEffect::Bloom, store().getInt("amplifyColor") == 3);
 }
 
-}  // namespace profile
+} // namespace profile

@@ -11,7 +11,7 @@ namespace profile {
 // The settings screen: ambient sound, sun shafts and bloom toggles, quality
 // and resolution lists.
 class Settings : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> AmbientSound;
     eng::Ref<eng::GameObject> Shaft;
     eng::Ref<eng::GameObject> amplifyColor;
@@ -27,14 +27,14 @@ public:
     void SetResolution();
     void UpdateSettings();
 
-private:
+  private:
     // Toggle changes act at the end of the frame, once the toggle has its new state.
     eng::Sequence afterToggle(int which);
 };
 
 // Applies the settings when a scene starts: ambient sound, camera effects.
 class SettingsLoader : public eng::Component {
-public:
+  public:
     eng::Ref<eng::AudioSource> AmbiantSound;
     eng::Ref<eng::GameObject> mainCamera;
 
@@ -43,4 +43,4 @@ public:
     void applyCameraEffects();
 };
 
-}  // namespace profile
+} // namespace profile

@@ -10,7 +10,9 @@
 
 namespace profile {
 
-void Statistics::start() { LoadState(); }
+void Statistics::start() {
+    LoadState();
+}
 
 void Statistics::LoadState() {
     eng::SaveStore& s = store();
@@ -29,9 +31,17 @@ void Statistics::LoadState() {
     UiFields::setText(levelXpTXT.get(), eng::formatFloat(shown));
 }
 
-void PhoneMenu::SetTrue(eng::GameObject* target) { setActive(target, true); }
-void PhoneMenu::SetFalse(eng::GameObject* target) { setActive(target, false); }
-void PhoneMenu::ToggleObject(eng::GameObject* target) { toggleActive(target); }
-void PhoneMenu::LoadLevel(std::string name) { world().loadScene(name); }
+void PhoneMenu::SetTrue(eng::GameObject* target) {
+    setActive(target, true);
+}
+void PhoneMenu::SetFalse(eng::GameObject* target) {
+    setActive(target, false);
+}
+void PhoneMenu::ToggleObject(eng::GameObject* target) {
+    toggleActive(target);
+}
+void PhoneMenu::LoadLevel(std::string name) {
+    world().loadScene(name);
+}
 
-}  // namespace profile
+} // namespace profile

@@ -7,14 +7,14 @@ namespace profile {
 
 // Fills the statistics panel from the profile counters.
 class Statistics : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> TotalPassed;
     eng::Ref<eng::GameObject> TotalFailed;
     eng::Ref<eng::GameObject> PassedLevels;
     eng::Ref<eng::GameObject> TotalCollisions;
     eng::Ref<eng::GameObject> TotalScores;
     eng::Ref<eng::GameObject> levelXpTXT;
-    eng::Ref<eng::GameObject> levelXP;  // slider
+    eng::Ref<eng::GameObject> levelXP; // slider
 
     void start() override;
     void LoadState();
@@ -22,11 +22,11 @@ public:
 
 // The phone's buttons: panels and an immediate scene change.
 class PhoneMenu : public eng::Component {
-public:
+  public:
     void SetTrue(eng::GameObject* target);
     void SetFalse(eng::GameObject* target);
     void ToggleObject(eng::GameObject* target);
     void LoadLevel(std::string name);
 };
 
-}  // namespace profile
+} // namespace profile

@@ -18,23 +18,30 @@
 namespace profile {
 
 bool Submit::parseAge(const std::string& text, int& age) {
-    if (text.empty() || text.size() > 9) return false;
-    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    if (text.empty() || text.size() > 9)
+        return false;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
     age = std::stoi(text);
     return age != 0;
 }
 
 std::string Submit::avatarFolder() const {
-    if (!avatarPath.empty() && avatarPath[0] == '/') return avatarPath;
+    if (!avatarPath.empty() && avatarPath[0] == '/')
+        return avatarPath;
     return eng::Files::join(eng::Files::storageDir(), avatarPath);
 }
 
-void Submit::start() { startSequence("ScreenStart", screenStart()); }
+void Submit::start() {
+    startSequence("ScreenStart", screenStart());
+}
 
 eng::Sequence Submit::screenStart() {
     eng::SaveStore& s = store();
-    if (s.getInt("StartMenu") == 3) LoadLevel(garageSceneName);
-    else setActive(skipButton.get(), false);
+    if (s.getInt("StartMenu") == 3)
+        LoadLevel(garageSceneName);
+    else
+        setActive(skipButton.get(), false);
 
     UiFields::setInputText(nameInput.get(), s.getString("PlayerName"));
     UiFields::setInputText(ageInput.get(), std::to_string(s.getInt("PlayerAge")));
@@ -57,7 +64,8 @@ void Submit::showBuiltIn(int id) {
         LOG_WARN("Submit: avatar %d is not one of the %zu built-in avatars", id, avatars.size());
         return;
     }
-    if (!avatarImage.empty()) UiFields::setSprite(avatarImage[0].get(), avatars[size_t(id)]);
+    if (!avatarImage.empty())
+        UiFields::setSprite(avatarImage[0].get(), avatars[size_t(id)]);
 }
 
 bool Submit::showOwnPicture() {
@@ -67,7 +75,8 @@ bool Submit::showOwnPicture() {
         return false;
     }
     auto files = eng::Files::listUntrusted(folder, kMaxListed, kMaxFileBytes);
-    if (files.empty()) return false;
+    if (files.empty())
+        return false;
     std::sort(files.begin(), files.end());
     const std::string& path = files.front();
     auto bytes = eng::Files::readUntrusted(path, kMaxFileBytes);
@@ -86,7 +95,8 @@ bool Submit::showOwnPicture() {
     texture->name = "avatar";
     for (auto& display : avatarImage)
         if (display)
-            if (auto* img = display->getComponent<eng::UiImage>()) img->setTexture(texture);
+            if (auto* img = display->getComponent<eng::UiImage>())
+                img->setTexture(texture);
     ownPictureShown = true;
     return true;
 }
@@ -119,10 +129,20 @@ void Submit::SubmitPlayer() {
     UiFields::setText(statusTXT.get(), kFillMessage);
 }
 
-void Submit::Exit() { eng::Application::quit(); }
-void Submit::SetTrue(eng::GameObject* target) { setActive(target, true); }
-void Submit::SetFalse(eng::GameObject* target) { setActive(target, false); }
-void Submit::ToggleObject(eng::GameObject* target) { toggleActive(target); }
-void Submit::OpenURL(std::string val) { eng::Application::openURL(val); }
+void Submit::Exit() {
+    eng::Application::quit();
+}
+void Submit::SetTrue(eng::GameObject* target) {
+    setActive(target, true);
+}
+void Submit::SetFalse(eng::GameObject* target) {
+    setActive(target, false);
+}
+void Submit::ToggleObject(eng::GameObject* target) {
+    toggleActive(target);
+}
+void Submit::OpenURL(std::string val) {
+    eng::Application::openURL(val);
+}
 
-}  // namespace profile
+} // namespace profile

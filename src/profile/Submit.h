@@ -9,10 +9,10 @@ namespace profile {
 
 // The registration screen: name, age, favourite car and avatar, asked once.
 class Submit : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> Loading;
     std::vector<eng::Ref<eng::GameObject>> avatarImage;
-    std::vector<std::string> avatars;  // sprite asset paths, indexed by "AvatarID"
+    std::vector<std::string> avatars; // sprite asset paths, indexed by "AvatarID"
     eng::Ref<eng::GameObject> nameInput;
     eng::Ref<eng::GameObject> ageInput;
     eng::Ref<eng::GameObject> carInput;
@@ -46,10 +46,10 @@ public:
     static constexpr size_t kMaxListed = 256;
     static constexpr size_t kMaxFileBytes = size_t(8) << 20;
 
-private:
+  private:
     eng::Sequence screenStart();
     void showBuiltIn(int id);
     bool showOwnPicture();
 };
 
-}  // namespace profile
+} // namespace profile

@@ -9,15 +9,19 @@
 
 namespace profile {
 
-bool T_Money::developerKeysOn() { return developerKeysDefault(); }
+bool T_Money::developerKeysOn() {
+    return developerKeysDefault();
+}
 
 std::string T_Money::formatBalance(int amount) {
     std::string digits = std::to_string(amount);
-    if (amount < 51) return digits + " $";
+    if (amount < 51)
+        return digits + " $";
     std::string grouped;
     int n = int(digits.size());
     for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) grouped += ',';
+        if (i > 0 && (n - i) % 3 == 0)
+            grouped += ',';
         grouped += digits[size_t(i)];
     }
     return grouped + " $";
@@ -30,14 +34,18 @@ void T_Money::start() {
 }
 
 void T_Money::update() {
-    if (!developerKeys) return;
-    if (eng::InputApi::getKeyDown(eng::KeyCode::H)) store().deleteAll();
+    if (!developerKeys)
+        return;
+    if (eng::InputApi::getKeyDown(eng::KeyCode::H))
+        store().deleteAll();
     // Only the stored value moves; the next SetMoney stores memory + delta.
     if (eng::InputApi::getKeyDown(eng::KeyCode::E))
         store().setInt(totalMoneyKey, store().getInt(totalMoneyKey) + 1000000);
 }
 
-int T_Money::GetMoney() { return totalMoney; }
+int T_Money::GetMoney() {
+    return totalMoney;
+}
 
 void T_Money::SetMoney(int value) {
     totalMoney += value;
@@ -45,15 +53,20 @@ void T_Money::SetMoney(int value) {
     store().setInt(totalMoneyKey, totalMoney);
 }
 
-void T_Money::ChangeMoney(int value) { SetMoney(value); }
+void T_Money::ChangeMoney(int value) {
+    SetMoney(value);
+}
 
-void T_Money::UpdateDisplay() { UiFields::setText(totalMoneyText.get(), formatBalance(totalMoney)); }
+void T_Money::UpdateDisplay() {
+    UiFields::setText(totalMoneyText.get(), formatBalance(totalMoney));
+}
 
 void T_Money::PlayAudio(int id) {
     eng::AudioSource* src = audioSource.get();
-    if (!src) return;
+    if (!src)
+        return;
     src->setClip(id == 0 ? buyClip : errorClip);
     src->play();
 }
 
-}  // namespace profile
+} // namespace profile

@@ -12,7 +12,7 @@ namespace profile {
 // The wallet display of the shop-side scenes; its balance lives under a key
 // the scene names.
 class T_Money : public eng::Component {
-public:
+  public:
     int totalMoney = 0;
     std::string totalMoneyKey;
     eng::Ref<eng::GameObject> totalMoneyText;
@@ -37,4 +37,4 @@ public:
     static bool developerKeysOn();
 };
 
-}  // namespace profile
+} // namespace profile

@@ -10,16 +10,17 @@
 namespace eng {
 class GameObject;
 class Component;
-}  // namespace eng
+} // namespace eng
 
 namespace profile {
 
 class UiFields {
-public:
+  public:
     // The first component of one of these types on `go`; null when none.
     static eng::Component* find(eng::GameObject* go, std::string_view type);
     // False (and nothing changes) when the object, component or field is missing.
-    static bool set(eng::GameObject* go, std::string_view type, std::string_view field, const nlohmann::json& v);
+    static bool set(eng::GameObject* go, std::string_view type, std::string_view field,
+                    const nlohmann::json& v);
     static nlohmann::json get(eng::GameObject* go, std::string_view type, std::string_view field);
 
     // A label: Text, else TextMesh, else an input field's text.
@@ -43,4 +44,4 @@ public:
     static bool setSprite(eng::GameObject* go, const std::string& assetPath);
 };
 
-}  // namespace profile
+} // namespace profile

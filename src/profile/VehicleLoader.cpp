@@ -10,14 +10,16 @@ namespace profile {
 eng::GameObject* spawnCar(eng::World& world, const std::vector<std::string>& templates, int index,
                           const eng::Transform& at, const char* who) {
     if (index < 0 || size_t(index) >= templates.size()) {
-        LOG_WARN("%s: car index %d has no template (%zu known); no car spawned", who, index, templates.size());
+        LOG_WARN("%s: car index %d has no template (%zu known); no car spawned", who, index,
+                 templates.size());
         return nullptr;
     }
     return world.instantiateTemplate(templates[size_t(index)], at.position(), at.rotation());
 }
 
 void VehicleLoader::awake() {
-    if (world().findWithTag("Player")) return;
+    if (world().findWithTag("Player"))
+        return;
     spawnCar(world(), Vehicle, store().getInt("CarID"), *transform(), "VehicleLoader");
 }
 
@@ -27,6 +29,8 @@ void CarSpawner::start() {
     spawnCar(world(), ObjSelected, ObjToSpawn, *SpawnPoint, "CarSpawner");
 }
 
-void CarSpawner::Back(std::string lev) { world().loadScene(lev); }
+void CarSpawner::Back(std::string lev) {
+    world().loadScene(lev);
+}
 
-}  // namespace profile
+} // namespace profile

@@ -9,7 +9,7 @@ namespace profile {
 // Puts the car chosen under "CarID" at the loader, unless a "Player" exists.
 // Templates are names under assets/templates.
 class VehicleLoader : public eng::Component {
-public:
+  public:
     std::vector<std::string> Vehicle;
 
     void awake() override;
@@ -17,7 +17,7 @@ public:
 
 // Puts the car chosen under "CarSelected" at the spawner, always.
 class CarSpawner : public eng::Component {
-public:
+  public:
     int ObjToSpawn = 0;
     eng::Ref<eng::Transform> SpawnPoint;
     std::vector<std::string> ObjSelected;
@@ -30,4 +30,4 @@ public:
 eng::GameObject* spawnCar(eng::World& world, const std::vector<std::string>& templates, int index,
                           const eng::Transform& at, const char* who);
 
-}  // namespace profile
+} // namespace profile

@@ -3,5 +3,6 @@
 #include "platform/core/Registry.h"
 
 void registerShowroom(eng::Registry& r) {
-    if (!r.once("showroom")) return;
+    if (!r.once("showroom"))
+        return;
 }

@@ -9,9 +9,11 @@ using namespace eng;
 void CameraController::lateUpdate() {
     GameObject* p = world().findWithTag("Player");
     Target = p ? p->transform() : nullptr;
-    if (!Target) return;
+    if (!Target)
+        return;
     Transform* t = transform();
     float k = mathf::clamp01(FollowIntensity * Time::deltaTime());
     Vec3 pos = t->position();
-    t->setPositionAndRotation(pos + (Target->position() - pos) * k, Quat::slerp(t->rotation(), Quat::identity(), k));
+    t->setPositionAndRotation(pos + (Target->position() - pos) * k,
+                              Quat::slerp(t->rotation(), Quat::identity(), k));
 }

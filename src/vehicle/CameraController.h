@@ -4,7 +4,7 @@
 
 // A rig that follows the car's position with a fixed world orientation.
 class CameraController : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Transform> Target;
     float FollowIntensity = 3;
 

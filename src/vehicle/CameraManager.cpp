@@ -23,14 +23,19 @@ Sequence CameraManager::setUp() {
 
 void CameraManager::only(int index) {
     for (auto& c : Cams)
-        if (c) c->setEnabled(false);
-    if (index >= 0 && size_t(index) < Cams.size() && Cams[size_t(index)]) Cams[size_t(index)]->setEnabled(true);
+        if (c)
+            c->setEnabled(false);
+    if (index >= 0 && size_t(index) < Cams.size() && Cams[size_t(index)])
+        Cams[size_t(index)]->setEnabled(true);
 }
 
 void CameraManager::NextCam() {
-    if (!canChangeCamera) return;
+    if (!canChangeCamera)
+        return;
     CameraID = CameraID >= int(Cams.size()) - 1 ? 0 : CameraID + 1;
     only(CameraID);
 }
 
-void CameraManager::ActivateCam(int index) { only(index); }
+void CameraManager::ActivateCam(int index) {
+    only(index);
+}

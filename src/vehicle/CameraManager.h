@@ -12,7 +12,7 @@ class Camera;
 
 // Keeps exactly one of the level's cameras enabled and cycles them on a button.
 class CameraManager : public eng::Component {
-public:
+  public:
     std::vector<eng::Ref<eng::Camera>> Cams;
     std::vector<std::string> camerasName;
     bool canChangeCamera = false;
@@ -22,7 +22,7 @@ public:
     void ActivateCam(int index);
     void start() override;
 
-private:
+  private:
     eng::Sequence setUp();
     void only(int index);
 };

@@ -10,27 +10,35 @@
 using namespace eng;
 
 float CameraMove::ClampAngle(float angle, float min, float max) {
-    if (angle < -360.0f) angle += 360.0f;
-    if (angle > 360.0f) angle -= 360.0f;
+    if (angle < -360.0f)
+        angle += 360.0f;
+    if (angle > 360.0f)
+        angle -= 360.0f;
     return mathf::clamp(angle, min, max);
 }
 
-void CameraMove::start() { startSequence(setUp()); }
+void CameraMove::start() {
+    startSequence(setUp());
+}
 
 Sequence CameraMove::setUp() {
     Vec3 e = transform()->eulerAngles();
     x = e.y;
     y = e.x;
-    if (Rigidbody* rb = getComponent<Rigidbody>()) rb->setFreezeRotation(true);
+    if (Rigidbody* rb = getComponent<Rigidbody>())
+        rb->setFreezeRotation(true);
     co_await WaitForSeconds(0.3f);
     if (!isGarage)
-        if (GameObject* p = world().findWithTag("Player")) target = p->transform();
+        if (GameObject* p = world().findWithTag("Player"))
+            target = p->transform();
     x = newXValue;
 }
 
 void CameraMove::update() {
-    if (!canDrag || !target || !getComponent<Camera>()) return;
-    distance = mathf::clamp(distance + InputApi::getAxis("Mouse ScrollWheel") * distance, minDistance, maxDistance);
+    if (!canDrag || !target || !getComponent<Camera>())
+        return;
+    distance =
+        mathf::clamp(distance + InputApi::getAxis("Mouse ScrollWheel") * distance, minDistance, maxDistance);
     int touches = InputApi::touchCount();
     if (touches == 1 && InputApi::getTouch(0).phase == TouchPhase::Moved) {
         touch = InputApi::getTouch(0);
@@ -42,8 +50,10 @@ void CameraMove::update() {
         if (t0.phase == TouchPhase::Moved || t1.phase == TouchPhase::Moved) {
             curDist = (t0.position - t1.position).magnitude();
             float d = (t0.deltaPosition - t1.deltaPosition).magnitude() * pinchSpeed / 10.0f;
-            if (curDist > lastDist) distance += d;
-            else distance -= d;
+            if (curDist > lastDist)
+                distance += d;
+            else
+                distance -= d;
             lastDist = curDist;
         }
     }

@@ -6,7 +6,7 @@
 
 // The touch orbit camera around the player's car; it turns only while dragging is enabled.
 class CameraMove : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Transform> target;
     float distance = 1.5f;
     int cameraSpeed = 5;
@@ -34,6 +34,6 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     eng::Sequence setUp();
 };

@@ -10,9 +10,12 @@ using namespace eng;
 // Z key: 'z'.
 static constexpr int kZoomKey = 122;
 
-void CameraZoom::start() { Cam = getComponent<Camera>(); }
+void CameraZoom::start() {
+    Cam = getComponent<Camera>();
+}
 
 void CameraZoom::update() {
     FOW = InputApi::getKey(kZoomKey) ? 30.0f : 45.0f;
-    if (Cam) Cam->fieldOfView = mathf::lerp(Cam->fieldOfView, FOW, Time::deltaTime() * 3.0f);
+    if (Cam)
+        Cam->fieldOfView = mathf::lerp(Cam->fieldOfView, FOW, Time::deltaTime() * 3.0f);
 }

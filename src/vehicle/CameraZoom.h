@@ -8,7 +8,7 @@ class Camera;
 
 // Narrows the field of view while Z is held.
 class CameraZoom : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Camera> Cam;
     float FOW = 45;
 

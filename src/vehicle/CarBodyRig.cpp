@@ -14,20 +14,25 @@ namespace {
 // "Spoiler_2" -> 2; -1 when the name has no variant number.
 int variantOf(const std::string& name) {
     size_t us = name.rfind('_');
-    if (us == std::string::npos || us + 1 >= name.size()) return -1;
+    if (us == std::string::npos || us + 1 >= name.size())
+        return -1;
     for (size_t i = us + 1; i < name.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
+        if (!std::isdigit(static_cast<unsigned char>(name[i])))
+            return -1;
     return std::stoi(name.substr(us + 1));
 }
 
-bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool startsWith(const std::string& s, const char* p) {
+    return s.rfind(p, 0) == 0;
+}
 
-}  // namespace
+} // namespace
 
 Transform* CarBodyRig::findNode(const std::string& name) const {
     Transform* found = nullptr;
     transform()->walk([&](Transform& t) {
-        if (!found && t.gameObject()->name() == name && &t != transform()) found = &t;
+        if (!found && t.gameObject()->name() == name && &t != transform())
+            found = &t;
     });
     return found;
 }
@@ -36,7 +41,8 @@ void CarBodyRig::start() {
     for (size_t i = 0; i < wheelNodes.size() && i < wheelSlots.size(); ++i) {
         Transform* node = findNode(wheelNodes[i]);
         Transform* slot = wheelSlots[i];
-        if (!node || !slot || node->isChildOf(slot)) continue;
+        if (!node || !slot || node->isChildOf(slot))
+            continue;
         // The slot carries the wheel's pose from now on; the mesh sits at its centre.
         slot->setPositionAndRotation(node->position(), node->rotation());
         node->setParent(slot, false);
@@ -46,7 +52,8 @@ void CarBodyRig::start() {
     if (steeringSlot) {
         if (Transform* node = findNode(steeringNode); node && !node->isChildOf(steeringSlot)) {
             // Keep the mesh where the model put it, relative to the slot's rest pose.
-            steeringSlot->setPositionAndRotation(node->position(), transform()->rotation() * Quat::euler(34, 0, 0));
+            steeringSlot->setPositionAndRotation(node->position(),
+                                                 transform()->rotation() * Quat::euler(34, 0, 0));
             node->setParent(steeringSlot, true);
         }
     }
@@ -54,24 +61,30 @@ void CarBodyRig::start() {
         std::vector<GameObject*> hide;
         transform()->walk([&](Transform& t) {
             Transform* p = t.parent();
-            if (!p) return;
+            if (!p)
+                return;
             const std::string& parent = p->gameObject()->name();
             const std::string& n = t.gameObject()->name();
             int v = variantOf(n);
             if (parent == "BodyKit") {
-                if (startsWith(n, "WheelSet_") || v > 0) hide.push_back(t.gameObject());
+                if (startsWith(n, "WheelSet_") || v > 0)
+                    hide.push_back(t.gameObject());
             } else if (parent == "Accessories") {
-                if (startsWith(n, "Rims_") || v > 0) hide.push_back(t.gameObject());
+                if (startsWith(n, "Rims_") || v > 0)
+                    hide.push_back(t.gameObject());
             }
         });
-        for (GameObject* go : hide) go->setActive(false);
+        for (GameObject* go : hide)
+            go->setActive(false);
     }
     lamps_.clear();
     auto bind = [&](const std::string& node, Light* light, float glow, float base, Color color) {
         Transform* t = findNode(node);
-        if (!t) return;
+        if (!t)
+            return;
         auto* r = t->gameObject()->getComponent<RendererComponent>();
-        if (!r) return;
+        if (!r)
+            return;
         Lamp l;
         l.material = r->material();
         l.light = light;
@@ -92,7 +105,9 @@ void CarBodyRig::start() {
 void CarBodyRig::lateUpdate() {
     for (Lamp& l : lamps_) {
         float level = l.base;
-        if (l.light && l.light->isActiveAndEnabled()) level = std::max(level, l.light->intensity * l.glow);
-        l.material->setColor("_EmissionColor", Color(l.color.r * level, l.color.g * level, l.color.b * level, 1));
+        if (l.light && l.light->isActiveAndEnabled())
+            level = std::max(level, l.light->intensity * l.glow);
+        l.material->setColor("_EmissionColor",
+                             Color(l.color.r * level, l.color.g * level, l.color.b * level, 1));
     }
 }

@@ -10,13 +10,13 @@ namespace eng {
 class Light;
 class RendererComponent;
 class Transform;
-}  // namespace eng
+} // namespace eng
 
 // Fits a car model to its rig: the model's wheel and steering-wheel nodes
 // move under the objects the drive model turns, body-kit variants other than
 // the stock parts are hidden, and the lamp meshes glow with their lights.
 class CarBodyRig : public eng::Component {
-public:
+  public:
     std::vector<eng::Ref<eng::Transform>> wheelSlots;
     std::vector<std::string> wheelNodes{"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
     eng::Ref<eng::Transform> steeringSlot;
@@ -25,15 +25,15 @@ public:
     // Lamp meshes by node name, each lit by a light (or by its object being active).
     std::vector<std::string> lampNodes;
     std::vector<eng::Ref<eng::Light>> lampLights;
-    std::vector<float> lampGlow;  // emission at full light
-    std::vector<eng::Color> lampColors;  // emission colour (white when missing)
-    float tailGlow = 0.25f;       // rear lamps with the lights off
+    std::vector<float> lampGlow;        // emission at full light
+    std::vector<eng::Color> lampColors; // emission colour (white when missing)
+    float tailGlow = 0.25f;             // rear lamps with the lights off
     std::vector<std::string> tailNodes{"Lamp_Brake_L", "Lamp_Brake_R"};
 
     void start() override;
     void lateUpdate() override;
 
-private:
+  private:
     struct Lamp {
         eng::MaterialPtr material;
         eng::Ref<eng::Light> light;

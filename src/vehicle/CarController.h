@@ -3,7 +3,7 @@
 
 // A keyboard mover without physics: slides and turns its object directly.
 class CarController : public eng::Component {
-public:
+  public:
     float CarMaxSpeed = 0.1f;
     float CarTorque = 0.1f;
     float CarBrakeTorque = 0.1f;

@@ -21,38 +21,49 @@ void CarSwitcher::start() {
 }
 
 void CarSwitcher::update() {
-    if (InputApi::getKeyDown(key)) NextCar();
+    if (InputApi::getKeyDown(key))
+        NextCar();
 }
 
 void CarSwitcher::NextCar() {
-    if (!cars.empty()) Select((current + 1) % int(cars.size()));
+    if (!cars.empty())
+        Select((current + 1) % int(cars.size()));
 }
 
 void CarSwitcher::Select(int index) {
-    if (index < 0 || size_t(index) >= cars.size()) return;
+    if (index < 0 || size_t(index) >= cars.size())
+        return;
     current = index;
     for (size_t i = 0; i < cars.size(); ++i) {
         GameObject* car = cars[i];
-        if (!car) continue;
+        if (!car)
+            continue;
         bool mine = int(i) == current;
         car->setTag(mine ? "Player" : "Untagged");
         if (auto* c = car->getComponent<VehicleController2017>()) {
             c->canControll = mine;
-            if (!mine) c->Move(0, 0, true);
+            if (!mine)
+                c->Move(0, 0, true);
         }
-        if (auto* in = car->getComponent<PlayerCarInput>()) in->setEnabled(mine);
+        if (auto* in = car->getComponent<PlayerCarInput>())
+            in->setEnabled(mine);
         // Parked cars keep quiet: only the player's engine runs.
         if (auto* a = car->getComponent<VehicleAudio2017>()) {
             a->setEnabled(mine);
             if (a->audioSource) {
-                if (mine && !a->audioSource->isPlaying()) a->audioSource->play();
-                if (!mine) a->audioSource->stop();
+                if (mine && !a->audioSource->isPlaying())
+                    a->audioSource->play();
+                if (!mine)
+                    a->audioSource->stop();
             }
         }
     }
     GameObject* player = cars[size_t(current)];
-    if (!player) return;
-    for (auto* f : world().findObjectsOfType<SmoothFollow2>(true)) f->target = player->transform();
+    if (!player)
+        return;
+    for (auto* f : world().findObjectsOfType<SmoothFollow2>(true))
+        f->target = player->transform();
     for (auto* m : world().findObjectsOfType<CameraMove>(true))
-        if (!m->isGarage) m->target = player->transform();
+        if (!m->isGarage)
+            m->target = player->transform();
 }

@@ -8,10 +8,10 @@
 // Test-drive helper: of several cars in a scene one is the player's at a
 // time; a key or a button hands the controls (and the cameras) to the next.
 class CarSwitcher : public eng::Component {
-public:
+  public:
     std::vector<eng::Ref<eng::GameObject>> cars;
     int current = 0;
-    int key = 118;  // 'v'
+    int key = 118; // 'v'
 
     void NextCar();
     void Select(int index);

@@ -6,15 +6,20 @@
 
 using namespace eng;
 
-void DragCamera::start() { startSequence(findCamera()); }
+void DragCamera::start() {
+    startSequence(findCamera());
+}
 
 Sequence DragCamera::findCamera() {
     co_await EndOfFrame();
     if (!cm)
-        if (GameObject* go = world().find("Camera-4-Orbit")) cm = go->getComponent<CameraMove>();
-    if (!cm) setEnabled(false);
+        if (GameObject* go = world().find("Camera-4-Orbit"))
+            cm = go->getComponent<CameraMove>();
+    if (!cm)
+        setEnabled(false);
 }
 
 void DragCamera::EnableDrag(bool state) {
-    if (cm) cm->canDrag = state;
+    if (cm)
+        cm->canDrag = state;
 }

@@ -7,12 +7,12 @@ class CameraMove;
 
 // Switches the orbit camera's dragging on while a drag area is pressed.
 class DragCamera : public eng::Component {
-public:
+  public:
     eng::Ref<CameraMove> cm;
 
     void EnableDrag(bool state);
     void start() override;
 
-private:
+  private:
     eng::Sequence findCamera();
 };

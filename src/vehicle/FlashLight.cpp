@@ -6,12 +6,16 @@
 
 using namespace eng;
 
-void FlashLight::start() { startSequence(takeLamps()); }
+void FlashLight::start() {
+    startSequence(takeLamps());
+}
 
 Sequence FlashLight::takeLamps() {
     co_await EndOfFrame();
-    if (flashLights.size() > 0 && flashLights[0]) tLeft = flashLights[0]->transform();
-    if (flashLights.size() > 1 && flashLights[1]) tRight = flashLights[1]->transform();
+    if (flashLights.size() > 0 && flashLights[0])
+        tLeft = flashLights[0]->transform();
+    if (flashLights.size() > 1 && flashLights[1])
+        tRight = flashLights[1]->transform();
 }
 
 void FlashLight::lamp(int index, float intensity) {
@@ -20,7 +24,8 @@ void FlashLight::lamp(int index, float intensity) {
 }
 
 void FlashLight::update() {
-    if (!tTarget || !isActive || !tLeft || !tRight) return;
+    if (!tTarget || !isActive || !tLeft || !tRight)
+        return;
     Vec3 target = tTarget->position();
     distanceLeft = (tLeft->position() - target).magnitude();
     distanceRight = (tRight->position() - target).magnitude();

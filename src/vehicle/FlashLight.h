@@ -8,11 +8,11 @@
 namespace eng {
 class Light;
 class Transform;
-}  // namespace eng
+} // namespace eng
 
 // Direction indicators as a guide: blinks the lamp nearer to the target.
 class FlashLight : public eng::Component {
-public:
+  public:
     std::vector<eng::Ref<eng::Light>> flashLights;
     float distanceRight = 0;
     float distanceLeft = 0;
@@ -31,7 +31,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     eng::Sequence takeLamps();
     void lamp(int index, float intensity);
 };

@@ -7,9 +7,14 @@ using namespace eng;
 
 void HeadLight::update() {
     bool on;
-    if (InputApi::getKeyDown(KeyCode::RightShift)) on = true;
-    else if (InputApi::getKeyUp(KeyCode::RightShift)) on = false;
-    else return;
-    if (HeadLightL) HeadLightL->setActive(on);
-    if (HeadLightR) HeadLightR->setActive(on);
+    if (InputApi::getKeyDown(KeyCode::RightShift))
+        on = true;
+    else if (InputApi::getKeyUp(KeyCode::RightShift))
+        on = false;
+    else
+        return;
+    if (HeadLightL)
+        HeadLightL->setActive(on);
+    if (HeadLightR)
+        HeadLightR->setActive(on);
 }

@@ -4,7 +4,7 @@
 
 // Head lamps that are on while the right Shift key (or a button bound to it) is held.
 class HeadLight : public eng::Component {
-public:
+  public:
     eng::Ref<eng::GameObject> HeadLightL;
     eng::Ref<eng::GameObject> HeadLightR;
     eng::Ref<eng::GameObject> BrkLightL;

@@ -11,10 +11,12 @@ using namespace eng;
 void LightFlashing::start() {
     mLight = getComponent<Light>();
     if (mGlow)
-        if (auto* r = mGlow->getComponent<RendererComponent>()) mMaterial = r->material();
+        if (auto* r = mGlow->getComponent<RendererComponent>())
+            mMaterial = r->material();
     if (!useSmooth && mLight) {
         invokeRepeating("OneLightChange", time, time, [this] { OneLightChange(); });
-        if (mMaterial) mColor = mMaterial->getColor("_TintColor");
+        if (mMaterial)
+            mColor = mMaterial->getColor("_TintColor");
     } else if (useSmooth && mMaterial) {
         // Smooth mode keeps the glow's own tint too, so only its alpha flickers.
         mColor = mMaterial->getColor("_TintColor");
@@ -22,15 +24,19 @@ void LightFlashing::start() {
 }
 
 void LightFlashing::OneLightChange() {
-    if (mLight) mLight->intensity = Random::range(min, max);
+    if (mLight)
+        mLight->intensity = Random::range(min, max);
 }
 
 void LightFlashing::update() {
     if (useSmooth && mLight) {
         float r = Random::range(min, max);
-        mLight->intensity = mLight->intensity + (r - mLight->intensity) * mathf::clamp01(Time::deltaTime() * smoothTime);
+        mLight->intensity =
+            mLight->intensity + (r - mLight->intensity) * mathf::clamp01(Time::deltaTime() * smoothTime);
     }
-    if (!mLight) return;
+    if (!mLight)
+        return;
     mColor.a = glowAlpha(mLight->intensity);
-    if (mMaterial) mMaterial->setColor("_TintColor", Color(mColor.r, mColor.g, mColor.b, mColor.a));
+    if (mMaterial)
+        mMaterial->setColor("_TintColor", Color(mColor.r, mColor.g, mColor.b, mColor.a));
 }

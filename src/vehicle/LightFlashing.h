@@ -10,7 +10,7 @@ class Light;
 
 // A flickering light whose glow sprite's transparency follows its intensity.
 class LightFlashing : public eng::Component {
-public:
+  public:
     float time = 0.2f;
     float min = 0.5f;
     float max = 5;

@@ -16,14 +16,18 @@ using namespace eng;
 namespace {
 // H on the keyboard; the on-screen horn button holds G.
 constexpr int kHornKey = KeyCode::H, kHornButtonKey = 103;
-constexpr int kCameraKey = 99;  // 'c'
+constexpr int kCameraKey = 99; // 'c'
 
-float strongest(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
-}  // namespace
+float strongest(float a, float b) {
+    return std::fabs(b) > std::fabs(a) ? b : a;
+}
+} // namespace
 
 void PlayerCarInput::start() {
-    if (!controller) controller = getComponent<VehicleController2017>();
-    if (!horn) horn = getComponent<VehicleHorn>();
+    if (!controller)
+        controller = getComponent<VehicleController2017>();
+    if (!horn)
+        horn = getComponent<VehicleHorn>();
 }
 
 void PlayerCarInput::update() {
@@ -47,8 +51,10 @@ void PlayerCarInput::update() {
 
     // The axis merges keys, stick and pedals; held keys are replaced by the eased value.
     float steer = keys != 0 ? keySteer_ : in.getAxis("Horizontal");
-    if (keys == 0 && std::fabs(keySteer_) > std::fabs(steer)) steer = keySteer_;
-    if (steeringWheel) steer = strongest(steer, steeringWheel->GetClampedValue());
+    if (keys == 0 && std::fabs(keySteer_) > std::fabs(steer))
+        steer = keySteer_;
+    if (steeringWheel)
+        steer = strongest(steer, steeringWheel->GetClampedValue());
     float throttle = in.getAxis("Vertical");
     bool hand = in.getKey(KeyCode::Space);
     if (scripted) {
@@ -59,14 +65,18 @@ void PlayerCarInput::update() {
     throttle_ = mathf::clamp(throttle, -1.0f, 1.0f);
     steer_ = mathf::clamp(steer, -1.0f, 1.0f);
     hand_ = hand;
-    if (controller) controller->Move(throttle_, steer_, hand_);
+    if (controller)
+        controller->Move(throttle_, steer_, hand_);
 
     if (horn) {
         bool h = in.getKey(kHornKey) || in.getKey(kHornButtonKey);
-        if (h && !hornHeld_) horn->HornOn();
-        if (!h && hornHeld_) horn->HornOff();
+        if (h && !hornHeld_)
+            horn->HornOn();
+        if (!h && hornHeld_)
+            horn->HornOff();
         hornHeld_ = h;
     }
     if (in.getKeyDown(kCameraKey))
-        if (CameraManager* cm = world().findObjectOfType<CameraManager>()) cm->NextCam();
+        if (CameraManager* cm = world().findObjectOfType<CameraManager>())
+            cm->NextCam();
 }

@@ -10,13 +10,13 @@ class VehicleHorn;
 // brake to the car's controller, from the keyboard, a gamepad, the on-screen
 // controls and the runner's `drive` command at once (the strongest wins).
 class PlayerCarInput : public eng::Component {
-public:
+  public:
     eng::Ref<VehicleController2017> controller;
-    eng::Ref<SteeringWheel> steeringWheel;  // found in the scene when unset
+    eng::Ref<SteeringWheel> steeringWheel; // found in the scene when unset
     eng::Ref<VehicleHorn> horn;
     // Keyboard steering eases in and out so a small tap turns a little.
-    float keySteerRate = 2.2f;    // per second towards full lock
-    float keyReturnRate = 4.0f;   // per second back to the centre
+    float keySteerRate = 2.2f;  // per second towards full lock
+    float keyReturnRate = 4.0f; // per second back to the centre
     // What the runner holds, like a player's hands on the controls.
     bool scripted = false;
     float scriptThrottle = 0;
@@ -30,7 +30,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     float keySteer_ = 0;
     float lookupTimer_ = 0;
     float throttle_ = 0, steer_ = 0;

@@ -7,7 +7,8 @@
 using namespace eng;
 
 void PlayerScript::update() {
-    if (!body_) body_ = getComponent<Rigidbody>();
+    if (!body_)
+        body_ = getComponent<Rigidbody>();
     Rigidbody* rb = body_.get();
     float v = rb ? rb->velocity().magnitude() : 0.0f;
     newVelocity = mathf::clamp(v, minVelocity, maxVelocity);

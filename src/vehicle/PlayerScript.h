@@ -8,7 +8,7 @@ class Rigidbody;
 
 // Keeps a smoothed speed of the rigid body on its object, for the speedometer.
 class PlayerScript : public eng::Component {
-public:
+  public:
     float oldVelocity = 0;
     float newVelocity = 0;
     float minVelocity = 0;
@@ -17,6 +17,6 @@ public:
     float OldVelocity() const { return oldVelocity; }
     void update() override;
 
-private:
+  private:
     eng::Ref<eng::Rigidbody> body_;
 };

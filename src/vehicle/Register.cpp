@@ -1,9 +1,9 @@
 #include "vehicle/Register.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderFields.h"
@@ -39,8 +39,12 @@ using namespace eng;
 
 namespace {
 
-Vec4 rectToVec(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
-Rect vecToRect(const Vec4& v) { return {v.x, v.y, v.z, v.w}; }
+Vec4 rectToVec(const Rect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+Rect vecToRect(const Vec4& v) {
+    return {v.x, v.y, v.z, v.w};
+}
 
 void registerDrive(Registry& r) {
     using C = VehicleController2017;
@@ -224,7 +228,8 @@ void registerDrivingScreen(Registry& r) {
     using S = SpeedoMeterScript;
     r.add<S>("SpeedoMeterScript")
         .property<std::string>(
-            "mySkin", [](const S& s) { return s.mySkin.name; }, [](S& s, const std::string& v) { s.mySkin.name = v; })
+            "mySkin", [](const S& s) { return s.mySkin.name; },
+            [](S& s, const std::string& v) { s.mySkin.name = v; })
         .field("digitOne", &S::digitOne)
         .field("digitTwo", &S::digitTwo)
         .field("digitThree", &S::digitThree)
@@ -323,10 +328,11 @@ void registerCameras(Registry& r) {
     r.add<CameraZoom>("CameraZoom").field("Cam", &CameraZoom::Cam).field("FOW", &CameraZoom::FOW);
 }
 
-}  // namespace
+} // namespace
 
 void registerVehicle(Registry& r) {
-    if (!r.once("vehicle")) return;
+    if (!r.once("vehicle"))
+        return;
     registerDrive(r);
     registerEffects(r);
     registerDrivingScreen(r);

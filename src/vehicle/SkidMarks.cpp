@@ -12,24 +12,28 @@
 using namespace eng;
 
 void SkidMarks::update() {
-    if (!CorrespondingCollider) return;
+    if (!CorrespondingCollider)
+        return;
     WheelHit hit;
     float slip = 0.0f;
     std::string tag;
     if (CorrespondingCollider->getGroundHit(hit)) {
         slip = hit.sidewaysSlip;
-        if (hit.collider) tag = hit.collider->tag();
+        if (hit.collider)
+            tag = hit.collider->tag();
     }
     step(slip, tag);
 }
 
 void SkidMarks::step(float slip, const std::string& surfaceTag) {
-    if (debug) LOG_INFO("%g", double(slip));
+    if (debug)
+        LOG_INFO("%g", double(slip));
     Transform* self = transform();
     if (std::fabs(slip) > onSlip) {
         if (skiding) {
             // Left in the world where the wheel is, so the trail stays behind it.
-            if (!skid) return;
+            if (!skid)
+                return;
             skid->transform()->setParent(nullptr);
             skid->transform()->setPosition(self->position());
             if (road) {
@@ -37,15 +41,18 @@ void SkidMarks::step(float slip, const std::string& surfaceTag) {
                 road->transform()->setPosition(self->position());
             }
         } else {
-            if (skidSound && !skidSound->isPlaying()) skidSound->play();
+            if (skidSound && !skidSound->isPlaying())
+                skidSound->play();
             GameObject* s = world().instantiateTemplate(skidMarkTemplate, self->position(), self->rotation());
-            if (!s) return;
+            if (!s)
+                return;
             s->setName("skid");
             s->transform()->setParent(self);
             skid = s;
             if (surfaceTag == "Road" && !roadFX.empty()) {
                 GameObject* r = world().instantiateTemplate(roadFX, self->position(), self->rotation());
-                if (!r) return;
+                if (!r)
+                    return;
                 r->transform()->setParent(self);
                 road = r;
             }
@@ -53,6 +60,7 @@ void SkidMarks::step(float slip, const std::string& surfaceTag) {
         }
     } else if (std::fabs(slip) <= offSlip) {
         skiding = false;
-        if (skidSound && skidSound->isPlaying()) skidSound->stop();
+        if (skidSound && skidSound->isPlaying())
+            skidSound->stop();
     }
 }

@@ -7,12 +7,12 @@
 namespace eng {
 class AudioSource;
 class WheelCollider;
-}  // namespace eng
+} // namespace eng
 
 // Starts a skid-mark trail, the skid sound and (on roads) a road effect when
 // its wheel slides sideways, with a hysteresis between start and stop.
 class SkidMarks : public eng::Component {
-public:
+  public:
     eng::Ref<eng::WheelCollider> CorrespondingCollider;
     std::string skidMarkTemplate;
     float onSlip = 0.07f;

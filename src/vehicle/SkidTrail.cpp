@@ -17,34 +17,41 @@ void SkidTrail::start() {
     strip->addComponent<MeshFilter>()->mesh = mesh_;
     auto* r = strip->addComponent<MeshRenderer>();
     r->castShadows = false;
-    if (material) r->setSharedMaterial(material);
+    if (material)
+        r->setSharedMaterial(material);
     strip_ = strip->transform();
     lateUpdate();
 }
 
 void SkidTrail::lateUpdate() {
-    if (!mesh_) return;
+    if (!mesh_)
+        return;
     Transform* t = transform();
     if (strip_ && t->version() != builtVersion_) {
         strip_->setPositionAndRotation(Vec3::zero(), Quat::identity());
         builtVersion_ = t->version();
     }
     Vec3 p = t->position();
-    if (int(points_.size()) >= maxPoints || (!points_.empty() && (p - points_.back()).magnitude() < minStep)) return;
+    if (int(points_.size()) >= maxPoints || (!points_.empty() && (p - points_.back()).magnitude() < minStep))
+        return;
     size_t before = points_.size();
     tryAddPoint(p);
-    if (points_.size() != before && points_.size() >= 2) rebuild();
+    if (points_.size() != before && points_.size() >= 2)
+        rebuild();
 }
 
 void SkidTrail::tryAddPoint(const Vec3& p) {
     auto* physics = world().getSystem<PhysicsSystem>();
-    if (!physics) return;
+    if (!physics)
+        return;
     // The car's own body may lie under the wheel's mount: the farthest hit is the road.
     auto hits = physics->physics().raycastAll(p + Vec3(0, 0.05f, 0), Vec3::down(), maxRay);
     const PhysicsRayHit* ground = nullptr;
     for (auto& h : hits)
-        if (!ground || h.distance > ground->distance) ground = &h;
-    if (!ground) return;
+        if (!ground || h.distance > ground->distance)
+            ground = &h;
+    if (!ground)
+        return;
     points_.push_back(ground->point + ground->normal * lift);
     normals_.push_back(ground->normal);
 }
@@ -59,7 +66,8 @@ void SkidTrail::rebuild() {
     for (size_t i = 0; i < n; ++i) {
         Vec3 dir = i + 1 < n ? points_[i + 1] - points_[i] : points_[i] - points_[i - 1];
         Vec3 side = Vec3::cross(normals_[i], dir).normalized() * (width * 0.5f);
-        if (i > 0) along += (points_[i] - points_[i - 1]).magnitude();
+        if (i > 0)
+            along += (points_[i] - points_[i - 1]).magnitude();
         v[2 * i] = points_[i] - side;
         v[2 * i + 1] = points_[i] + side;
         nn[2 * i] = nn[2 * i + 1] = normals_[i];

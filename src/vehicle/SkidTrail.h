@@ -11,11 +11,11 @@
 // sliding wheel it lays a strip on the ground below it, which stays where it
 // was laid.
 class SkidTrail : public eng::Component {
-public:
+  public:
     float width = 0.2f;
-    float minStep = 0.1f;        // metres between strip points
-    float maxRay = 1.5f;         // how far below the object the ground may be
-    float lift = 0.01f;          // above the ground, against z-fighting
+    float minStep = 0.1f; // metres between strip points
+    float maxRay = 1.5f;  // how far below the object the ground may be
+    float lift = 0.01f;   // above the ground, against z-fighting
     int maxPoints = 400;
     eng::MaterialPtr material;
 
@@ -27,7 +27,7 @@ public:
     // Strip points in world space.
     const std::vector<eng::Vec3>& points() const { return points_; }
 
-private:
+  private:
     void tryAddPoint(const eng::Vec3& p);
     void rebuild();
     std::vector<eng::Vec3> points_, normals_;

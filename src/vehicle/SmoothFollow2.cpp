@@ -9,11 +9,13 @@
 using namespace eng;
 
 void SmoothFollow2::start() {
-    if (GameObject* p = world().findWithTag("Player")) target = p->transform();
+    if (GameObject* p = world().findWithTag("Player"))
+        target = p->transform();
 }
 
 void SmoothFollow2::lateUpdate() {
-    if (!target) return;
+    if (!target)
+        return;
     Transform* t = transform();
     Vec3 wanted = target->transformPoint({0, height, followBehind ? -distance : distance});
     Vec3 p = t->position();
@@ -22,8 +24,9 @@ void SmoothFollow2::lateUpdate() {
     Quat rot = t->rotation();
     if (look.sqrMagnitude() > 1e-8f) {
         Quat wantedRot = Quat::lookRotation(look, target->up());
-        rot = smoothRotation ? Quat::slerp(rot, wantedRot, mathf::clamp01(Time::deltaTime() * rotationDamping))
-                             : wantedRot;
+        rot = smoothRotation
+                  ? Quat::slerp(rot, wantedRot, mathf::clamp01(Time::deltaTime() * rotationDamping))
+                  : wantedRot;
     }
     t->setPositionAndRotation(np, rot);
 }

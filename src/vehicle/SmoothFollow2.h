@@ -4,7 +4,7 @@
 
 // A damped chase camera behind (or in front of) the player's car.
 class SmoothFollow2 : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Transform> target;
     float distance = 3;
     float height = 3;

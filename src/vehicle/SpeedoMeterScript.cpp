@@ -15,23 +15,28 @@ void SpeedoMeterScript::start() {
 
 void SpeedoMeterScript::update() {
     playerScript = world().findObjectOfType<PlayerScript>();
-    if (playerScript) angle = startingAngle + (playerScript->oldVelocity / capValue) * percentage * maximumDegrees;
+    if (playerScript)
+        angle = startingAngle + (playerScript->oldVelocity / capValue) * percentage * maximumDegrees;
 }
 
 void SpeedoMeterScript::layout(float w, float h) {
     pos = {screenPosX * w, screenPosY * h};
-    needleRect = Rect(pos.x - needleSize.x * halfSize, needleSize.y * halfSize - pos.y + h, needleSize.x, needleSize.y);
+    needleRect = Rect(pos.x - needleSize.x * halfSize, needleSize.y * halfSize - pos.y + h, needleSize.x,
+                      needleSize.y);
     pivot = {needleRect.x + needleRect.width * xCenterPos, needleRect.y + needleRect.height * yCenterPos};
-    compassRect = Rect(pos.x - 0.5f * compassSize.x, 0.15f * compassSize.y - pos.y + h, compassSize.x, compassSize.y);
+    compassRect =
+        Rect(pos.x - 0.5f * compassSize.x, 0.15f * compassSize.y - pos.y + h, compassSize.x, compassSize.y);
 }
 
 void SpeedoMeterScript::onGUI() {
     Gui::setSkin(&mySkin);
     Vec2 s = screenSizePixels();
     layout(s.x, s.y);
-    if (compassTexture) Gui::drawTexture(compassRect, compassTexture);
+    if (compassTexture)
+        Gui::drawTexture(compassRect, compassTexture);
     Affine2 saved = Gui::matrix();
     Gui::rotateAroundPivot(angle, pivot);
-    if (needleTexture) Gui::drawTexture(needleRect, needleTexture);
+    if (needleTexture)
+        Gui::drawTexture(needleRect, needleTexture);
     Gui::setMatrix(saved);
 }

@@ -11,7 +11,7 @@ class PlayerScript;
 
 // A dial speedometer drawn in the GUI pass: a face and a needle turned about a pivot.
 class SpeedoMeterScript : public eng::Component {
-public:
+  public:
     eng::GuiSkin mySkin;
     int digitOne = 0, digitTwo = 0, digitThree = 0;
     eng::TexturePtr compassTexture;

@@ -11,11 +11,13 @@
 using namespace eng;
 
 void SteeringWheel::start() {
-    if (!UI_Element) return;
+    if (!UI_Element)
+        return;
     GameObject* element = UI_Element->gameObject();
     rectT = element->getComponent<RectTransform>();
     EventTrigger* trigger = element->getComponent<EventTrigger>();
-    if (!trigger) trigger = element->addComponent<EventTrigger>();
+    if (!trigger)
+        trigger = element->addComponent<EventTrigger>();
     trigger->addListener(EventTriggerType::PointerDown, [this](PointerEventData& e) { PressEvent(e); });
     trigger->addListener(EventTriggerType::Drag, [this](PointerEventData& e) { DragEvent(e); });
     trigger->addListener(EventTriggerType::PointerUp, [this](PointerEventData& e) { ReleaseEvent(e); });
@@ -31,7 +33,8 @@ void SteeringWheel::start() {
 float SteeringWheel::pointerAngle(Vec2 pointer) const {
     Vec2 d = pointer - centerPoint;
     float len = std::sqrt(d.x * d.x + d.y * d.y);
-    if (len < 1e-6f) return 0.0f;
+    if (len < 1e-6f)
+        return 0.0f;
     float cosA = mathf::clamp(d.y / len, -1.0f, 1.0f);
     return std::acos(cosA) * mathf::Rad2Deg;
 }
@@ -45,8 +48,10 @@ void SteeringWheel::drag(Vec2 pointer) {
     float a = pointerAngle(pointer);
     Vec2 d = pointer - centerPoint;
     if (std::sqrt(d.x * d.x + d.y * d.y) > 20.0f) {
-        if (pointer.x > centerPoint.x) wheelAngle += a - wheelPrevAngle;
-        else wheelAngle -= a - wheelPrevAngle;
+        if (pointer.x > centerPoint.x)
+            wheelAngle += a - wheelPrevAngle;
+        else
+            wheelAngle -= a - wheelPrevAngle;
     }
     wheelAngle = mathf::clamp(wheelAngle, -maximumSteeringAngle, maximumSteeringAngle);
     wheelPrevAngle = a;
@@ -57,15 +62,24 @@ void SteeringWheel::release(Vec2 pointer) {
     wheelBeingHeld = false;
 }
 
-void SteeringWheel::PressEvent(PointerEventData& e) { press(e.position); }
-void SteeringWheel::DragEvent(PointerEventData& e) { drag(e.position); }
-void SteeringWheel::ReleaseEvent(PointerEventData& e) { release(e.position); }
+void SteeringWheel::PressEvent(PointerEventData& e) {
+    press(e.position);
+}
+void SteeringWheel::DragEvent(PointerEventData& e) {
+    drag(e.position);
+}
+void SteeringWheel::ReleaseEvent(PointerEventData& e) {
+    release(e.position);
+}
 
 void SteeringWheel::update() {
     if (!wheelBeingHeld && !mathf::approximately(0.0f, wheelAngle)) {
         float step = wheelReleasedSpeed * Time::deltaTime();
-        if (std::fabs(step) > std::fabs(wheelAngle)) wheelAngle = 0.0f;
-        else wheelAngle += wheelAngle > 0.0f ? -step : step;
+        if (std::fabs(step) > std::fabs(wheelAngle))
+            wheelAngle = 0.0f;
+        else
+            wheelAngle += wheelAngle > 0.0f ? -step : step;
     }
-    if (rectT) rectT->transform()->setLocalEulerAngles({0.0f, 0.0f, -wheelAngle});
+    if (rectT)
+        rectT->transform()->setLocalEulerAngles({0.0f, 0.0f, -wheelAngle});
 }

@@ -7,11 +7,11 @@ namespace eng {
 class Graphic;
 class RectTransform;
 struct PointerEventData;
-}  // namespace eng
+} // namespace eng
 
 // An on-screen steering wheel turned with a finger; springs back when released.
 class SteeringWheel : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Graphic> UI_Element;
     eng::Ref<eng::RectTransform> rectT;
     eng::Vec2 centerPoint;
@@ -34,6 +34,6 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     float pointerAngle(eng::Vec2 pointer) const;
 };

@@ -5,7 +5,9 @@
 
 using namespace eng;
 
-void TimedObjectDetroyer::start() { startSequence(destroyLater()); }
+void TimedObjectDetroyer::start() {
+    startSequence(destroyLater());
+}
 
 Sequence TimedObjectDetroyer::destroyLater() {
     co_await WaitForSeconds(destroyTime);

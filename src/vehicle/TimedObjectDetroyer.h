@@ -4,10 +4,10 @@
 
 // Removes its object a while after it starts (short-lived effects).
 class TimedObjectDetroyer : public eng::Component {
-public:
+  public:
     float destroyTime = 3;
     void start() override;
 
-private:
+  private:
     eng::Sequence destroyLater();
 };

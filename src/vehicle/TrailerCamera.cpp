@@ -8,20 +8,25 @@
 using namespace eng;
 
 void TrailerCamera::start() {
-    if (checkPoints) checkPoints->setActive(false);
+    if (checkPoints)
+        checkPoints->setActive(false);
     manager = world().findObjectOfType<CameraManager>();
 }
 
 void TrailerCamera::onTriggerEnter(Collider& other) {
-    if (!other.compareTag("Player") || !manager) return;
+    if (!other.compareTag("Player") || !manager)
+        return;
     manager->ActivateCam(cameraIndex);
     manager->canChangeCamera = false;
-    if (checkPoints) checkPoints->setActive(true);
-    if (helpArrow) world().destroy(helpArrow.get());
+    if (checkPoints)
+        checkPoints->setActive(true);
+    if (helpArrow)
+        world().destroy(helpArrow.get());
 }
 
 void TrailerCamera::onTriggerExit(Collider& other) {
-    if (!other.compareTag("Player") || !manager) return;
+    if (!other.compareTag("Player") || !manager)
+        return;
     manager->ActivateCam(0);
     manager->canChangeCamera = true;
 }

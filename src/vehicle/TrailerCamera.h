@@ -6,7 +6,7 @@ class CameraManager;
 
 // A trigger zone that forces one camera while the player's car is inside.
 class TrailerCamera : public eng::Component {
-public:
+  public:
     eng::Ref<CameraManager> manager;
     int cameraIndex = 0;
     eng::Ref<eng::GameObject> helpArrow;

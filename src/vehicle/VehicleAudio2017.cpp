@@ -21,29 +21,34 @@ void VehicleAudio2017::start() {
     g->setVolume(gearVolume);
     gearSource = g;
     if (audioSource) {
-        if (!EngineSound.empty()) audioSource->setClip(EngineSound);
+        if (!EngineSound.empty())
+            audioSource->setClip(EngineSound);
         audioSource->setLoop(true);
         audioSource->play();
     }
     const std::string& scene = world().activeSceneName();
     if (scene.find("Garage") != std::string::npos || scene == garageSceneName) {
-        if (audioSource) audioSource->stop();
+        if (audioSource)
+            audioSource->stop();
         setEnabled(false);
     }
 }
 
 void VehicleAudio2017::update() {
-    if (!audioSource || !m_CarController) return;
+    if (!audioSource || !m_CarController)
+        return;
     float p = ULerp(PitchMin, PitchMax, m_CarController->Revs);
     audioSource->setPitch(std::min(p, PitchMax) * pitchMultiplier);
 }
 
 void VehicleAudio2017::ChangeGear() {
-    if (!gearSource) return;
+    if (!gearSource)
+        return;
     gearSource->setClip(gearShiftClip);
     gearSource->play();
 }
 
 void VehicleAudio2017::onCollisionEnter(const Collision& c) {
-    if (c.relativeVelocity.magnitude() > crashVelocity && crashSound && !crashSound->isPlaying()) crashSound->play();
+    if (c.relativeVelocity.magnitude() > crashVelocity && crashSound && !crashSound->isPlaying())
+        crashSound->play();
 }

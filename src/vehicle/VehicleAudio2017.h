@@ -13,7 +13,7 @@ class VehicleController2017;
 // The car's engine loop, whose pitch follows the controller's revs, a gear
 // click source and the crash sound on hard impacts. Silent in the garage.
 class VehicleAudio2017 : public eng::Component {
-public:
+  public:
     std::string EngineSound;
     eng::Ref<eng::AudioSource> gearSource;
     std::string gearShiftClip;

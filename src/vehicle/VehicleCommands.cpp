@@ -22,9 +22,11 @@ bool number(const std::string& s, float& out) {
 // The player's car: the input on the object tagged "Player", else the first enabled one.
 PlayerCarInput* playerInput(World& w) {
     if (GameObject* p = w.findWithTag("Player"))
-        if (auto* in = p->getComponent<PlayerCarInput>(); in && in->isActiveAndEnabled()) return in;
+        if (auto* in = p->getComponent<PlayerCarInput>(); in && in->isActiveAndEnabled())
+            return in;
     for (auto* in : w.findObjectsOfType<PlayerCarInput>())
-        if (in->isActiveAndEnabled()) return in;
+        if (in->isActiveAndEnabled())
+            return in;
     return nullptr;
 }
 
@@ -53,6 +55,8 @@ bool drive(Engine& engine, const std::vector<std::string>& args, std::string& er
     return true;
 }
 
-}  // namespace
+} // namespace
 
-void installVehicleCommands(Engine& engine) { engine.addScriptCommand("drive", drive); }
+void installVehicleCommands(Engine& engine) {
+    engine.addScriptCommand("drive", drive);
+}

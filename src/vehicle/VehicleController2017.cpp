@@ -25,37 +25,44 @@ std::string VehicleController2017::setupProblem() const {
     std::string why;
     auto add = [&](const std::string& s) { why += (why.empty() ? "" : "; ") + s; };
     int wheels = 0;
-    for (auto& w : Wheel_Colliders) wheels += w ? 1 : 0;
+    for (auto& w : Wheel_Colliders)
+        wheels += w ? 1 : 0;
     if (Wheel_Colliders.size() != 4 || wheels != 4)
         add("needs exactly 4 wheel colliders, has " + std::to_string(wheels));
-    if (!getComponent<VehicleAudio2017>()) add("no VehicleAudio2017");
-    if (numberOfGears < 1) add("numberOfGears is " + std::to_string(numberOfGears));
+    if (!getComponent<VehicleAudio2017>())
+        add("no VehicleAudio2017");
+    if (numberOfGears < 1)
+        add("numberOfGears is " + std::to_string(numberOfGears));
     else if (int(gearsPower.size()) < numberOfGears)
-        add("gearsPower has " + std::to_string(gearsPower.size()) + " entries for " + std::to_string(numberOfGears) +
-            " gears");
+        add("gearsPower has " + std::to_string(gearsPower.size()) + " entries for " +
+            std::to_string(numberOfGears) + " gears");
     return why;
 }
 
 void VehicleController2017::refuse(const std::string& why) {
-    if (refused_) return;
+    if (refused_)
+        return;
     refused_ = true;
     canControll = false;
     GameObject* root = gameObject();
-    while (root->transform()->parent()) root = root->transform()->parent()->gameObject();
+    while (root->transform()->parent())
+        root = root->transform()->parent()->gameObject();
     LOG_ERROR("vehicle: car '%s' refused: %s", root->name().c_str(), why.c_str());
 }
 
 void VehicleController2017::onFieldsLoaded() {
     checked_ = true;
     std::string why = setupProblem();
-    if (!why.empty()) refuse(why);
+    if (!why.empty())
+        refuse(why);
 }
 
 void VehicleController2017::start() {
     if (!checked_) {
         checked_ = true;
         std::string why = setupProblem();
-        if (!why.empty()) refuse(why);
+        if (!why.empty())
+            refuse(why);
     }
     if (refused_) {
         // Taken out of the scene before it can drive, at the end of the frame so
@@ -68,7 +75,8 @@ void VehicleController2017::start() {
         return;
     }
     startSequence("GearChanging", GearChanging());
-    if (Rigidbody* wheelBody = Wheel_Colliders[0]->attachedRigidbody()) wheelBody->setCenterOfMass(Vec3::zero());
+    if (Rigidbody* wheelBody = Wheel_Colliders[0]->attachedRigidbody())
+        wheelBody->setCenterOfMass(Vec3::zero());
     rigid = getComponent<Rigidbody>();
     if (rigid) {
         rigid->setInterpolate(true);
@@ -91,7 +99,8 @@ void VehicleController2017::measureWheels() {
 }
 
 void VehicleController2017::update() {
-    if (refused_) return;
+    if (refused_)
+        return;
     VehicleEngine();
     if (rigid) {
         velocity = rigid->velocity();
@@ -103,7 +112,8 @@ void VehicleController2017::update() {
     for (size_t i = 0; i < Wheel_Colliders.size() && i < Wheel_Transforms.size(); ++i) {
         WheelCollider* w = Wheel_Colliders[i];
         Transform* t = Wheel_Transforms[i];
-        if (!w || !t) continue;
+        if (!w || !t)
+            continue;
         Vec3 pos;
         Quat rot;
         w->getWorldPose(pos, rot);
@@ -118,15 +128,19 @@ void VehicleController2017::update() {
 
 void VehicleController2017::VehicleEngine() {
     CalculateRevs();
-    if (!canControll || refused_) return;
-    if (Wheel_Colliders.size() < 4 || int(gearsPower.size()) <= currentGear || currentGear < 0) return;
+    if (!canControll || refused_)
+        return;
+    if (Wheel_Colliders.size() < 4 || int(gearsPower.size()) <= currentGear || currentGear < 0)
+        return;
     WheelCollider* w[4];
     for (int i = 0; i < 4; ++i) {
         w[i] = Wheel_Colliders[size_t(i)];
-        if (!w[i]) return;
+        if (!w[i])
+            return;
     }
 
-    if (rigid) rigid->setDrag(currentSpeed < maxSpeed ? 0.1f : 0.3f);
+    if (rigid)
+        rigid->setDrag(currentSpeed < maxSpeed ? 0.1f : 0.3f);
 
     for (int i = 2; i < 4; ++i) {
         w[i]->motorTorque = enginePower * throttleInput * gearsPower[size_t(currentGear)];
@@ -149,34 +163,42 @@ void VehicleController2017::VehicleEngine() {
         w[2]->brakeTorque = brakePower;
         w[3]->brakeTorque = brakePower;
         LightIntensity(0, 1.0f);
-        if (lightMaterial) lightMaterial->setFloat("_Intensity", 0.1f);
+        if (lightMaterial)
+            lightMaterial->setFloat("_Intensity", 0.1f);
     } else if (throttleInput >= -0.07f && double(throttleInput) <= 0.07) {
-        for (auto* wc : w) wc->brakeTorque = brakePower / 5.0f;
+        for (auto* wc : w)
+            wc->brakeTorque = brakePower / 5.0f;
         LightIntensity(0, 0.0f);
-        if (lightMaterial) lightMaterial->setFloat("_Intensity", 0.0f);
+        if (lightMaterial)
+            lightMaterial->setFloat("_Intensity", 0.0f);
     } else if ((throttleInput < 0.0f && rollingForwards) || (throttleInput > 0.0f && rollingBackwards)) {
         w[0]->brakeTorque = std::fabs(throttleInput) * brakePower;
         w[1]->brakeTorque = std::fabs(throttleInput) * brakePower;
         w[2]->brakeTorque = std::fabs(0.5f * throttleInput) * brakePower;
         w[3]->brakeTorque = std::fabs(0.5f * throttleInput) * brakePower;
         LightIntensity(0, 1.0f);
-        if (lightMaterial) lightMaterial->setFloat("_Intensity", 0.1f);
+        if (lightMaterial)
+            lightMaterial->setFloat("_Intensity", 0.1f);
     } else {
-        for (auto* wc : w) wc->brakeTorque = 0.0f;
+        for (auto* wc : w)
+            wc->brakeTorque = 0.0f;
         LightIntensity(0, 0.0f);
-        if (lightMaterial) lightMaterial->setFloat("_Intensity", 0.0f);
+        if (lightMaterial)
+            lightMaterial->setFloat("_Intensity", 0.0f);
     }
 
     LightIntensity(1, 0.0f);
     if (reversing && throttleInput < 0.0f) {
         LightIntensity(0, 0.0f);
-        if (lightMaterial) lightMaterial->setFloat("_Intensity", 0.0f);
+        if (lightMaterial)
+            lightMaterial->setFloat("_Intensity", 0.0f);
         LightIntensity(1, 1.0f);
     }
 }
 
 float VehicleController2017::ackermann(float steer, int wheel) const {
-    if (std::fabs(steer) < 0.01f || wheelbase_ <= 0.0f) return steer;
+    if (std::fabs(steer) < 0.01f || wheelbase_ <= 0.0f)
+        return steer;
     // The inner wheel takes the full angle; the outer one points at the same
     // turning centre on the rear axle's line, so neither tyre scrubs.
     float inner = steer > 0.0f ? std::max(wheelX_[0], wheelX_[1]) : std::min(wheelX_[0], wheelX_[1]);
@@ -187,7 +209,8 @@ float VehicleController2017::ackermann(float steer, int wheel) const {
 void VehicleController2017::LightIntensity(int type, float value) {
     auto& lights = type == 0 ? brakeLights : reverseLights;
     for (auto& l : lights)
-        if (l) l->intensity = value;
+        if (l)
+            l->intensity = value;
 }
 
 void VehicleController2017::CalculateGearFactor() {
@@ -195,7 +218,8 @@ void VehicleController2017::CalculateGearFactor() {
     float low = step * float(currentGear);
     float high = step * float(currentGear + 1);
     float target = 0.0f;
-    if (low != high) target = mathf::clamp01((std::fabs(currentSpeed / nextGearSpeed) - low) / (high - low));
+    if (low != high)
+        target = mathf::clamp01((std::fabs(currentSpeed / nextGearSpeed) - low) / (high - low));
     GearFactor = GearFactor + (target - GearFactor) * mathf::clamp01(5.0f * Time::deltaTime());
 }
 
@@ -206,7 +230,8 @@ void VehicleController2017::CalculateRevs() {
 }
 
 float VehicleController2017::setEngineVolume(float v) {
-    if (audioCar && audioCar->audioSource) audioCar->audioSource->setVolume(v);
+    if (audioCar && audioCar->audioSource)
+        audioCar->audioSource->setVolume(v);
     return v;
 }
 

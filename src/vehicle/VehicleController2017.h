@@ -13,7 +13,7 @@ class Light;
 class Rigidbody;
 class Transform;
 class WheelCollider;
-}  // namespace eng
+} // namespace eng
 
 class VehicleAudio2017;
 
@@ -24,7 +24,7 @@ enum class InputType { Keyboard = 0, Mobile = 1 };
 // motor torque, brake torque and steer angles on four wheel colliders, with an
 // automatic gearbox and a virtual rev counter.
 class VehicleController2017 : public eng::Component {
-public:
+  public:
     bool canControll = false;
     std::vector<eng::Ref<eng::WheelCollider>> Wheel_Colliders;
     std::vector<eng::Ref<eng::Transform>> Wheel_Transforms;
@@ -79,7 +79,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     void refuse(const std::string& why);
     void measureWheels();
     // Front wheel angle for a steer angle of the car's centre line.

@@ -6,17 +6,22 @@
 
 using namespace eng;
 
-void VehicleHorn::start() { startSequence(findSource()); }
+void VehicleHorn::start() {
+    startSequence(findSource());
+}
 
 Sequence VehicleHorn::findSource() {
     co_await EndOfFrame();
-    if (GameObject* go = world().find("HornSource")) hornSource = go->getComponent<AudioSource>();
+    if (GameObject* go = world().find("HornSource"))
+        hornSource = go->getComponent<AudioSource>();
 }
 
 void VehicleHorn::HornOn() {
-    if (hornSource && !hornSource->isPlaying()) hornSource->play();
+    if (hornSource && !hornSource->isPlaying())
+        hornSource->play();
 }
 
 void VehicleHorn::HornOff() {
-    if (hornSource && hornSource->isPlaying()) hornSource->stop();
+    if (hornSource && hornSource->isPlaying())
+        hornSource->stop();
 }

@@ -11,7 +11,7 @@ class AudioSource;
 
 // Plays the horn that lives on the scene object named "HornSource".
 class VehicleHorn : public eng::Component {
-public:
+  public:
     eng::Ref<eng::AudioSource> hornSource;
     std::string horn;
 
@@ -19,6 +19,6 @@ public:
     void HornOff();
     void start() override;
 
-private:
+  private:
     eng::Sequence findSource();
 };

@@ -5,16 +5,20 @@
 
 using namespace eng;
 
-void VehicleNitro::onEnable() { m_rigidbody = getComponentInParent<Rigidbody>(); }
+void VehicleNitro::onEnable() {
+    m_rigidbody = getComponentInParent<Rigidbody>();
+}
 
 void VehicleNitro::fixedUpdate() {
-    if (mode != Mode::Acceleration || !m_rigidbody) return;
+    if (mode != Mode::Acceleration || !m_rigidbody)
+        return;
     if (InputApi::getKey(key) && m_rigidbody->velocity().magnitude() < maxVelocity)
         m_rigidbody->addRelativeForce({0, 0, value}, ForceMode::Acceleration);
 }
 
 void VehicleNitro::update() {
-    if (mode != Mode::Impulse || !m_rigidbody) return;
+    if (mode != Mode::Impulse || !m_rigidbody)
+        return;
     if (InputApi::getKeyDown(key) && m_rigidbody->velocity().magnitude() < maxVelocity)
         m_rigidbody->addRelativeForce({0, 0, value}, ForceMode::VelocityChange);
 }

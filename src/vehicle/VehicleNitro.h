@@ -9,7 +9,7 @@ class Rigidbody;
 
 // A speed boost on a key below a speed cap: a push while held, or a kick per press.
 class VehicleNitro : public eng::Component {
-public:
+  public:
     enum class Mode { Acceleration = 0, Impulse = 1 };
     Mode mode = Mode::Acceleration;
     float value = 10;

@@ -28,7 +28,8 @@ TEST(Engine, PauseCommitsTheProfileAtOnce) {
             ASSERT_TRUE(reader.open((dir / "profile.db").string()));
             seen = reader.getInt("LevelID") == 6;
             reader.close(0.5);
-            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!seen)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_TRUE(seen);
         engine.resume();

@@ -19,7 +19,8 @@ ProgramRun runParking(const std::string& args) {
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    while (p && fgets(buf, sizeof buf, p))
+        out += buf;
     int status = p ? pclose(p) : -1;
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
@@ -37,10 +38,14 @@ std::string headless() {
     return "--headless --data-dir " + dir.string() + " ";
 }
 
-}  // namespace
+} // namespace
 
 TEST(Program, OptionsAndUsage) {
-    struct Case { std::string args; int code; std::string mustContain; } cases[] = {
+    struct Case {
+        std::string args;
+        int code;
+        std::string mustContain;
+    } cases[] = {
         {"--help", 0, "usage: parking"},
         {"--frobnicate", 2, "unknown option --frobnicate"},
         {"--scene", 2, "--scene needs a value"},
@@ -55,15 +60,22 @@ TEST(Program, OptionsAndUsage) {
 }
 
 TEST(Program, ScriptExitCodesNameTheLine) {
-    struct Case { std::string script; int code; std::string mustContain; } cases[] = {
+    struct Case {
+        std::string script;
+        int code;
+        std::string mustContain;
+    } cases[] = {
         {"load RunnerTest\nexpect field Score Counter count == 0\n", 0, "all expectations held"},
-        {"load RunnerTest\n\nexpect field Score Counter count == 5\nframes 1\n", 1, ":3: FAILED: Score Counter.count: expected == 5, got 0"},
+        {"load RunnerTest\n\nexpect field Score Counter count == 5\nframes 1\n", 1,
+         ":3: FAILED: Score Counter.count: expected == 5, got 0"},
         {"load RunnerTest\nexpect text Score == \"x\"\n", 2, ":2: script error: object 'Score' has no text"},
         {"load NoSuchScene\n", 2, ":1: script error: scene load failed: scene 'NoSuchScene' not found"},
         {"load RunnerTest\nfly away\n", 2, ":2: script error: unknown command 'fly'"},
         {"load RunnerTest\ncall Score Counter Add lots\n", 2, "'lots' is not an integer"},
-        {"load RunnerTest\nexpect store int Coins == 1 # trailing comment\nexpect store int \"Coins\" == 0\n", 1, ":2: FAILED"},
-        {"load RunnerTest\nkey tap 104\nexpect scene \"Runner Test\"\n", 1, "expected scene Runner Test, got RunnerTest"},
+        {"load RunnerTest\nexpect store int Coins == 1 # trailing comment\nexpect store int \"Coins\" == 0\n",
+         1, ":2: FAILED"},
+        {"load RunnerTest\nkey tap 104\nexpect scene \"Runner Test\"\n", 1,
+         "expected scene Runner Test, got RunnerTest"},
         {"load ../scenes/RunnerTest\n", 2, "not found"},
     };
     int i = 0;
@@ -76,8 +88,10 @@ TEST(Program, ScriptExitCodesNameTheLine) {
 }
 
 TEST(Program, StoreSurvivesARestart) {
-    std::string first = scriptFile("first.txt", "store set int LevelID 4\nstore set string Plate_Text0 \"AB 12\"\n");
-    std::string second = scriptFile("second.txt", "expect store int LevelID == 4\nexpect store string Plate_Text0 == \"AB 12\"\n");
+    std::string first =
+        scriptFile("first.txt", "store set int LevelID 4\nstore set string Plate_Text0 \"AB 12\"\n");
+    std::string second = scriptFile(
+        "second.txt", "expect store int LevelID == 4\nexpect store string Plate_Text0 == \"AB 12\"\n");
     auto dir = std::filesystem::temp_directory_path() / "parking_program_test" / "restart";
     std::filesystem::remove_all(dir);
     std::string opts = "--headless --data-dir " + dir.string() + " --script ";
@@ -87,11 +101,13 @@ TEST(Program, StoreSurvivesARestart) {
 }
 
 TEST(Program, NoDisplayNamesTheModes) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(PARKING_EXE) + " --scene Sandbox 2>&1";
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(PARKING_EXE) +
+                      " --scene Sandbox 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    while (p && fgets(buf, sizeof buf, p))
+        out += buf;
     int status = p ? pclose(p) : -1;
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << out;
     EXPECT_NE(out.find("--offscreen"), std::string::npos) << out;

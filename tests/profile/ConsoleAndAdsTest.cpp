@@ -18,7 +18,7 @@ const char* kConsole = R"({"objects": [
 ]})";
 
 class ConsoleTest : public ProfileTest {
-protected:
+  protected:
     void chord() {
         tw.world.input().setKey(eng::KeyCode::LeftControl, true);
         tap(eng::KeyCode::Backslash);
@@ -32,12 +32,12 @@ protected:
     std::string field() { return UiFields::inputText(tw.world.findPath("Console/Field")); }
     CheatController* cheats() { return comp<CheatController>("Cheats"); }
 };
-}  // namespace
+} // namespace
 
 TEST_F(ConsoleTest, ChordOpensAndClosesTheConsole) {
     scene(kConsole);
     tw.frames(1);
-    tw.world.input().setKey(eng::KeyCode::Backslash, true);  // backslash alone does nothing
+    tw.world.input().setKey(eng::KeyCode::Backslash, true); // backslash alone does nothing
     tw.frames(1);
     tw.world.input().setKey(eng::KeyCode::Backslash, false);
     tw.frames(1);
@@ -56,11 +56,11 @@ TEST_F(ConsoleTest, CodesAndAnswers) {
     chord();
     enter("TestPhrase ;)");
     EXPECT_EQ(field(), "Ok, This Works.");
-    tap(eng::KeyCode::Return);  // the answer itself is checked next
+    tap(eng::KeyCode::Return); // the answer itself is checked next
     EXPECT_EQ(field(), "Not Lucky :(");
     enter("");
     EXPECT_EQ(field(), "Not Lucky :(");
-    enter("rainofgoldxy");  // case matters
+    enter("rainofgoldxy"); // case matters
     EXPECT_EQ(field(), "Not Lucky :(");
     EXPECT_FALSE(store.hasKey("Money"));
 
@@ -90,13 +90,14 @@ TEST_F(ConsoleTest, EraseClearsEverythingAndToggleHidesTheMenu) {
 
 namespace {
 class AdsTest : public ProfileTest {
-protected:
+  protected:
     eng::OfflineAdsSdk sdk;
     std::vector<eng::AdsConfiguration> dialogs;
     void SetUp() override {
         ProfileTest::SetUp();
         eng::AdsSdk::setCurrent(&sdk);
-        eng::OfflineAdsSdk::setDialogPresenter([this](const eng::AdsConfiguration& c) { dialogs.push_back(c); });
+        eng::OfflineAdsSdk::setDialogPresenter(
+            [this](const eng::AdsConfiguration& c) { dialogs.push_back(c); });
     }
     void TearDown() override {
         eng::AdsSdk::setCurrent(nullptr);
@@ -111,7 +112,7 @@ const char* kAds = R"({"objects": [
         "titleTextColor": [1, 0, 0, 1],
         "OnSDKIntialized": [{"target": "Hits", "component": "Counter", "op": "Increment"}]}}]}
 ]})";
-}  // namespace
+} // namespace
 
 TEST_F(AdsTest, StartsOnceShowsThePrivacyDialogAndSurvives) {
     scene(kAds, "Menu");
@@ -137,7 +138,8 @@ TEST_F(AdsTest, StartsOnceShowsThePrivacyDialogAndSurvives) {
 }
 
 TEST_F(AdsTest, NoPrivacyDialogWhenSwitchedOff) {
-    scene(R"({"objects": [{"name": "Ads", "components": [{"type": "AdsStartup", "fields": {"privacyPopup": false}}]}]})");
+    scene(
+        R"({"objects": [{"name": "Ads", "components": [{"type": "AdsStartup", "fields": {"privacyPopup": false}}]}]})");
     tw.frames(1);
     EXPECT_TRUE(dialogs.empty());
     EXPECT_TRUE(comp<AdsStartup>("Ads")->isInitialized);

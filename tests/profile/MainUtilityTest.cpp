@@ -23,10 +23,12 @@ TEST_F(ProfileTest, FirstRunSeedsTheWholeProfile) {
     struct Key {
         const char* key;
         int value;
-    } expected[] = {{"FirstRun", 3}, {"LevelNum", 1}, {"LevelXP", 1},     {"Coins", 1400},  {"Car0", 3},
-                    {"CarColor0", 0}, {"CarColor1", 3}, {"AmbientSound", 3}, {"Sea", 3},     {"LevelID", 0},
-                    {"CarSelected", 0}, {"CarID", 0},  {"10Ring0", 0},     {"Money", 0}};
-    for (auto& k : expected) EXPECT_EQ(store.getInt(k.key), k.value) << k.key;
+    } expected[] = {{"FirstRun", 3}, {"LevelNum", 1},  {"LevelXP", 1},     {"Coins", 1400},
+                    {"Car0", 3},     {"CarColor0", 0}, {"CarColor1", 3},   {"AmbientSound", 3},
+                    {"Sea", 3},      {"LevelID", 0},   {"CarSelected", 0}, {"CarID", 0},
+                    {"10Ring0", 0},  {"Money", 0}};
+    for (auto& k : expected)
+        EXPECT_EQ(store.getInt(k.key), k.value) << k.key;
     for (int i = 0; i < 10; ++i)
         for (const char* item : {"Ring0", "Spoiler0", "Mirror0"})
             EXPECT_EQ(store.getInt(std::to_string(i) + item), 3) << i << item;
@@ -48,7 +50,8 @@ TEST_F(ProfileTest, SecondStartLeavesTheProfileAlone) {
 
 TEST_F(ProfileTest, StartingScoreAndAnyFlagOtherThanThreeReseed) {
     store.setInt("FirstRun", 1);
-    scene(R"({"objects": [{"name": "U", "components": [{"type": "MainUtility", "fields": {"startingScore": 250}}]}]})");
+    scene(
+        R"({"objects": [{"name": "U", "components": [{"type": "MainUtility", "fields": {"startingScore": 250}}]}]})");
     EXPECT_EQ(store.getInt("Coins"), 250);
     EXPECT_EQ(store.getInt("FirstRun"), 3);
 }
@@ -84,8 +87,9 @@ TEST_F(ProfileTest, LoadLevelShowsTheIndicatorAndLoadsInTheBackground) {
     scene(kMenu, "Menu");
     comp<MainUtility>("Utility")->LoadLevel("Garage");
     EXPECT_TRUE(obj("Loading")->activeSelf());
-    EXPECT_EQ(tw.world.activeSceneName(), "Menu");  // still running until the load is ready
-    for (int i = 0; i < 200 && tw.world.activeSceneName() == "Menu"; ++i) tw.frames(1);
+    EXPECT_EQ(tw.world.activeSceneName(), "Menu"); // still running until the load is ready
+    for (int i = 0; i < 200 && tw.world.activeSceneName() == "Menu"; ++i)
+        tw.frames(1);
     EXPECT_EQ(tw.world.activeSceneName(), "Garage");
 }
 
@@ -106,11 +110,12 @@ TEST(WalletFormat, GroupsFromFiftyOneUp) {
     struct Case {
         int amount;
         const char* text;
-    } cases[] = {{0, "0 $"},          {50, "50 $"},         {51, "51 $"},
-                 {999, "999 $"},      {1000, "1,000 $"},    {1234567, "1,234,567 $"},
-                 {-20, "-20 $"},      {-5000, "-5000 $"},   {2147483647, "2,147,483,647 $"},
+    } cases[] = {{0, "0 $"},           {50, "50 $"},       {51, "51 $"},
+                 {999, "999 $"},       {1000, "1,000 $"},  {1234567, "1,234,567 $"},
+                 {-20, "-20 $"},       {-5000, "-5000 $"}, {2147483647, "2,147,483,647 $"},
                  {100000, "100,000 $"}};
-    for (auto& c : cases) EXPECT_EQ(T_Money::formatBalance(c.amount), c.text) << c.amount;
+    for (auto& c : cases)
+        EXPECT_EQ(T_Money::formatBalance(c.amount), c.text) << c.amount;
 }
 
 TEST_F(ProfileTest, WalletAddsSignedAmountsAndStoresThem) {
@@ -144,7 +149,7 @@ TEST_F(ProfileTest, WalletDeveloperKeyMovesOnlyTheStoredValue) {
     EXPECT_EQ(store.getInt("Wallet"), 105);
     tap(eng::KeyCode::H);
     EXPECT_EQ(store.getInt("Wallet"), 0);
-    EXPECT_EQ(w->totalMoney, 105);  // what the scene had read stays
+    EXPECT_EQ(w->totalMoney, 105); // what the scene had read stays
 }
 
 TEST_F(ProfileTest, WalletWithoutStoredBalanceReadsZero) {

@@ -39,13 +39,14 @@ std::tm at(int year, int mon, int day, int wday, int h, int m, int s = 0) {
     t.tm_sec = s;
     return t;
 }
-}  // namespace
+} // namespace
 
 TEST_F(ProfileTest, StatisticsOnASeededProfile) {
     MainUtility::seedProfile(1400);
     scene(kStats);
     tw.frames(1);
-    for (const char* label : {"Passed", "Failed", "Levels", "Hits"}) EXPECT_EQ(UiFields::text(obj(label)), "0") << label;
+    for (const char* label : {"Passed", "Failed", "Levels", "Hits"})
+        EXPECT_EQ(UiFields::text(obj(label)), "0") << label;
     EXPECT_EQ(UiFields::text(obj("Score")), "1400 $");
     EXPECT_EQ(UiFields::text(obj("XpText")), "1");
     EXPECT_FLOAT_EQ(UiFields::sliderValue(obj("Xp")), 1.0f);
@@ -60,7 +61,7 @@ TEST_F(ProfileTest, StatisticsLimitsExperienceToTheSlider) {
     EXPECT_EQ(UiFields::text(obj("XpText")), "100");
     EXPECT_FLOAT_EQ(UiFields::sliderValue(obj("Xp")), 100.0f);
     EXPECT_EQ(UiFields::text(obj("Passed")), "12");
-    EXPECT_EQ(UiFields::text(obj("Score")), "1234567 $");  // plain number here, no grouping
+    EXPECT_EQ(UiFields::text(obj("Score")), "1234567 $"); // plain number here, no grouping
     store.setInt("LevelXP", -4);
     comp<Statistics>("Stats")->LoadState();
     EXPECT_EQ(UiFields::text(obj("XpText")), "0");
@@ -76,7 +77,9 @@ TEST(PhoneClockFormat, DeviceCulturePatterns) {
         int h, m;
         const char* phone;
         const char* shortTime;
-    } cases[] = {{12, 5, "12 : 5", "12:05 PM"}, {9, 5, "9 : 5", "9:05 AM"}, {0, 0, "0 : 0", "12:00 AM"},
+    } cases[] = {{12, 5, "12 : 5", "12:05 PM"},
+                 {9, 5, "9 : 5", "9:05 AM"},
+                 {0, 0, "0 : 0", "12:00 AM"},
                  {23, 59, "23 : 59", "11:59 PM"}};
     for (auto& c : cases) {
         std::tm t = at(2026, 1, 2, 5, c.h, c.m);
@@ -88,7 +91,8 @@ TEST(PhoneClockFormat, DeviceCulturePatterns) {
 TEST_F(ProfileTest, PhoneLabelsFollowTheClock) {
     std::tm now = at(2026, 3, 7, 6, 12, 5);
     LocalClock::setSource([&] { return now; });
-    scene(R"({"objects": [{"name": "T", "components": [{"type": "Text"}]}, {"name": "D", "components": [{"type": "Text"}]},
+    scene(
+        R"({"objects": [{"name": "T", "components": [{"type": "Text"}]}, {"name": "D", "components": [{"type": "Text"}]},
         {"name": "S", "components": [{"type": "Text"}]},
         {"name": "Phone", "components": [{"type": "PhoneTime", "fields": {"timeTXT": "T", "dateTXT": "D"}},
                                          {"type": "DateHour", "fields": {"Stamp": "S"}}]}]})");
@@ -175,7 +179,7 @@ TEST_F(ProfileTest, OptionsButtonsWrapAndStore) {
 TEST_F(ProfileTest, OptionsIgnoreAnOutOfTableResolution) {
     store.setInt("Resolution", 1);
     store.setInt("FullScreen", 1);
-    store.setInt("Bloom", 7);  // neither 0 nor 1: the default (on) stays
+    store.setInt("Bloom", 7); // neither 0 nor 1: the default (on) stays
     scene(kOptions);
     tw.frames(1);
     EXPECT_EQ(UiFields::text(obj("Res")), "800x600");
@@ -259,12 +263,14 @@ TEST_F(ProfileTest, ChangeEnvironmentShowsOne) {
     EXPECT_FALSE(obj("E0")->activeSelf());
     EXPECT_TRUE(obj("E1")->activeSelf());
     c->ChangeEnvironmentVoid(3);
-    for (const char* e : {"E0", "E1", "E2"}) EXPECT_FALSE(obj(e)->activeSelf()) << e;
+    for (const char* e : {"E0", "E1", "E2"})
+        EXPECT_FALSE(obj(e)->activeSelf()) << e;
 }
 
 TEST_F(ProfileTest, MusicPlayerStartsAtTheSecondSongAndSurvives) {
     scene(R"({"objects": [{"name": "Player", "components": [{"type": "AudioSource"},
-        {"type": "MusicPlayer", "fields": {"music": ["audio/m0.ogg", "audio/m1.ogg", "audio/m2.ogg"]}}]}]})", "Menu");
+        {"type": "MusicPlayer", "fields": {"music": ["audio/m0.ogg", "audio/m1.ogg", "audio/m2.ogg"]}}]}]})",
+          "Menu");
     auto* p = tw.world.findPath(MusicPlayer::kSurvivorName)->getComponent<MusicPlayer>();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->Active);
@@ -278,9 +284,10 @@ TEST_F(ProfileTest, MusicPlayerStartsAtTheSecondSongAndSurvives) {
     EXPECT_EQ(p->Source->clip(), "audio/m1.ogg");
 
     // The next menu's copy finds the survivor and stays silent.
-    scene(R"({"objects": [{"name": "Player", "components": [{"type": "AudioSource"}, {"type": "MusicPlayer"}]},
+    scene(
+        R"({"objects": [{"name": "Player", "components": [{"type": "AudioSource"}, {"type": "MusicPlayer"}]},
         {"name": "Vol", "components": [{"type": "Slider"}, {"type": "MusicPlayerChangeVolume", "fields": {"VolumeSlider": "Vol"}}]}]})",
-          "Menu");
+        "Menu");
     EXPECT_EQ(tw.world.findPath(MusicPlayer::kSurvivorName)->getComponent<MusicPlayer>(), p);
     EXPECT_FALSE(comp<MusicPlayer>("Player")->Active);
     tw.frames(1);
@@ -290,7 +297,8 @@ TEST_F(ProfileTest, MusicPlayerStartsAtTheSecondSongAndSurvives) {
     EXPECT_FLOAT_EQ(p->Source->volume(), 0.25f);
 
     scene(R"({"objects": [{"name": "Vol", "components": [{"type": "Slider"},
-        {"type": "MusicPlayerChangeVolume", "fields": {"VolumeSlider": "Vol"}}]}]})", "Garage");
+        {"type": "MusicPlayerChangeVolume", "fields": {"VolumeSlider": "Vol"}}]}]})",
+          "Garage");
     tw.frames(1);
     EXPECT_FLOAT_EQ(UiFields::sliderValue(obj("Vol")), 0.25f);
     EXPECT_FLOAT_EQ(p->Source->volume(), 0.25f);
@@ -308,7 +316,7 @@ TEST_F(ProfileTest, EffectsReachTheCameraSwitches) {
     tw.frames(1);
     auto field = [&](const char* f) { return UiFields::get(obj("Cam"), "Camera", f); };
     EXPECT_EQ(field("sunShafts"), true);
-    EXPECT_EQ(field("bloom"), true);  // CameraLoadOptions, "Bloom" = 1
+    EXPECT_EQ(field("bloom"), true); // CameraLoadOptions, "Bloom" = 1
     EXPECT_TRUE(obj("Cam")->getComponent("Camera")->enabled());
     comp<Options>("Opt")->OpenOptions();
     EXPECT_FLOAT_EQ(field("blur").get<float>(), 1.0f);

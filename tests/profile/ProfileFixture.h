@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/App.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/app/Application.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
 #include "platform/store/SaveStore.h"
@@ -42,26 +42,36 @@ struct StandInBlur : eng::Component {};
 inline void registerTypes() {
     app::registerAll();
     auto& r = eng::Registry::instance();
-    if (!r.find("Text")) r.add<StandInText>("Text").field("text", &StandInText::text);
-    if (!r.find("InputField")) r.add<StandInInput>("InputField").field("text", &StandInInput::text);
+    if (!r.find("Text"))
+        r.add<StandInText>("Text").field("text", &StandInText::text);
+    if (!r.find("InputField"))
+        r.add<StandInInput>("InputField").field("text", &StandInInput::text);
     if (!r.find("Slider"))
         r.add<StandInSlider>("Slider")
             .field("minValue", &StandInSlider::minValue)
             .field("maxValue", &StandInSlider::maxValue)
             .field("value", &StandInSlider::value);
-    if (!r.find("Toggle")) r.add<StandInToggle>("Toggle").field("isOn", &StandInToggle::isOn);
-    if (!r.find("Dropdown")) r.add<StandInDropdown>("Dropdown").field("value", &StandInDropdown::value);
+    if (!r.find("Toggle"))
+        r.add<StandInToggle>("Toggle").field("isOn", &StandInToggle::isOn);
+    if (!r.find("Dropdown"))
+        r.add<StandInDropdown>("Dropdown").field("value", &StandInDropdown::value);
     if (!r.find("Image"))
-        r.add<StandInImage>("Image").field("sprite", &StandInImage::sprite).field("fillAmount", &StandInImage::fillAmount);
-    if (!r.find("AudioSource")) r.add<eng::AudioSource>("AudioSource");
+        r.add<StandInImage>("Image")
+            .field("sprite", &StandInImage::sprite)
+            .field("fillAmount", &StandInImage::fillAmount);
+    if (!r.find("AudioSource"))
+        r.add<eng::AudioSource>("AudioSource");
     // Camera image effects are looked up by type name.
-    if (!r.find("Bloom")) r.add<StandInBloom>("Bloom");
-    if (!r.find("SunShafts")) r.add<StandInShafts>("SunShafts");
-    if (!r.find("Blur")) r.add<StandInBlur>("Blur");
+    if (!r.find("Bloom"))
+        r.add<StandInBloom>("Bloom");
+    if (!r.find("SunShafts"))
+        r.add<StandInShafts>("SunShafts");
+    if (!r.find("Blur"))
+        r.add<StandInBlur>("Blur");
 }
 
 class ProfileTest : public ::testing::Test {
-protected:
+  protected:
     eng::SaveStore store;
     testing_support::TestWorld tw;
 
@@ -101,4 +111,4 @@ protected:
     }
 };
 
-}  // namespace profile_test
+} // namespace profile_test

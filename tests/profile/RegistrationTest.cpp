@@ -30,7 +30,7 @@ const char* kForm = R"({"objects": [
 ]})";
 
 class RegistrationTest : public ProfileTest {
-protected:
+  protected:
     fs::path storage;
     void SetUp() override {
         ProfileTest::SetUp();
@@ -50,20 +50,21 @@ protected:
     }
     Submit* form() { return comp<Submit>("Form"); }
 };
-}  // namespace
+} // namespace
 
 TEST(AgeText, DigitsOnlyAndNotZero) {
     struct Case {
         const char* text;
         bool ok;
         int age;
-    } cases[] = {{"25", true, 25}, {"007", true, 7},  {"0", false, 0},   {"", false, 0},   {"-3", false, 0},
-                 {"2a", false, 0}, {" 25", false, 0}, {"25 ", false, 0}, {"1e3", false, 0}, {"99999999999", false, 0},
-                 {"+4", false, 0}, {"000", false, 0}};
+    } cases[] = {{"25", true, 25},  {"007", true, 7},          {"0", false, 0},   {"", false, 0},
+                 {"-3", false, 0},  {"2a", false, 0},          {" 25", false, 0}, {"25 ", false, 0},
+                 {"1e3", false, 0}, {"99999999999", false, 0}, {"+4", false, 0},  {"000", false, 0}};
     for (auto& c : cases) {
         int age = 0;
         EXPECT_EQ(Submit::parseAge(c.text, age), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(age, c.age) << c.text;
+        if (c.ok)
+            EXPECT_EQ(age, c.age) << c.text;
     }
 }
 
@@ -78,12 +79,14 @@ TEST_F(RegistrationTest, ValidEntryIsStoredAndOpensTheGarage) {
     EXPECT_EQ(store.getInt("PlayerCar"), 2);
     EXPECT_EQ(store.getInt("StartMenu"), 3);
     EXPECT_TRUE(obj("Loading")->activeSelf());
-    for (int i = 0; i < 200 && tw.world.activeSceneName() == "Registration"; ++i) tw.frames(1);
+    for (int i = 0; i < 200 && tw.world.activeSceneName() == "Registration"; ++i)
+        tw.frames(1);
     EXPECT_EQ(tw.world.activeSceneName(), "Garage");
 }
 
 TEST_F(RegistrationTest, IncompleteEntriesShowTheMessageAndStoreNothing) {
-    const char* bad[][2] = {{"", "30"}, {"Ann", ""}, {"Ann", "0"}, {"Ann", "thirty"}, {"Ann", "-5"}, {"Ann", "4.5"}};
+    const char* bad[][2] = {{"", "30"},        {"Ann", ""},   {"Ann", "0"},
+                            {"Ann", "thirty"}, {"Ann", "-5"}, {"Ann", "4.5"}};
     scene(kForm, "Registration");
     tw.frames(2);
     for (auto& b : bad) {
@@ -93,7 +96,8 @@ TEST_F(RegistrationTest, IncompleteEntriesShowTheMessageAndStoreNothing) {
         EXPECT_TRUE(obj("Status")->activeSelf()) << b[0] << "/" << b[1];
         EXPECT_EQ(UiFields::text(obj("Status")), Submit::kFillMessage);
     }
-    for (const char* key : {"PlayerName", "PlayerAge", "PlayerCar", "StartMenu"}) EXPECT_FALSE(store.hasKey(key)) << key;
+    for (const char* key : {"PlayerName", "PlayerAge", "PlayerCar", "StartMenu"})
+        EXPECT_FALSE(store.hasKey(key)) << key;
     EXPECT_FALSE(obj("Loading")->activeSelf());
 }
 
@@ -145,7 +149,8 @@ TEST_F(RegistrationTest, OwnPictureIsCheckedBeforeUse) {
     fs::path folder = storage / "Quillmarsh" / "Avatar";
     fs::create_directories(folder);
     auto runWith = [&](auto prepare) {
-        for (auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
+        for (auto& e : fs::directory_iterator(folder))
+            fs::remove_all(e.path());
         prepare();
         scene(R"({"objects": [{"name": "Form", "components": [{"type": "Submit"}]}]})", "Registration");
         eng::GameObject* display = tw.world.createObject("Display");

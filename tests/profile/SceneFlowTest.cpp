@@ -17,23 +17,26 @@ std::string levels(int n) {
         objs += R"({"name": "L)" + std::to_string(i) + R"("},)";
         refs += (i ? ", " : "") + std::string("\"L") + std::to_string(i) + "\"";
     }
-    return R"({"objects": [)" + objs + R"({"name": "Loader", "components": [{"type": "LevelLoader", "fields": {"Levels": [)" +
-           refs + "]}}]}]}";
+    return R"({"objects": [)" + objs +
+           R"({"name": "Loader", "components": [{"type": "LevelLoader", "fields": {"Levels": [)" + refs +
+           "]}}]}]}";
 }
-}  // namespace
+} // namespace
 
 TEST_F(ProfileTest, LevelLoaderActivatesOneLevel) {
     struct Case {
-        int stored;  // -1000: key missing
+        int stored; // -1000: key missing
         int active;
     } cases[] = {{-1000, 0}, {0, 0}, {2, 2}, {3, 3}, {4, 3}, {40, 3}, {-1, 0}};
     for (auto& c : cases) {
         store.deleteAll();
-        if (c.stored != -1000) store.setInt("LevelID", c.stored);
+        if (c.stored != -1000)
+            store.setInt("LevelID", c.stored);
         scene(levels(4));
         tw.frames(1);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(obj("L" + std::to_string(i))->activeSelf(), i == c.active) << "LevelID " << c.stored << " level " << i;
+            EXPECT_EQ(obj("L" + std::to_string(i))->activeSelf(), i == c.active)
+                << "LevelID " << c.stored << " level " << i;
     }
 }
 
@@ -58,7 +61,7 @@ TEST_F(ProfileTest, VehicleLoaderSpawnsTheCarIdCarUnlessAPlayerExists) {
     scene(R"({"objects": [{"name": "Parked", "tag": "Player"}, )" + loader + "]}");
     EXPECT_EQ(tw.world.findObjectsWithTag("Player").size(), 1u);
 
-    store.setInt("CarID", 2);  // past the list: no car
+    store.setInt("CarID", 2); // past the list: no car
     scene(R"({"objects": [)" + loader + "]}");
     EXPECT_TRUE(tw.world.findObjectsWithTag("Player").empty());
 }
@@ -69,7 +72,7 @@ TEST_F(ProfileTest, CarSpawnerFollowsCarSelectedAndSpawnsRegardless) {
     scene(R"({"objects": [{"name": "Parked", "tag": "Player"}, )" + spawner + "]}");
     tw.frames(1);
     auto players = tw.world.findObjectsWithTag("Player");
-    ASSERT_EQ(players.size(), 2u);  // the parked one and template 0
+    ASSERT_EQ(players.size(), 2u); // the parked one and template 0
     EXPECT_EQ(comp<CarSpawner>("Spawner")->ObjToSpawn, 0);
     EXPECT_NE(tw.world.findPath("SpawnTestCar"), nullptr);
     EXPECT_NEAR(tw.world.findPath("SpawnTestCar")->transform()->position().x, -2.0f, 1e-4f);
@@ -91,15 +94,18 @@ TEST_F(ProfileTest, BothSpawnersInOneSceneGiveTwoCars) {
 }
 
 TEST_F(ProfileTest, ShortcutKeysLoadTheirScenes) {
-    scene(R"({"objects": [{"name": "R", "components": [{"type": "RestartScene", "fields": {"Scene": "Shop"}}]}]})", "Day");
+    scene(
+        R"({"objects": [{"name": "R", "components": [{"type": "RestartScene", "fields": {"Scene": "Shop"}}]}]})",
+        "Day");
     tap(eng::KeyCode::Return);
     tap(eng::KeyCode::E);
     EXPECT_EQ(tw.world.activeSceneName(), "Day");
     tap(eng::KeyCode::R);
     EXPECT_EQ(tw.world.activeSceneName(), "Shop");
 
-    scene(R"({"objects": [{"name": "C", "components": [{"type": "ChangeSceneWithReturn", "fields": {"scene": "Showroom"}}]}]})",
-          "Day");
+    scene(
+        R"({"objects": [{"name": "C", "components": [{"type": "ChangeSceneWithReturn", "fields": {"scene": "Showroom"}}]}]})",
+        "Day");
     tap(eng::KeyCode::R);
     tap(eng::KeyCode::Escape);
     EXPECT_EQ(tw.world.activeSceneName(), "Day");
@@ -119,8 +125,8 @@ TEST_F(ProfileTest, GarageTestsAreCaseSensitiveSubstrings) {
     struct Case {
         const char* scene;
         bool garage;
-    } cases[] = {{"Garage", true}, {"MyGarage2", true}, {"VehicleGarage", true}, {"my garage", false},
-                 {"garage", false}, {"Menu", false},    {"GARAGE", false}};
+    } cases[] = {{"Garage", true},  {"MyGarage2", true}, {"VehicleGarage", true}, {"my garage", false},
+                 {"garage", false}, {"Menu", false},     {"GARAGE", false}};
     for (auto& c : cases) {
         scene(R"({"objects": [
             {"name": "Rig"},

@@ -11,7 +11,8 @@ namespace testing_support {
 
 inline void useSourceAssets() {
     if (eng::Files::assetRoots().empty())
-        eng::Files::setAssetRoots({std::string(PARKING_BUILD_DIR) + "/assets", std::string(PARKING_TEST_DIR) + "/../assets"});
+        eng::Files::setAssetRoots(
+            {std::string(PARKING_BUILD_DIR) + "/assets", std::string(PARKING_TEST_DIR) + "/../assets"});
 }
 
 struct TestWorld {
@@ -26,16 +27,18 @@ struct TestWorld {
     ~TestWorld() { eng::World::setCurrent(nullptr); }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) world.frame(dt);
+        for (int i = 0; i < n; ++i)
+            world.frame(dt);
     }
     // Builds objects from scene JSON text; fails the test on a load error.
     bool build(const std::string& jsonText, std::string* errorOut = nullptr) {
         auto parsed = eng::SceneFile::parseText(jsonText, "test.json");
         std::string error = parsed.error;
         bool ok = error.empty() && eng::SceneFile::build(world, parsed.doc, "test.json", error);
-        if (errorOut) *errorOut = error;
+        if (errorOut)
+            *errorOut = error;
         return ok;
     }
 };
 
-}  // namespace testing_support
+} // namespace testing_support

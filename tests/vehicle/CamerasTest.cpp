@@ -91,7 +91,8 @@ TEST_F(Cams, ZoneForcesItsCameraAndLocksCycling) {
     ASSERT_EQ(enabled(), 2);
     rb->setVelocity({0, 0, 10});
     eng::Ref<GameObject> arrowRef(arrow);
-    for (int i = 0; i < 60 && enabled() != 3; ++i) tw.frames(1);
+    for (int i = 0; i < 60 && enabled() != 3; ++i)
+        tw.frames(1);
     EXPECT_EQ(enabled(), 3);
     EXPECT_FALSE(cm->canChangeCamera);
     EXPECT_TRUE(checks->activeSelf());
@@ -101,7 +102,8 @@ TEST_F(Cams, ZoneForcesItsCameraAndLocksCycling) {
     EXPECT_EQ(enabled(), 3) << "cycling is refused inside";
     cm->ActivateCam(1);
     EXPECT_EQ(enabled(), 1) << "ActivateCam still works";
-    for (int i = 0; i < 120 && !cm->canChangeCamera; ++i) tw.frames(1);
+    for (int i = 0; i < 120 && !cm->canChangeCamera; ++i)
+        tw.frames(1);
     EXPECT_TRUE(cm->canChangeCamera);
     EXPECT_EQ(enabled(), 0) << "leaving shows camera 0";
     cm->NextCam();
@@ -122,7 +124,7 @@ struct Orbit : ::testing::Test {
         cam = go->addComponent<CameraMove>();
         auto* drag = tw.world.createObject("DragArea")->addComponent<DragCamera>();
         tw.dt = 0.02f;
-        tw.frames(20);  // past the 0.3 s start-up
+        tw.frames(20); // past the 0.3 s start-up
         drag->EnableDrag(true);
         cam->y = 30;
     }
@@ -156,7 +158,7 @@ TEST_F(Orbit, DragTurnsClampsPitchAndPlacesTheCamera) {
 
 TEST_F(Orbit, ScrollPinchAndSpeed) {
     cam->distance = 1.0f;
-    tw.world.input().addScroll(1.0f);  // the axis reads 0.1
+    tw.world.input().addScroll(1.0f); // the axis reads 0.1
     tw.frames(1);
     EXPECT_NEAR(cam->distance, 1.1f, 1e-4f);
     cam->distance = 1.5f;
@@ -222,9 +224,9 @@ TEST(Zoom, NarrowsWhileZIsHeldAndEasesBack) {
     tw.frames(300);
     EXPECT_NEAR(c->fieldOfView, 30, 0.01f);
     tw.world.input().setKey(122, false);
-    tw.frames(33);  // about one time constant (1/3 s)
+    tw.frames(33); // about one time constant (1/3 s)
     float left = (45 - c->fieldOfView) / 15;
     EXPECT_NEAR(left, std::exp(-1.0f), 0.03f);
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,7 @@
 
 namespace cartest {
 
-inline constexpr float kMph60 = 26.8224f;  // m/s
+inline constexpr float kMph60 = 26.8224f; // m/s
 
 inline void registerAll() {
     eng::registerPlatform(eng::Registry::instance());
@@ -50,11 +50,13 @@ struct CarWorld {
     // Spawns `templ` just above the floor and lets it settle on its springs.
     bool spawn(const std::string& templ, eng::Vec3 pos = {0, 0.05f, 0}, eng::Quat rot = {}) {
         car = world.instantiateTemplate(templ, pos, rot);
-        if (!car) return false;
+        if (!car)
+            return false;
         ctrl = car->getComponent<VehicleController2017>();
         input = car->getComponent<PlayerCarInput>();
         body = car->getComponent<eng::Rigidbody>();
-        if (!ctrl || !input || !body) return false;
+        if (!ctrl || !input || !body)
+            return false;
         hold(0, 0, false);
         run(1.5f);
         return true;
@@ -79,6 +81,7 @@ struct CarWorld {
     eng::WheelCollider* wheel(int i) const { return ctrl->Wheel_Colliders[size_t(i)]; }
 };
 
-inline const char* kCars[] = {"Car_Hatchback", "Car_Saloon", "Car_Coupe", "Car_Suv", "Car_Pickup", "Car_Sports"};
+inline const char* kCars[] = {"Car_Hatchback", "Car_Saloon", "Car_Coupe",
+                              "Car_Suv",       "Car_Pickup", "Car_Sports"};
 
-}  // namespace cartest
+} // namespace cartest

@@ -30,7 +30,10 @@ TEST_P(ShippedCar, CarriesEverythingADrivableCarNeeds) {
     ASSERT_EQ(c.Wheel_Colliders.size(), 4u);
     ASSERT_GE(c.Wheel_Transforms.size(), 4u);
     // Front wheels first (left, right), then the rear ones.
-    auto local = [&](int i) { return w.car->transform()->inverseTransformPoint(c.Wheel_Colliders[size_t(i)]->transform()->position()); };
+    auto local = [&](int i) {
+        return w.car->transform()->inverseTransformPoint(
+            c.Wheel_Colliders[size_t(i)]->transform()->position());
+    };
     EXPECT_GT(local(0).z, 0);
     EXPECT_GT(local(1).z, 0);
     EXPECT_LT(local(2).z, 0);
@@ -53,8 +56,10 @@ TEST_P(ShippedCar, CarriesEverythingADrivableCarNeeds) {
     bool front = false, back = false;
     w.car->transform()->walk([&](eng::Transform& t) {
         auto* col = t.gameObject()->getComponent<eng::Collider>();
-        if (col && t.gameObject()->compareTag("Front")) front = local(0).z > 0 && col->isTrigger();
-        if (col && t.gameObject()->compareTag("Back")) back = col->isTrigger();
+        if (col && t.gameObject()->compareTag("Front"))
+            front = local(0).z > 0 && col->isTrigger();
+        if (col && t.gameObject()->compareTag("Back"))
+            back = col->isTrigger();
     });
     EXPECT_TRUE(front);
     EXPECT_TRUE(back);
@@ -92,7 +97,8 @@ struct BrokenTemplates : ::testing::Test {
     }
     static json& component(json& doc, const std::string& type) {
         for (auto& c : doc["components"])
-            if (c["type"] == type) return c;
+            if (c["type"] == type)
+                return c;
         throw std::runtime_error("no " + type);
     }
 };
@@ -107,13 +113,17 @@ TEST_F(BrokenTemplates, AreRefusedWithOneLineNamingWhatIsMissing) {
          [](json& d) { component(d, "VehicleController2017")["fields"]["Wheel_Colliders"].erase(3); },
          "needs exactly 4 wheel colliders, has 3"},
         {"Car_FiveWheels",
-         [](json& d) { component(d, "VehicleController2017")["fields"]["Wheel_Colliders"].push_back("WheelColliders/RR"); },
+         [](json& d) {
+             component(d, "VehicleController2017")["fields"]["Wheel_Colliders"].push_back(
+                 "WheelColliders/RR");
+         },
          "needs exactly 4 wheel colliders, has 5"},
         {"Car_Mute",
          [](json& d) {
              auto& comps = d["components"];
              for (size_t i = 0; i < comps.size(); ++i)
-                 if (comps[i]["type"] == "VehicleAudio2017") comps.erase(i);
+                 if (comps[i]["type"] == "VehicleAudio2017")
+                     comps.erase(i);
          },
          "no VehicleAudio2017"},
         {"Car_FewGears",
@@ -130,7 +140,7 @@ TEST_F(BrokenTemplates, AreRefusedWithOneLineNamingWhatIsMissing) {
         CarWorld w;
         size_t mark = eng::Log::lineCount();
         eng::GameObject* car = w.world.instantiateTemplate(k.name, eng::Vec3{0, 0.05f, 0}, eng::Quat{});
-        w.run(0.5f);  // the drive step never runs on it, and nothing crashes
+        w.run(0.5f); // the drive step never runs on it, and nothing crashes
         auto lines = eng::Log::linesSince(mark);
         int refusals = 0;
         for (auto& l : lines)
@@ -145,4 +155,4 @@ TEST_F(BrokenTemplates, AreRefusedWithOneLineNamingWhatIsMissing) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,7 @@ namespace {
 
 struct CarClass {
     const char* templ;
-    float minSeconds, maxSeconds;  // 0 to 60 mph
+    float minSeconds, maxSeconds; // 0 to 60 mph
 };
 
 const CarClass kClasses[] = {
@@ -25,7 +25,8 @@ float zeroToSixty(CarWorld& w, float limit = 30.0f) {
     float t0 = w.time();
     while (w.time() - t0 < limit) {
         w.frame();
-        if (w.forwardSpeed() >= kMph60) return w.time() - t0;
+        if (w.forwardSpeed() >= kMph60)
+            return w.time() - t0;
     }
     return -1;
 }
@@ -84,19 +85,24 @@ float fitCircleRadius(const std::vector<Vec3>& pts) {
         double row[3] = {p.x, p.z, 1.0};
         double rhs = -(double(p.x) * p.x + double(p.z) * p.z);
         for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j) m[i][j] += row[i] * row[j];
+            for (int j = 0; j < 3; ++j)
+                m[i][j] += row[i] * row[j];
             m[i][3] += row[i] * rhs;
         }
     }
     for (int c = 0; c < 3; ++c) {
         int piv = c;
         for (int r = c + 1; r < 3; ++r)
-            if (std::fabs(m[r][c]) > std::fabs(m[piv][c])) piv = r;
-        for (int k = 0; k < 4; ++k) std::swap(m[c][k], m[piv][k]);
+            if (std::fabs(m[r][c]) > std::fabs(m[piv][c]))
+                piv = r;
+        for (int k = 0; k < 4; ++k)
+            std::swap(m[c][k], m[piv][k]);
         for (int r = 0; r < 3; ++r) {
-            if (r == c) continue;
+            if (r == c)
+                continue;
             double f = m[r][c] / m[c][c];
-            for (int k = 0; k < 4; ++k) m[r][k] -= f * m[c][k];
+            for (int k = 0; k < 4; ++k)
+                m[r][k] -= f * m[c][k];
         }
     }
     double D = m[0][3] / m[0][0], E = m[1][3] / m[1][1], F = m[2][3] / m[2][2];
@@ -115,11 +121,12 @@ TEST_P(EachCar, FullLockCircleMatchesTheGeometry) {
     float wheelbase = (front.z - rear.z) * 0.5f;
     float rearZ = rear.z * 0.5f;
     // The inner front wheel at full lock, the turning centre on the rear axle's line.
-    float track = std::fabs(w.wheel(1)->transform()->localPosition().x - w.wheel(0)->transform()->localPosition().x);
+    float track =
+        std::fabs(w.wheel(1)->transform()->localPosition().x - w.wheel(0)->transform()->localPosition().x);
     float expected = wheelbase / std::tan(c.maxSteer * eng::mathf::Deg2Rad) + track * 0.5f;
 
     auto pace = [&](float target) { w.hold(w.forwardSpeed() < target ? 0.25f : 0.0f, 1, false); };
-    for (int i = 0; i < 600; ++i) {  // settle into the circle
+    for (int i = 0; i < 600; ++i) { // settle into the circle
         pace(1.4f);
         w.frame();
     }
@@ -158,7 +165,8 @@ TEST_P(EachCar, HandBrakeHoldsOnAFiveDegreeSlope) {
     ASSERT_TRUE(w.spawn(GetParam(), {0, 0.1f, 0}, eng::Quat::euler(5, 0, 0)));
     w.hold(0, 0, true);
     w.run(2);
-    EXPECT_NEAR(w.car->transform()->forward().y, -std::sin(5.0f * eng::mathf::Deg2Rad), 0.02f) << "not on the slope";
+    EXPECT_NEAR(w.car->transform()->forward().y, -std::sin(5.0f * eng::mathf::Deg2Rad), 0.02f)
+        << "not on the slope";
     Vec3 p = w.position();
     w.body->wakeUp();
     w.run(20);
@@ -179,12 +187,14 @@ TEST_P(EachCar, FullNegativeThrottleFromRestReversesWithinASecond) {
     ASSERT_LT(w.speed(), 0.05f);
     w.hold(-1, 0, false);
     float t0 = w.time();
-    while (w.time() - t0 < 1.0f && w.forwardSpeed() > -0.3f) w.frame();
+    while (w.time() - t0 < 1.0f && w.forwardSpeed() > -0.3f)
+        w.frame();
     EXPECT_LE(w.forwardSpeed(), -0.3f) << GetParam() << " did not start backwards within 1 s";
     w.run(0.5f);
     EXPECT_TRUE(w.ctrl->reversing);
     EXPECT_EQ(w.ctrl->currentGear, 0);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(w.wheel(i)->brakeTorque, 0.0f) << "wheel " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w.wheel(i)->brakeTorque, 0.0f) << "wheel " << i;
 }
 
 TEST_P(EachCar, GearboxFollowsTheBands) {
@@ -196,16 +206,19 @@ TEST_P(EachCar, GearboxFollowsTheBands) {
     int ups = 0, downs = 0;
     // The gearbox decides on the speed and changes after its delay (upshift) or
     // one frame (downshift): look back over that time for the deciding speed.
-    std::vector<std::pair<float, float>> history;  // time, mph
+    std::vector<std::pair<float, float>> history; // time, mph
     auto seen = [&](float seconds, auto pred) {
-        for (auto it = history.rbegin(); it != history.rend() && w.time() - it->first <= seconds + 0.03f; ++it)
-            if (pred(it->second)) return true;
+        for (auto it = history.rbegin(); it != history.rend() && w.time() - it->first <= seconds + 0.03f;
+             ++it)
+            if (pred(it->second))
+                return true;
         return false;
     };
     auto watch = [&] {
         w.frame();
         history.emplace_back(w.time(), c.currentSpeed);
-        if (c.currentGear == gear) return;
+        if (c.currentGear == gear)
+            return;
         float top = band * float(gear + 1), bottom = band * float(gear);
         if (c.currentGear == gear + 1) {
             ++ups;
@@ -221,11 +234,13 @@ TEST_P(EachCar, GearboxFollowsTheBands) {
         gear = c.currentGear;
     };
     w.hold(1, 0, false);
-    for (int i = 0; i < 60 * 60; ++i) watch();
+    for (int i = 0; i < 60 * 60; ++i)
+        watch();
     EXPECT_GE(ups, 2) << GetParam();
     EXPECT_LE(c.currentGear, c.numberOfGears - 1);
     w.hold(-1, 0, false);
-    while (w.forwardSpeed() > 0.5f) watch();
+    while (w.forwardSpeed() > 0.5f)
+        watch();
     EXPECT_GE(downs, 2) << GetParam();
     EXPECT_EQ(c.currentGear, 0);
 }
@@ -233,4 +248,4 @@ TEST_P(EachCar, GearboxFollowsTheBands) {
 INSTANTIATE_TEST_SUITE_P(EveryCar, EachCar, ::testing::ValuesIn(kCars),
                          [](const auto& info) { return std::string(info.param); });
 
-}  // namespace
+} // namespace

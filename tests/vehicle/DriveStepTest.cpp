@@ -13,9 +13,9 @@ struct StepCase {
     const char* name;
     float throttle, steer;
     bool hand;
-    float mph;        // speed of the previous frame
-    float forward;    // local forward velocity of the previous frame, m/s
-    std::function<void(VehicleController2017&)> before;  // an earlier step, if any
+    float mph;                                          // speed of the previous frame
+    float forward;                                      // local forward velocity of the previous frame, m/s
+    std::function<void(VehicleController2017&)> before; // an earlier step, if any
     // Expected, as multiples of brakePower / enginePower; NaN: not checked.
     float frontBrake, rearBrake, motor;
     float brakeLight, reverseLight, lampIntensity;
@@ -39,13 +39,15 @@ TEST_P(DriveStep, SetsTheWheelColliders) {
         c.localVel = {0, 0, fwd};
         c.reversing = fwd < 0;
     };
-    if (k.before) k.before(c);
+    if (k.before)
+        k.before(c);
     prepare(k.throttle, k.steer, k.hand, k.mph, k.forward);
     c.VehicleEngine();
 
     const float bp = c.brakePower, ep = c.enginePower;
     auto check = [&](float got, float want, const char* what) {
-        if (!std::isnan(want)) EXPECT_NEAR(got, want, 1e-3f) << k.name << ": " << what;
+        if (!std::isnan(want))
+            EXPECT_NEAR(got, want, 1e-3f) << k.name << ": " << what;
     };
     for (int i = 0; i < 2; ++i) {
         check(w.wheel(i)->brakeTorque, k.frontBrake * bp, "front brake");
@@ -55,8 +57,10 @@ TEST_P(DriveStep, SetsTheWheelColliders) {
         check(w.wheel(i)->brakeTorque, k.rearBrake * bp, "rear brake");
         check(w.wheel(i)->motorTorque, k.motor * ep, "motor torque");
     }
-    for (auto& l : c.brakeLights) check(l->intensity, k.brakeLight, "brake light");
-    for (auto& l : c.reverseLights) check(l->intensity, k.reverseLight, "reverse light");
+    for (auto& l : c.brakeLights)
+        check(l->intensity, k.brakeLight, "brake light");
+    for (auto& l : c.reverseLights)
+        check(l->intensity, k.reverseLight, "reverse light");
     check(c.lightMaterial->getFloat("_Intensity"), k.lampIntensity, "_Intensity");
 }
 
@@ -75,13 +79,37 @@ const StepCase kCases[] = {
     {"0.07 lies just above the band", 0.07f, 0, false, 20, 9, {}, 0, 0, 0.07f, 0, 0, 0},
     {"0.08 accelerates without brakes", 0.08f, 0, false, 20, 9, {}, 0, 0, 0.08f, 0, 0, 0},
     {"full throttle forwards", 1, 0, false, 20, 9, {}, 0, 0, 1, 0, 0, 0},
-    {"full negative while rolling forwards brakes and pulls back", -1, 0, false, 30, 13, {}, 1, 0.5f, -0.5f, 1, 0,
+    {"full negative while rolling forwards brakes and pulls back",
+     -1,
+     0,
+     false,
+     30,
+     13,
+     {},
+     1,
+     0.5f,
+     -0.5f,
+     1,
+     0,
      0.1f},
     {"half negative while rolling forwards", -0.5f, 0, false, 30, 13, {}, 0.5f, 0.25f, -0.5f, 1, 0, 0.1f},
-    {"full negative while reversing: no brakes, reverse lights", -1, 0, false, 4, -1.8f, {}, 0, 0, -0.5f, 0, 1, 0},
+    {"full negative while reversing: no brakes, reverse lights",
+     -1,
+     0,
+     false,
+     4,
+     -1.8f,
+     {},
+     0,
+     0,
+     -0.5f,
+     0,
+     1,
+     0},
     {"full negative standing still drives backwards", -1, 0, false, 0, 0, {}, 0, 0, -0.5f, 0, 0, 0},
     {"positive throttle against a backwards roll brakes", 1, 0, false, 5, -2.2f, {}, 1, 0.5f, 1, 1, 0, 0.1f},
-    {"hand brake after a full brake keeps the front brakes", 0, 0, true, 30, 13, fullBrakeFirst, 1, 1, 0, 1, 0, 0.1f},
+    {"hand brake after a full brake keeps the front brakes", 0, 0, true, 30, 13, fullBrakeFirst, 1, 1, 0, 1,
+     0, 0.1f},
     {"hand brake after coasting keeps the coasting front brakes", 0, 0, true, 0, 0,
      [](VehicleController2017& c) {
          c.Move(0, 0, false);
@@ -153,7 +181,8 @@ TEST_F(DriveStepLimits, WithoutControlOnlyTheRevsAndReadingsMove) {
         w.wheel(i)->motorTorque = 45;
         w.wheel(i)->steerAngle = 6;
     }
-    for (auto& l : c->brakeLights) l->intensity = 0.7f;
+    for (auto& l : c->brakeLights)
+        l->intensity = 0.7f;
     c->lightMaterial->setFloat("_Intensity", 0.33f);
     // Pushed along by hand, the car still reads its speed and shifts.
     w.body->setVelocity(w.car->transform()->forward() * 25.0f);
@@ -166,7 +195,8 @@ TEST_F(DriveStepLimits, WithoutControlOnlyTheRevsAndReadingsMove) {
         EXPECT_EQ(w.wheel(i)->motorTorque, 45) << i;
         EXPECT_EQ(w.wheel(i)->steerAngle, 6) << i;
     }
-    for (auto& l : c->brakeLights) EXPECT_EQ(l->intensity, 0.7f);
+    for (auto& l : c->brakeLights)
+        EXPECT_EQ(l->intensity, 0.7f);
     EXPECT_EQ(c->lightMaterial->getFloat("_Intensity"), 0.33f);
     EXPECT_GT(c->currentSpeed, 10.0f);
     EXPECT_GT(c->Revs, 0.0f);
@@ -184,12 +214,13 @@ TEST_F(DriveStepLimits, RevsRiseThroughABandAndStartHigherInEachGear) {
     EXPECT_FLOAT_EQ(c->Revs, 0.0f);
     c->currentGear = 5;
     c->GearFactor = 0;
-    c->currentSpeed = 150;  // bottom of gear 5
+    c->currentSpeed = 150; // bottom of gear 5
     c->CalculateRevs();
     EXPECT_NEAR(c->Revs, 1 - 0.5f * 0.5f, 1e-5f);
     // Held at the top of the band the factor closes in on 1.
     c->currentSpeed = 180;
-    for (int i = 0; i < 120; ++i) c->CalculateRevs();
+    for (int i = 0; i < 120; ++i)
+        c->CalculateRevs();
     EXPECT_NEAR(c->Revs, 1.0f, 1e-3f);
     EXPECT_FLOAT_EQ(VehicleController2017::CurveFactor(0.3f), 1 - 0.7f * 0.7f);
     EXPECT_FLOAT_EQ(VehicleController2017::ULerp(2, 4, 1.5f), 5);
@@ -217,9 +248,10 @@ TEST_F(DriveStepLimits, ReversingIsInFirstGearWithinTheGearboxPoll) {
     w.frame();
     ASSERT_TRUE(c->reversing);
     float t0 = w.time();
-    while (c->currentGear != 0 && w.time() - t0 < 0.1f) w.frame();
+    while (c->currentGear != 0 && w.time() - t0 < 0.1f)
+        w.frame();
     EXPECT_EQ(c->currentGear, 0);
     EXPECT_LE(w.time() - t0, 0.01f + 0.0021f) << "took longer than one 0.01 s poll";
 }
 
-}  // namespace
+} // namespace

@@ -140,7 +140,8 @@ TEST(KeyboardMover, SlidesAndTurnsPerFrame) {
     go->addComponent<CarController>()->TuningSpeed = 0.4f;
     tw.world.input().setKey(eng::KeyCode::W, true);
     tw.frames(10);
-    EXPECT_NEAR(go->transform()->position().z, -5.0f, 1e-4f) << "W moves along -Z of its own frame, 0.5 a frame";
+    EXPECT_NEAR(go->transform()->position().z, -5.0f, 1e-4f)
+        << "W moves along -Z of its own frame, 0.5 a frame";
     tw.world.input().setKey(eng::KeyCode::W, false);
     tw.world.input().setKey(eng::KeyCode::D, true);
     tw.frames(10);
@@ -165,7 +166,7 @@ TEST(PlayerInput, MergesKeysStickWheelAndScriptWithEasedKeySteering) {
     w.run(0.5f);
     EXPECT_FLOAT_EQ(w.ctrl->steerInput, 0.0f);
 
-    in.setAxis("Vertical", -0.6f);  // a gamepad trigger
+    in.setAxis("Vertical", -0.6f); // a gamepad trigger
     in.setKey(eng::KeyCode::Space, true);
     w.frame();
     EXPECT_FLOAT_EQ(w.ctrl->throttleInput, -0.6f);
@@ -176,7 +177,7 @@ TEST(PlayerInput, MergesKeysStickWheelAndScriptWithEasedKeySteering) {
     w.frame();
     EXPECT_FLOAT_EQ(w.ctrl->throttleInput, 1.0f);
     in.setKey(eng::KeyCode::W, false);
-    in.setVirtualAxis("Vertical", 0.4f);  // the gas pedal
+    in.setVirtualAxis("Vertical", 0.4f); // the gas pedal
     w.frame();
     EXPECT_FLOAT_EQ(w.ctrl->throttleInput, 0.4f);
     in.setVirtualAxis("Vertical", 0);
@@ -184,7 +185,7 @@ TEST(PlayerInput, MergesKeysStickWheelAndScriptWithEasedKeySteering) {
     // The on-screen wheel steers with its clamped value.
     GameObject* screen = w.world.createObject("Screen");
     auto* wheel = screen->addComponent<SteeringWheel>();
-    w.run(1.1f);  // the input looks for a wheel once a second
+    w.run(1.1f); // the input looks for a wheel once a second
     wheel->wheelAngle = -100;
     wheel->wheelBeingHeld = true;
     w.frame();
@@ -200,4 +201,4 @@ TEST(PlayerInput, MergesKeysStickWheelAndScriptWithEasedKeySteering) {
     EXPECT_TRUE(w.ctrl->handBrake);
 }
 
-}  // namespace
+} // namespace

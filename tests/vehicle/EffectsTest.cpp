@@ -47,7 +47,7 @@ TEST(Nitro, ImpulseAddsItsValueWhateverTheMass) {
         r.tw.world.input().setKey(eng::KeyCode::N, true);
         r.tw.frames(1);
         EXPECT_NEAR(r.forward(), 10.0f, 1e-3f) << mass << " kg";
-        r.tw.frames(10);  // holding does nothing more
+        r.tw.frames(10); // holding does nothing more
         EXPECT_NEAR(r.forward(), 10.0f, 1e-3f) << mass << " kg";
         r.tw.world.input().setKey(eng::KeyCode::N, false);
         r.tw.frames(1);
@@ -60,7 +60,7 @@ TEST(Nitro, ImpulseAddsItsValueWhateverTheMass) {
 TEST(Nitro, AccelerationPushesOnlyBelowTheCap) {
     NitroRig r(1200);
     r.tw.world.input().setKey(eng::KeyCode::N, true);
-    r.tw.frames(50);  // one second at 10 m/s²
+    r.tw.frames(50); // one second at 10 m/s²
     EXPECT_NEAR(r.forward(), 10.0f, 0.05f);
     // At exactly the cap there is no boost; just below it the full one.
     r.rb->setVelocity(r.go->transform()->forward() * 50.0f);
@@ -93,7 +93,8 @@ struct SkidRig : ::testing::Test {
     void TearDown() override { eng::Log::setQuiet(false); }
     int trails() const {
         int n = 0;
-        for (auto* t : tw.world.findObjectsOfType<SkidTrail>()) n += t->gameObject()->name() == "skid";
+        for (auto* t : tw.world.findObjectsOfType<SkidTrail>())
+            n += t->gameObject()->name() == "skid";
         return n;
     }
 };
@@ -139,23 +140,25 @@ TEST(SkidTrailOnACar, HardCorneringLaysMarksThatStayAndGo) {
     ASSERT_TRUE(w.spawn("Car_Sports"));
     w.hold(1, 0, false);
     w.run(3);
-    w.hold(1, 1, true);  // full lock with the hand brake: the tail slides out
+    w.hold(1, 1, true); // full lock with the hand brake: the tail slides out
     w.run(1.5f);
     auto trails = w.world.findObjectsOfType<SkidTrail>();
     ASSERT_FALSE(trails.empty()) << "no skid started";
     size_t points = 0;
-    for (auto* t : trails) points += t->pointCount();
+    for (auto* t : trails)
+        points += t->pointCount();
     EXPECT_GT(points, 10u) << "the trails did not follow the wheels";
     // The strips lie on the floor (top at y = 0), where the wheels were.
     for (auto* t : trails) {
-        for (const Vec3& p : t->points()) ASSERT_NEAR(p.y, 0.01f, 0.02f);
+        for (const Vec3& p : t->points())
+            ASSERT_NEAR(p.y, 0.01f, 0.02f);
         if (t->mesh() && !t->mesh()->vertices().empty()) {
             Vec3 first = t->transform()->find("Strip")->transformPoint(t->mesh()->vertices()[0]);
             EXPECT_NEAR(first.y, 0.01f, 0.05f) << "the drawn strip is on the road";
         }
     }
     w.hold(0, 0, false);
-    w.run(25);  // the template removes its trails after 20 s
+    w.run(25); // the template removes its trails after 20 s
     EXPECT_TRUE(w.world.findObjectsOfType<SkidTrail>().empty());
 }
 
@@ -191,10 +194,12 @@ TEST_F(IndicatorRig, BlinksTheSideNearerTheTargetAtItsPeriod) {
     EXPECT_EQ(left->intensity, 0.0f);
     // Off for 0.47 s, then on for 0.47 s.
     float t0 = tw.world.time();
-    while (right->intensity == 0.0f && tw.world.time() - t0 < 2) tw.frames(1);
+    while (right->intensity == 0.0f && tw.world.time() - t0 < 2)
+        tw.frames(1);
     float on = tw.world.time();
     EXPECT_NEAR(on - t0, 0.47f, 0.02f);
-    while (right->intensity == 1.0f && tw.world.time() - on < 2) tw.frames(1);
+    while (right->intensity == 1.0f && tw.world.time() - on < 2)
+        tw.frames(1);
     EXPECT_NEAR(tw.world.time() - on, 0.47f, 0.02f);
     target->transform()->setPosition({-10, 0, 5});
     tw.frames(1);
@@ -215,7 +220,8 @@ TEST_F(IndicatorRig, MidwayCancelsBothSequences) {
     EXPECT_FALSE(fl->isSequenceRunning("RightFlashing"));
     EXPECT_FALSE(fl->isSequenceRunning("LeftFlashing"));
     bool cancel = false;
-    for (auto& l : eng::Log::linesSince(mark)) cancel |= l.find("Cancel") != std::string::npos;
+    for (auto& l : eng::Log::linesSince(mark))
+        cancel |= l.find("Cancel") != std::string::npos;
     EXPECT_TRUE(cancel);
     EXPECT_TRUE(fl->fRight) << "the flags stay as they were";
 }
@@ -231,7 +237,7 @@ TEST(HeadLamps, OnExactlyWhileRightShiftIsHeld) {
     h->HeadLightL = l;
     h->HeadLightR = r;
     tw.frames(1);
-    tw.world.input().setVirtualKey(eng::KeyCode::RightShift, true);  // the on-screen lamp button
+    tw.world.input().setVirtualKey(eng::KeyCode::RightShift, true); // the on-screen lamp button
     tw.frames(1);
     EXPECT_TRUE(l->activeSelf());
     EXPECT_TRUE(r->activeSelf());
@@ -289,4 +295,4 @@ TEST(TimedRemoval, ObjectGoesAfterItsTime) {
     EXPECT_FALSE(ref);
 }
 
-}  // namespace
+} // namespace

@@ -39,8 +39,10 @@ TEST(EngineSound, PitchFollowsTheRevs) {
     for (int i = 0; i < 60 * 12; ++i) {
         w.frame();
         float p = a->audioSource->pitch();
-        EXPECT_NEAR(p, std::min(VehicleAudio2017::ULerp(a->PitchMin, a->PitchMax, w.ctrl->Revs), a->PitchMax) *
-                           a->pitchMultiplier, 1e-5f);
+        EXPECT_NEAR(p,
+                    std::min(VehicleAudio2017::ULerp(a->PitchMin, a->PitchMax, w.ctrl->Revs), a->PitchMax) *
+                        a->pitchMultiplier,
+                    1e-5f);
         if (w.ctrl->currentGear != gear) {
             gear = w.ctrl->currentGear;
         } else if (p < last - 0.02f) {
@@ -129,7 +131,7 @@ TEST(Horn, PlaysTheHornSourceOnceAndStopsIt) {
     src->setLoop(true);
     src->setPlayOnAwake(false);
     auto* horn = tw.world.createObject("Car")->addComponent<VehicleHorn>();
-    horn->HornOn();  // before the first frame it has no source yet
+    horn->HornOn(); // before the first frame it has no source yet
     EXPECT_FALSE(src->isPlaying());
     tw.frames(1);
     ASSERT_EQ(horn->hornSource.get(), src);
@@ -147,14 +149,16 @@ TEST(Horn, PlaysTheHornSourceOnceAndStopsIt) {
 
 // Through the wave back end: the pitch the revs give is the pitch that sounds.
 TEST(EngineSoundOutput, WaveFileCarriesTheRevsPitch) {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("vehicle-engine-" + std::to_string(::getpid()) + ".wav")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("vehicle-engine-" + std::to_string(::getpid()) + ".wav"))
+            .string();
     std::filesystem::remove(path);
     float pitches[2] = {0, 0};
     {
         CarWorld w;
         auto device = eng::AudioDevice::createWaveWriter(path);
-        if (!device->audible()) GTEST_SKIP() << "no wave writer here";
+        if (!device->audible())
+            GTEST_SKIP() << "no wave writer here";
         eng::AudioSystem::install(w.world, std::move(device));
         ASSERT_TRUE(w.spawn("Car_Hatchback"));
         w.input->setEnabled(false);
@@ -168,7 +172,7 @@ TEST(EngineSoundOutput, WaveFileCarriesTheRevsPitch) {
         for (int phase = 0; phase < 2; ++phase) {
             w.ctrl->currentGear = gears[phase];
             w.ctrl->GearFactor = 0;
-            for (int i = 0; i < 30; ++i) {  // 0.6 s in real time
+            for (int i = 0; i < 30; ++i) { // 0.6 s in real time
                 w.tw.dt = 0.02f;
                 w.frame();
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -184,17 +188,20 @@ TEST(EngineSoundOutput, WaveFileCarriesTheRevsPitch) {
     int rate = file->sampleRate();
     // The last 1.2 s hold the two phases; read the middle of each.
     size_t end = left.size();
-    while (end > 0 && std::fabs(left[end - 1]) < 0.02f) --end;
+    while (end > 0 && std::fabs(left[end - 1]) < 0.02f)
+        --end;
     ASSERT_GT(end, size_t(rate * 1.2));
     auto slice = [&](double from, double to) {
-        return std::vector<float>(left.begin() + long(end - size_t(from * rate)), left.begin() + long(end - size_t(to * rate)));
+        return std::vector<float>(left.begin() + long(end - size_t(from * rate)),
+                                  left.begin() + long(end - size_t(to * rate)));
     };
     double f0 = audiotest::toneFrequency(slice(1.0, 0.7), rate);
     double f1 = audiotest::toneFrequency(slice(0.4, 0.1), rate);
-    std::printf("engine tone: %.1f Hz at pitch %.3f, %.1f Hz at pitch %.3f\n", f0, pitches[0], f1, pitches[1]);
+    std::printf("engine tone: %.1f Hz at pitch %.3f, %.1f Hz at pitch %.3f\n", f0, pitches[0], f1,
+                pitches[1]);
     EXPECT_NEAR(f0, 300 * pitches[0], 300 * pitches[0] * 0.02);
     EXPECT_NEAR(f1, 300 * pitches[1], 300 * pitches[1] * 0.02);
     EXPECT_GT(pitches[1], pitches[0] * 2) << "gear 3's revs sound higher";
 }
 
-}  // namespace
+} // namespace

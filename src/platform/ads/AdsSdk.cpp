@@ -14,21 +14,30 @@ OfflineAdsSdk::DialogPresenter& presenter() {
     static OfflineAdsSdk::DialogPresenter fn;
     return fn;
 }
-}  // namespace
+} // namespace
 
-AdsSdk& AdsSdk::current() { return g_sdk ? *g_sdk : offline(); }
-void AdsSdk::setCurrent(AdsSdk* sdk) { g_sdk = sdk; }
+AdsSdk& AdsSdk::current() {
+    return g_sdk ? *g_sdk : offline();
+}
+void AdsSdk::setCurrent(AdsSdk* sdk) {
+    g_sdk = sdk;
+}
 
-void OfflineAdsSdk::setDialogPresenter(DialogPresenter fn) { presenter() = std::move(fn); }
+void OfflineAdsSdk::setDialogPresenter(DialogPresenter fn) {
+    presenter() = std::move(fn);
+}
 
 void OfflineAdsSdk::initialize() {
     if (config_.userPrivacyDialog) {
         ++dialogsShown_;
-        if (presenter()) presenter()(config_);
-        else LOG_INFO("ads: privacy dialog requested, but no dialog is available");
+        if (presenter())
+            presenter()(config_);
+        else
+            LOG_INFO("ads: privacy dialog requested, but no dialog is available");
     }
     initialized_ = true;
-    if (callback_) callback_(true, "");
+    if (callback_)
+        callback_(true, "");
 }
 
 void OfflineAdsSdk::reset() {
@@ -38,4 +47,4 @@ void OfflineAdsSdk::reset() {
     dialogsShown_ = 0;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -21,7 +21,7 @@ struct AdsConfiguration {
 };
 
 class AdsSdk {
-public:
+  public:
     using InitCallback = std::function<void(bool success, const std::string& error)>;
     virtual ~AdsSdk() = default;
     virtual void setInitializationCallback(InitCallback cb) = 0;
@@ -37,7 +37,7 @@ public:
 // No network and no adverts: shows our own privacy dialog when the
 // configuration asks for it, then reports a successful start.
 class OfflineAdsSdk : public AdsSdk {
-public:
+  public:
     // Puts the privacy dialog on screen; set by the game, which owns the UI.
     using DialogPresenter = std::function<void(const AdsConfiguration&)>;
 
@@ -52,11 +52,11 @@ public:
     // Back to a fresh process (tests).
     void reset();
 
-private:
+  private:
     InitCallback callback_;
     AdsConfiguration config_;
     bool initialized_ = false;
     int dialogsShown_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -23,21 +23,34 @@ std::function<void(int, int, bool)> g_resHandler;
 std::vector<Resolution> g_resolutions = {{854, 480, 60}, {1280, 720, 60}, {1600, 900, 60}, {1920, 1080, 60}};
 int g_quality = 2;
 std::function<void(int)> g_qualityHandler;
-}  // namespace
+} // namespace
 
-void Application::quit() { g_quit = true; }
-bool Application::quitRequested() { return g_quit; }
-void Application::clearQuit() { g_quit = false; }
-bool Application::isHeadless() { return g_headless; }
-void Application::setHeadless(bool h) { g_headless = h; }
+void Application::quit() {
+    g_quit = true;
+}
+bool Application::quitRequested() {
+    return g_quit;
+}
+void Application::clearQuit() {
+    g_quit = false;
+}
+bool Application::isHeadless() {
+    return g_headless;
+}
+void Application::setHeadless(bool h) {
+    g_headless = h;
+}
 
 bool Application::isAllowedURL(const std::string& url) {
     std::string lower;
-    for (char c : url.substr(0, 8)) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : url.substr(0, 8))
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
     bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-    if (!scheme) return false;
+    if (!scheme)
+        return false;
     // No control characters or spaces: the opener gets the link as one argument.
-    return std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 32 || c == 127; });
+    return std::none_of(url.begin(), url.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= 32 || c == 127; });
 }
 
 bool Application::openURL(const std::string& url) {
@@ -63,13 +76,25 @@ bool Application::openURL(const std::string& url) {
     return true;
 }
 
-void Application::setURLOpener(std::function<void(const std::string&)> opener) { g_opener = std::move(opener); }
-const std::vector<std::string>& Application::openedURLs() { return g_opened; }
+void Application::setURLOpener(std::function<void(const std::string&)> opener) {
+    g_opener = std::move(opener);
+}
+const std::vector<std::string>& Application::openedURLs() {
+    return g_opened;
+}
 
-int Screen::width() { return g_w; }
-int Screen::height() { return g_h; }
-bool Screen::fullScreen() { return g_full; }
-void Screen::setFullScreen(bool on) { setResolution(g_w, g_h, on); }
+int Screen::width() {
+    return g_w;
+}
+int Screen::height() {
+    return g_h;
+}
+bool Screen::fullScreen() {
+    return g_full;
+}
+void Screen::setFullScreen(bool on) {
+    setResolution(g_w, g_h, on);
+}
 void Screen::setResolution(int w, int h, bool full) {
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
         LOG_WARN("resolution %dx%d refused", w, h);
@@ -83,26 +108,41 @@ void Screen::setResolution(int w, int h, bool full) {
         g_h = h;
     }
 }
-const std::vector<Resolution>& Screen::resolutions() { return g_resolutions; }
-void Screen::setResolutions(std::vector<Resolution> r) { g_resolutions = std::move(r); }
+const std::vector<Resolution>& Screen::resolutions() {
+    return g_resolutions;
+}
+void Screen::setResolutions(std::vector<Resolution> r) {
+    g_resolutions = std::move(r);
+}
 void Screen::reportSize(int w, int h) {
     g_w = w;
     g_h = h;
 }
-void Screen::setRequestHandler(std::function<void(int, int, bool)> fn) { g_resHandler = std::move(fn); }
-void Screen::setWindowedOnly(bool on) { g_windowedOnly = on; }
-bool Screen::windowedOnly() { return g_windowedOnly; }
+void Screen::setRequestHandler(std::function<void(int, int, bool)> fn) {
+    g_resHandler = std::move(fn);
+}
+void Screen::setWindowedOnly(bool on) {
+    g_windowedOnly = on;
+}
+bool Screen::windowedOnly() {
+    return g_windowedOnly;
+}
 
-int QualitySettings::level() { return g_quality; }
+int QualitySettings::level() {
+    return g_quality;
+}
 void QualitySettings::setLevel(int level) {
     level = std::clamp(level, 0, 4);
     g_quality = level;
-    if (g_qualityHandler) g_qualityHandler(level);
+    if (g_qualityHandler)
+        g_qualityHandler(level);
 }
 const std::vector<std::string>& QualitySettings::names() {
     static const std::vector<std::string> n = {"Fastest", "Fast", "Good", "Beautiful", "Fantastic"};
     return n;
 }
-void QualitySettings::setChangeHandler(std::function<void(int)> fn) { g_qualityHandler = std::move(fn); }
+void QualitySettings::setChangeHandler(std::function<void(int)> fn) {
+    g_qualityHandler = std::move(fn);
+}
 
-}  // namespace eng
+} // namespace eng

@@ -7,7 +7,7 @@ namespace eng {
 
 // Application-level services: quit, links, screen and quality settings.
 class Application {
-public:
+  public:
     static void quit();
     static bool quitRequested();
     static void clearQuit();
@@ -28,7 +28,7 @@ struct Resolution {
 
 // Screen state; the window back end applies requests and reports the size.
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     static bool fullScreen();
@@ -47,11 +47,11 @@ public:
 
 // Graphics quality levels 0 (fastest) to 4 (best).
 class QualitySettings {
-public:
+  public:
     static int level();
     static void setLevel(int level);
     static const std::vector<std::string>& names();
     static void setChangeHandler(std::function<void(int)> fn);
 };
 
-}  // namespace eng
+} // namespace eng

@@ -15,14 +15,17 @@ namespace eng {
 
 namespace {
 std::string defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return Files::join(xdg, "parking");
-    if (const char* home = std::getenv("HOME"); home && *home) return Files::join(home, ".local/share/parking");
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return Files::join(xdg, "parking");
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return Files::join(home, ".local/share/parking");
     return "parking-data";
 }
 
 std::vector<std::string> defaultAssetRoots() {
     std::vector<std::string> roots;
-    if (const char* env = std::getenv("PARKING_ASSETS"); env && *env) roots.emplace_back(env);
+    if (const char* env = std::getenv("PARKING_ASSETS"); env && *env)
+        roots.emplace_back(env);
     // The build's overlay (fonts copied at build time) sits next to the program.
     char buf[4096];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -37,21 +40,26 @@ std::vector<std::string> defaultAssetRoots() {
 #endif
     return roots;
 }
-}  // namespace
+} // namespace
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), store_(std::make_unique<SaveStore>()) {
     World::setCurrent(&world_);
 }
 
-Engine::~Engine() { shutdown(); }
+Engine::~Engine() {
+    shutdown();
+}
 
 int Engine::init() {
-    if (!options_.logFile.empty()) Log::setFile(options_.logFile);
+    if (!options_.logFile.empty())
+        Log::setFile(options_.logFile);
     Application::setHeadless(options_.headless);
     world_.deterministicLoads = options_.headless;
     Screen::setWindowedOnly(options_.windowed || options_.offscreen);
-    if (options_.hasSeed) Random::seed(options_.seed);
-    if (Files::assetRoots().empty()) Files::setAssetRoots(defaultAssetRoots());
+    if (options_.hasSeed)
+        Random::seed(options_.seed);
+    if (Files::assetRoots().empty())
+        Files::setAssetRoots(defaultAssetRoots());
 
     std::string data = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     if (!Files::makeDirs(data)) {
@@ -80,9 +88,11 @@ int Engine::init() {
 }
 
 void Engine::shutdown() {
-    if (!initialised_) return;
+    if (!initialised_)
+        return;
     initialised_ = false;
-    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) (*it)->shutdown(*this);
+    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it)
+        (*it)->shutdown(*this);
     if (SaveStore::current() == store_.get()) {
         store_->close(2.0);
         SaveStore::setCurrent(nullptr);
@@ -95,20 +105,24 @@ const Engine::ScriptCommand* Engine::scriptCommand(const std::string& name) cons
 }
 
 void Engine::frame(float dt) {
-    for (auto& m : modules_) m->poll(*this);
+    for (auto& m : modules_)
+        m->poll(*this);
     world_.frame(dt);
-    for (auto& m : modules_) m->present(*this);
+    for (auto& m : modules_)
+        m->present(*this);
 }
 
 void Engine::pause() {
-    if (paused_) return;
+    if (paused_)
+        return;
     paused_ = true;
     LOG_INFO("app paused; profile committed");
     store_->requestCommit();
 }
 
 void Engine::resume() {
-    if (!paused_) return;
+    if (!paused_)
+        return;
     paused_ = false;
     LOG_INFO("app resumed");
 }
@@ -120,9 +134,11 @@ int Engine::run() {
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        if (options_.headless) dt = 1.0f / 60.0f;
+        if (options_.headless)
+            dt = 1.0f / 60.0f;
         if (paused_) {
-            for (auto& m : modules_) m->poll(*this);
+            for (auto& m : modules_)
+                m->poll(*this);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             last = clock::now();
             continue;
@@ -132,7 +148,8 @@ int Engine::run() {
             // Cap at about 60 frames a second when vsync is not available.
             auto spent = clock::now() - now;
             auto target = std::chrono::microseconds(16000);
-            if (spent < target) std::this_thread::sleep_for(target - spent);
+            if (spent < target)
+                std::this_thread::sleep_for(target - spent);
         }
     }
     return 0;
@@ -143,4 +160,4 @@ int Engine::runScript(const std::string& path) {
     return runner.runFile(path);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -29,7 +29,7 @@ struct EngineOptions {
 // A piece of the platform that plugs into the engine (window and renderer,
 // audio, physics). Modules start in the order they were added.
 class EngineModule {
-public:
+  public:
     virtual ~EngineModule() = default;
     virtual const char* name() const = 0;
     // Adds its systems to the world; false (with `error`) stops start-up.
@@ -42,7 +42,7 @@ public:
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options);
     ~Engine();
 
@@ -71,15 +71,18 @@ public:
     // Filled by the renderer: writes the last frame to a PNG.
     std::function<bool(const std::string& path, std::string& error)> screenshot;
     // Commands that game folders add to the runner ("drive", "autopilot").
-    using ScriptCommand = std::function<bool(Engine&, const std::vector<std::string>& args, std::string& error)>;
-    void addScriptCommand(const std::string& name, ScriptCommand fn) { scriptCommands_[name] = std::move(fn); }
+    using ScriptCommand =
+        std::function<bool(Engine&, const std::vector<std::string>& args, std::string& error)>;
+    void addScriptCommand(const std::string& name, ScriptCommand fn) {
+        scriptCommands_[name] = std::move(fn);
+    }
     const ScriptCommand* scriptCommand(const std::string& name) const;
     // Called after `teleport` moved an object (physics puts its body at rest).
     std::vector<std::function<void(GameObject&)>> onTeleport;
     // The event system's click on an element (UI toolkit); false + error when nothing received it.
     std::function<bool(GameObject&, std::string& error)> click;
 
-private:
+  private:
     EngineOptions options_;
     World world_;
     std::unique_ptr<SaveStore> store_;
@@ -89,4 +92,4 @@ private:
     bool paused_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -13,7 +13,7 @@ class Component;
 // Runs an automation script against the real game: 0 when every expect
 // held, 1 when one failed, 2 on a script or scene load error.
 class ScriptRunner {
-public:
+  public:
     explicit ScriptRunner(Engine& engine) : engine_(engine) {}
     int runFile(const std::string& path);
     int runText(const std::string& text, const std::string& label);
@@ -27,7 +27,7 @@ public:
                         std::string& error);
     static std::string show(const nlohmann::json& v);
 
-private:
+  private:
     bool exec(const std::vector<std::string>& t, int line, std::string& error);
     void fail(int line, const std::string& what);
     void runFrames(int n);
@@ -43,4 +43,4 @@ private:
     size_t logMark_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -25,7 +25,7 @@ enum HookBits : unsigned {
 };
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
@@ -86,7 +86,7 @@ public:
     unsigned hooks() const { return hooks_; }
     bool started() const { return started_; }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
@@ -95,19 +95,22 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+    bool enabledCalled_ = false; // onEnable ran without a matching onDisable
     bool destroyed_ = false;
     int startOrder_ = -1;
 };
 
-template <class T>
-constexpr unsigned hookBitsOf() {
+template <class T> constexpr unsigned hookBitsOf() {
     unsigned bits = 0;
-    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) bits |= HookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) bits |= HookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) bits |= HookLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::onGUI), void (Component::*)()>) bits |= HookGui;
+    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>)
+        bits |= HookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
+        bits |= HookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
+        bits |= HookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onGUI), void (Component::*)()>)
+        bits |= HookGui;
     return bits;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -14,12 +14,12 @@ class GameObject;
 // files call a registered operation of a component; code adds listeners.
 // A binding without its own argument receives the event's value.
 class EventList {
-public:
+  public:
     struct Binding {
         Ref<GameObject> target;
         std::string component;
         std::string op;
-        nlohmann::json arg;  // null: pass the event's value, if any
+        nlohmann::json arg; // null: pass the event's value, if any
     };
 
     void addListener(std::function<void()> fn) {
@@ -33,12 +33,13 @@ public:
 
     void invoke(const nlohmann::json& value = nullptr) const;
 
-    void readBindings(const nlohmann::json& j, const std::function<GameObject*(const nlohmann::json&)>& resolve);
+    void readBindings(const nlohmann::json& j,
+                      const std::function<GameObject*(const nlohmann::json&)>& resolve);
     nlohmann::json writeBindings(const std::function<nlohmann::json(const GameObject*)>& write) const;
 
-private:
+  private:
     std::vector<Binding> bindings_;
     std::vector<std::function<void(const nlohmann::json&)>> listeners_;
 };
 
-}  // namespace eng
+} // namespace eng

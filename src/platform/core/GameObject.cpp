@@ -17,21 +17,25 @@ GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject()->activeSelf_) return false;
+        if (!t->gameObject()->activeSelf_)
+            return false;
     return !destroyed_;
 }
 
 void GameObject::setActive(bool on) {
-    if (on == activeSelf_) return;
+    if (on == activeSelf_)
+        return;
     bool was = activeInHierarchy();
     activeSelf_ = on;
     bool now = activeInHierarchy();
-    if (was != now) world_->activeChanged(*this, now);
+    if (was != now)
+        world_->activeChanged(*this, now);
 }
 
 std::string GameObject::path() const {
     std::string p = name_;
-    for (Transform* t = transform_->parent(); t; t = t->parent()) p = t->gameObject()->name() + "/" + p;
+    for (Transform* t = transform_->parent(); t; t = t->parent())
+        p = t->gameObject()->name() + "/" + p;
     return p;
 }
 
@@ -46,14 +50,16 @@ Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type
 }
 
 Component* GameObject::addComponent(const TypeInfo& type) {
-    if (!type.create) return nullptr;
+    if (!type.create)
+        return nullptr;
     return attach(type.create(), &type, type.hooks);
 }
 
 Component* GameObject::getComponent(std::string_view typeName) const {
     for (auto& c : components_)
-        if (!c->destroyed_ && c->type_ && c->type_->name == typeName) return c.get();
+        if (!c->destroyed_ && c->type_ && c->type_->name == typeName)
+            return c.get();
     return nullptr;
 }
 
-}  // namespace eng
+} // namespace eng

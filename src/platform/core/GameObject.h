@@ -9,7 +9,7 @@
 namespace eng {
 
 class GameObject : public Object {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
@@ -43,7 +43,7 @@ public:
     bool survivesSceneLoad() const { return survives_; }
     bool destroyed() const { return destroyed_; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     Component* attach(std::unique_ptr<Component> c, const TypeInfo* type, unsigned hooks);
@@ -55,65 +55,71 @@ private:
     bool activeSelf_ = true;
     bool survives_ = false;
     bool destroyed_ = false;
-    bool awakeDone_ = false;  // created hooks ran (deferred while inactive)
+    bool awakeDone_ = false; // created hooks ran (deferred while inactive)
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-template <class T, class... Args>
-T* GameObject::addComponent(Args&&... args) {
+template <class T, class... Args> T* GameObject::addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     attach(std::move(c), nullptr, hookBitsOf<T>());
     return raw;
 }
 
-template <class T>
-T* GameObject::getComponent() const {
+template <class T> T* GameObject::getComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
+            return t;
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> GameObject::getComponents() const {
+template <class T> std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
+            out.push_back(t);
     return out;
 }
 
-template <class T>
-T* GameObject::getComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy()) return nullptr;
-    if (T* t = getComponent<T>()) return t;
+template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy())
+        return nullptr;
+    if (T* t = getComponent<T>())
+        return t;
     for (Transform* child : transform_->children())
-        if (T* t = child->gameObject()->getComponentInChildren<T>(includeInactive)) return t;
+        if (T* t = child->gameObject()->getComponentInChildren<T>(includeInactive))
+            return t;
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     transform_->walk([&](Transform& t) {
         GameObject* go = t.gameObject();
-        if (!includeInactive && !go->activeInHierarchy()) return;
-        for (T* c : go->getComponents<T>()) out.push_back(c);
+        if (!includeInactive && !go->activeInHierarchy())
+            return;
+        for (T* c : go->getComponents<T>())
+            out.push_back(c);
     });
     return out;
 }
 
-template <class T>
-T* GameObject::getComponentInParent() const {
+template <class T> T* GameObject::getComponentInParent() const {
     for (Transform* t = transform_; t; t = t->parent())
-        if (T* c = t->gameObject()->getComponent<T>()) return c;
+        if (T* c = t->gameObject()->getComponent<T>())
+            return c;
     return nullptr;
 }
 
-template <class T> T* Component::getComponent() const { return gameObject_->getComponent<T>(); }
+template <class T> T* Component::getComponent() const {
+    return gameObject_->getComponent<T>();
+}
 template <class T> T* Component::getComponentInChildren(bool includeInactive) const {
     return gameObject_->getComponentInChildren<T>(includeInactive);
 }
-template <class T> T* Component::getComponentInParent() const { return gameObject_->getComponentInParent<T>(); }
+template <class T> T* Component::getComponentInParent() const {
+    return gameObject_->getComponentInParent<T>();
+}
 
-}  // namespace eng
+} // namespace eng

@@ -21,14 +21,18 @@ LogState& state() {
 constexpr size_t kHistory = 4096;
 const char* levelName(LogLevel l) {
     switch (l) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
-}  // namespace
+} // namespace
 
 namespace detail {
 std::string format(const char* fmt, ...) {
@@ -39,21 +43,25 @@ std::string format(const char* fmt, ...) {
     int n = std::vsnprintf(nullptr, 0, fmt, copy);
     va_end(copy);
     std::string out(n > 0 ? size_t(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, args);
+    if (n > 0)
+        std::vsnprintf(out.data(), out.size() + 1, fmt, args);
     va_end(args);
     return out;
 }
-}  // namespace detail
+} // namespace detail
 
 void Log::write(LogLevel level, std::string_view message) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     std::string line = std::string("[") + levelName(level) + "] " + std::string(message);
     s.history.push_back(line);
-    if (s.history.size() > kHistory) s.history.pop_front();
+    if (s.history.size() > kHistory)
+        s.history.pop_front();
     ++s.total;
-    if (level < s.minLevel) return;
-    if (!s.quiet) std::fprintf(stderr, "%s\n", line.c_str());
+    if (level < s.minLevel)
+        return;
+    if (!s.quiet)
+        std::fprintf(stderr, "%s\n", line.c_str());
     if (s.file) {
         std::fprintf(s.file, "%s\n", line.c_str());
         std::fflush(s.file);
@@ -63,19 +71,25 @@ void Log::write(LogLevel level, std::string_view message) {
 void Log::setFile(const std::string& path) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
+    if (s.file)
+        std::fclose(s.file);
     s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
 }
 
-void Log::setMinLevel(LogLevel level) { state().minLevel = level; }
-void Log::setQuiet(bool quiet) { state().quiet = quiet; }
+void Log::setMinLevel(LogLevel level) {
+    state().minLevel = level;
+}
+void Log::setQuiet(bool quiet) {
+    state().quiet = quiet;
+}
 
 std::vector<std::string> Log::linesSince(size_t since) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     std::vector<std::string> out;
     size_t first = s.total - s.history.size();
-    for (size_t i = std::max(since, first); i < s.total; ++i) out.push_back(s.history[i - first]);
+    for (size_t i = std::max(since, first); i < s.total; ++i)
+        out.push_back(s.history[i - first]);
     return out;
 }
 
@@ -85,4 +99,4 @@ size_t Log::lineCount() {
     return s.total;
 }
 
-}  // namespace eng
+} // namespace eng

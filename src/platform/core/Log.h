@@ -11,11 +11,11 @@ enum class LogLevel { Debug, Info, Warning, Error };
 // The engine log: stderr, optionally a file, and a short in-memory history
 // that scripts and tests read back.
 class Log {
-public:
+  public:
     static void write(LogLevel level, std::string_view message);
     static void setFile(const std::string& path);
     static void setMinLevel(LogLevel level);
-    static void setQuiet(bool quiet);  // keep history, skip stderr
+    static void setQuiet(bool quiet); // keep history, skip stderr
     // Lines written since the counter was at `since` (history is capped).
     static std::vector<std::string> linesSince(size_t since);
     static size_t lineCount();
@@ -25,7 +25,7 @@ namespace detail {
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 }
 
-}  // namespace eng
+} // namespace eng
 
 #define ENG_LOG(level, ...) ::eng::Log::write(level, ::eng::detail::format(__VA_ARGS__))
 #define LOG_DEBUG(...) ENG_LOG(::eng::LogLevel::Debug, __VA_ARGS__)

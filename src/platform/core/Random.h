@@ -7,12 +7,12 @@ namespace eng {
 // Seedable game random. Float ranges include both ends; integer ranges
 // exclude the upper bound.
 class Random {
-public:
+  public:
     static void seed(uint32_t s);
     static float range(float minInclusive, float maxInclusive);
     static int range(int minInclusive, int maxExclusive);
-    static float value();  // [0, 1]
+    static float value(); // [0, 1]
     static std::mt19937& engine();
 };
 
-}  // namespace eng
+} // namespace eng

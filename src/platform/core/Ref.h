@@ -10,7 +10,7 @@ struct LifeToken {
 };
 
 class Object {
-public:
+  public:
     Object() : token_(std::make_shared<LifeToken>()) {}
     virtual ~Object() { token_->alive = false; }
     Object(const Object&) = delete;
@@ -19,7 +19,7 @@ public:
     bool alive() const { return token_->alive; }
     unsigned long long instanceId() const { return id_; }
 
-protected:
+  protected:
     void markDead() { token_->alive = false; }
     friend class World;
     std::shared_ptr<LifeToken> token_;
@@ -27,9 +27,8 @@ protected:
 };
 
 // A weak reference to an engine object (game object or component).
-template <class T>
-class Ref {
-public:
+template <class T> class Ref {
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { reset(p); }
@@ -50,9 +49,9 @@ public:
     T* ptrUnchecked() const { return ptr_; }
     const std::shared_ptr<LifeToken>& token() const { return token_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> token_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -6,17 +6,20 @@ namespace eng {
 
 const FieldInfo* RecordInfo::field(std::string_view n) const {
     for (auto& f : fields)
-        if (f.name == n) return &f;
+        if (f.name == n)
+            return &f;
     return nullptr;
 }
 const FieldInfo* TypeInfo::field(std::string_view n) const {
     for (auto& f : fields)
-        if (f.name == n) return &f;
+        if (f.name == n)
+            return &f;
     return nullptr;
 }
 const OpInfo* TypeInfo::op(std::string_view n) const {
     for (auto& o : ops)
-        if (o.name == n) return &o;
+        if (o.name == n)
+            return &o;
     return nullptr;
 }
 
@@ -37,23 +40,30 @@ const TypeInfo* Registry::findByTypeId(const char* mangled) const {
 
 std::vector<std::string> Registry::typeNames() const {
     std::vector<std::string> out;
-    for (auto& [n, _] : types_) out.push_back(n);
+    for (auto& [n, _] : types_)
+        out.push_back(n);
     return out;
 }
 
 void registerCore(Registry& r) {
-    if (!r.once("core")) return;
+    if (!r.once("core"))
+        return;
     r.add<Transform>("Transform")
-        .property<Vec3>("position", [](const Transform& t) { return t.position(); },
-                        [](Transform& t, const Vec3& v) { t.setPosition(v); })
-        .property<Vec3>("rotation", [](const Transform& t) { return t.eulerAngles(); },
-                        [](Transform& t, const Vec3& v) { t.setEulerAngles(v); })
-        .property<Vec3>("localPosition", [](const Transform& t) { return t.localPosition(); },
-                        [](Transform& t, const Vec3& v) { t.setLocalPosition(v); })
-        .property<Vec3>("localEulerAngles", [](const Transform& t) { return t.localEulerAngles(); },
-                        [](Transform& t, const Vec3& v) { t.setLocalEulerAngles(v); })
-        .property<Vec3>("localScale", [](const Transform& t) { return t.localScale(); },
-                        [](Transform& t, const Vec3& v) { t.setLocalScale(v); });
+        .property<Vec3>(
+            "position", [](const Transform& t) { return t.position(); },
+            [](Transform& t, const Vec3& v) { t.setPosition(v); })
+        .property<Vec3>(
+            "rotation", [](const Transform& t) { return t.eulerAngles(); },
+            [](Transform& t, const Vec3& v) { t.setEulerAngles(v); })
+        .property<Vec3>(
+            "localPosition", [](const Transform& t) { return t.localPosition(); },
+            [](Transform& t, const Vec3& v) { t.setLocalPosition(v); })
+        .property<Vec3>(
+            "localEulerAngles", [](const Transform& t) { return t.localEulerAngles(); },
+            [](Transform& t, const Vec3& v) { t.setLocalEulerAngles(v); })
+        .property<Vec3>(
+            "localScale", [](const Transform& t) { return t.localScale(); },
+            [](Transform& t, const Vec3& v) { t.setLocalScale(v); });
 }
 
-}  // namespace eng
+} // namespace eng

@@ -36,8 +36,8 @@ enum class FieldKind { Int, Float, Bool, String, Vector, Color, Ref, List, Recor
 struct FieldInfo {
     std::string name;
     FieldKind kind;
-    FieldKind elementKind = FieldKind::Int;  // for lists
-    int vectorSize = 0;                      // for vectors/colours
+    FieldKind elementKind = FieldKind::Int; // for lists
+    int vectorSize = 0;                     // for vectors/colours
     std::function<void(void*, const json&, const FieldContext&)> set;
     std::function<json(const void*, const FieldContext&)> get;
 };
@@ -65,82 +65,113 @@ struct TypeInfo {
     const OpInfo* op(std::string_view n) const;
 };
 
-template <class T> struct FieldCodec;  // json <-> T
+template <class T> struct FieldCodec; // json <-> T
 
-template <class R> struct RecordRegistration {
-    static inline RecordInfo* info = nullptr;
-};
+template <class R> struct RecordRegistration { static inline RecordInfo* info = nullptr; };
 
 namespace detail {
 template <class T> struct IsVector : std::false_type {};
 template <class T> struct IsVector<std::vector<T>> : std::true_type { using Elem = T; };
 template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
-}  // namespace detail
+} // namespace detail
 
 template <class T> constexpr FieldKind fieldKindOf() {
-    if constexpr (std::is_same_v<T, bool>) return FieldKind::Bool;
-    else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) return FieldKind::Int;
-    else if constexpr (std::is_floating_point_v<T>) return FieldKind::Float;
-    else if constexpr (std::is_same_v<T, std::string>) return FieldKind::String;
+    if constexpr (std::is_same_v<T, bool>)
+        return FieldKind::Bool;
+    else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>)
+        return FieldKind::Int;
+    else if constexpr (std::is_floating_point_v<T>)
+        return FieldKind::Float;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return FieldKind::String;
     else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> ||
-                       std::is_same_v<T, Quat>) return FieldKind::Vector;
-    else if constexpr (std::is_same_v<T, Color>) return FieldKind::Color;
-    else if constexpr (detail::IsRef<T>::value || std::is_pointer_v<T>) return FieldKind::Ref;
-    else if constexpr (std::is_same_v<T, EventList>) return FieldKind::Event;
-    else if constexpr (detail::IsVector<T>::value) return FieldKind::List;
-    else return FieldKind::Record;
+                       std::is_same_v<T, Quat>)
+        return FieldKind::Vector;
+    else if constexpr (std::is_same_v<T, Color>)
+        return FieldKind::Color;
+    else if constexpr (detail::IsRef<T>::value || std::is_pointer_v<T>)
+        return FieldKind::Ref;
+    else if constexpr (std::is_same_v<T, EventList>)
+        return FieldKind::Event;
+    else if constexpr (detail::IsVector<T>::value)
+        return FieldKind::List;
+    else
+        return FieldKind::Record;
 }
 template <class T> constexpr int vectorSizeOf() {
-    if constexpr (std::is_same_v<T, Vec2>) return 2;
-    else if constexpr (std::is_same_v<T, Vec3> || std::is_same_v<T, Quat>) return 3;
-    else if constexpr (std::is_same_v<T, Vec4> || std::is_same_v<T, Color>) return 4;
-    else return 0;
+    if constexpr (std::is_same_v<T, Vec2>)
+        return 2;
+    else if constexpr (std::is_same_v<T, Vec3> || std::is_same_v<T, Quat>)
+        return 3;
+    else if constexpr (std::is_same_v<T, Vec4> || std::is_same_v<T, Color>)
+        return 4;
+    else
+        return 0;
 }
 
 // ---- codecs -------------------------------------------------------------
 
-template <class T>
-struct FieldCodec {
+template <class T> struct FieldCodec {
     static void read(T& out, const json& j, const FieldContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (j.is_boolean()) out = j.get<bool>();
-            else if (j.is_number()) out = j.get<double>() != 0.0;
-            else throw FieldError("expected true or false");
+            if (j.is_boolean())
+                out = j.get<bool>();
+            else if (j.is_number())
+                out = j.get<double>() != 0.0;
+            else
+                throw FieldError("expected true or false");
         } else if constexpr (std::is_enum_v<T>) {
-            if (!j.is_number_integer()) throw FieldError("expected an integer");
+            if (!j.is_number_integer())
+                throw FieldError("expected an integer");
             out = static_cast<T>(j.get<long long>());
         } else if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number()) throw FieldError("expected an integer");
+            if (!j.is_number())
+                throw FieldError("expected an integer");
             double d = j.get<double>();
-            if (d != std::floor(d)) throw FieldError("expected an integer, got a fraction");
+            if (d != std::floor(d))
+                throw FieldError("expected an integer, got a fraction");
             out = static_cast<T>(d);
         } else if constexpr (std::is_floating_point_v<T>) {
-            if (!j.is_number()) throw FieldError("expected a number");
+            if (!j.is_number())
+                throw FieldError("expected a number");
             out = static_cast<T>(j.get<double>());
         } else if constexpr (std::is_same_v<T, std::string>) {
-            if (j.is_string()) out = j.get<std::string>();
-            else if (j.is_number()) out = j.dump();
-            else throw FieldError("expected a string");
+            if (j.is_string())
+                out = j.get<std::string>();
+            else if (j.is_number())
+                out = j.dump();
+            else
+                throw FieldError("expected a string");
         } else if constexpr (vectorSizeOf<T>() > 0) {
             constexpr int n = vectorSizeOf<T>();
             if (!j.is_array() || (int(j.size()) != n && !(std::is_same_v<T, Color> && j.size() == 3)))
                 throw FieldError("expected an array of " + std::to_string(n) + " numbers");
             float v[4] = {0, 0, 0, 1};
             for (size_t i = 0; i < j.size(); ++i) {
-                if (!j[i].is_number()) throw FieldError("expected numbers in the array");
+                if (!j[i].is_number())
+                    throw FieldError("expected numbers in the array");
                 v[i] = j[i].get<float>();
             }
-            if constexpr (std::is_same_v<T, Vec2>) out = {v[0], v[1]};
-            else if constexpr (std::is_same_v<T, Vec3>) out = {v[0], v[1], v[2]};
-            else if constexpr (std::is_same_v<T, Vec4>) out = {v[0], v[1], v[2], v[3]};
-            else if constexpr (std::is_same_v<T, Quat>) out = Quat::euler(v[0], v[1], v[2]);
-            else out = Color{v[0], v[1], v[2], v[3]};
+            if constexpr (std::is_same_v<T, Vec2>)
+                out = {v[0], v[1]};
+            else if constexpr (std::is_same_v<T, Vec3>)
+                out = {v[0], v[1], v[2]};
+            else if constexpr (std::is_same_v<T, Vec4>)
+                out = {v[0], v[1], v[2], v[3]};
+            else if constexpr (std::is_same_v<T, Quat>)
+                out = Quat::euler(v[0], v[1], v[2]);
+            else
+                out = Color{v[0], v[1], v[2], v[3]};
         } else if constexpr (detail::IsRef<T>::value) {
             using Target = typename detail::IsRef<T>::Target;
-            if (j.is_null()) { out = nullptr; return; }
+            if (j.is_null()) {
+                out = nullptr;
+                return;
+            }
             GameObject* go = ctx.resolveObject ? ctx.resolveObject(j) : nullptr;
-            if (!go) throw FieldError("reference to a missing object: " + j.dump());
+            if (!go)
+                throw FieldError("reference to a missing object: " + j.dump());
             if constexpr (std::is_same_v<Target, GameObject>) {
                 out = go;
             } else {
@@ -151,14 +182,16 @@ struct FieldCodec {
                 } else {
                     c = go->getComponent<Target>();
                 }
-                if (!c) throw FieldError("object '" + go->name() + "' has no component of the field's type");
+                if (!c)
+                    throw FieldError("object '" + go->name() + "' has no component of the field's type");
                 out = c;
             }
         } else if constexpr (std::is_same_v<T, EventList>) {
             out.readBindings(j, ctx.resolveObject);
         } else if constexpr (detail::IsVector<T>::value) {
             using Elem = typename detail::IsVector<T>::Elem;
-            if (!j.is_array()) throw FieldError("expected a list");
+            if (!j.is_array())
+                throw FieldError("expected a list");
             out.clear();
             out.reserve(j.size());
             for (size_t i = 0; i < j.size(); ++i) {
@@ -172,11 +205,14 @@ struct FieldCodec {
             }
         } else {
             RecordInfo* info = RecordRegistration<T>::info;
-            if (!info) throw FieldError("record type is not registered");
-            if (!j.is_object()) throw FieldError("expected an object for record " + info->name);
+            if (!info)
+                throw FieldError("record type is not registered");
+            if (!j.is_object())
+                throw FieldError("expected an object for record " + info->name);
             for (auto it = j.begin(); it != j.end(); ++it) {
                 const FieldInfo* f = info->field(it.key());
-                if (!f) throw FieldError("unknown field '" + it.key() + "' of record " + info->name);
+                if (!f)
+                    throw FieldError("unknown field '" + it.key() + "' of record " + info->name);
                 try {
                     f->set(&out, it.value(), ctx);
                 } catch (const FieldError& err) {
@@ -187,28 +223,40 @@ struct FieldCodec {
     }
 
     static json write(const T& v, const FieldContext& ctx) {
-        if constexpr (std::is_same_v<T, bool>) return v;
-        else if constexpr (std::is_enum_v<T>) return static_cast<long long>(v);
-        else if constexpr (std::is_integral_v<T> || std::is_floating_point_v<T>) return v;
-        else if constexpr (std::is_same_v<T, std::string>) return v;
-        else if constexpr (std::is_same_v<T, Vec2>) return json::array({v.x, v.y});
-        else if constexpr (std::is_same_v<T, Vec3>) return json::array({v.x, v.y, v.z});
-        else if constexpr (std::is_same_v<T, Vec4>) return json::array({v.x, v.y, v.z, v.w});
+        if constexpr (std::is_same_v<T, bool>)
+            return v;
+        else if constexpr (std::is_enum_v<T>)
+            return static_cast<long long>(v);
+        else if constexpr (std::is_integral_v<T> || std::is_floating_point_v<T>)
+            return v;
+        else if constexpr (std::is_same_v<T, std::string>)
+            return v;
+        else if constexpr (std::is_same_v<T, Vec2>)
+            return json::array({v.x, v.y});
+        else if constexpr (std::is_same_v<T, Vec3>)
+            return json::array({v.x, v.y, v.z});
+        else if constexpr (std::is_same_v<T, Vec4>)
+            return json::array({v.x, v.y, v.z, v.w});
         else if constexpr (std::is_same_v<T, Quat>) {
             Vec3 e = v.eulerAngles();
             return json::array({e.x, e.y, e.z});
-        } else if constexpr (std::is_same_v<T, Color>) return json::array({v.r, v.g, v.b, v.a});
+        } else if constexpr (std::is_same_v<T, Color>)
+            return json::array({v.r, v.g, v.b, v.a});
         else if constexpr (detail::IsRef<T>::value) {
             using Target = typename detail::IsRef<T>::Target;
             auto* p = v.get();
-            if (!p) return nullptr;
+            if (!p)
+                return nullptr;
             const GameObject* go;
-            if constexpr (std::is_same_v<Target, GameObject>) go = p;
-            else go = p->gameObject();
+            if constexpr (std::is_same_v<Target, GameObject>)
+                go = p;
+            else
+                go = p->gameObject();
             json out = ctx.writeObject ? ctx.writeObject(go) : json(go->name());
             if constexpr (!std::is_same_v<Target, GameObject>) {
                 if (!p->typeName().empty()) {
-                    if (!out.is_object()) out = json{{"ref", out}};
+                    if (!out.is_object())
+                        out = json{{"ref", out}};
                     out["component"] = p->typeName();
                 }
             }
@@ -217,25 +265,27 @@ struct FieldCodec {
             return v.writeBindings(ctx.writeObject);
         } else if constexpr (detail::IsVector<T>::value) {
             json arr = json::array();
-            for (const auto& e : v) arr.push_back(FieldCodec<typename detail::IsVector<T>::Elem>::write(e, ctx));
+            for (const auto& e : v)
+                arr.push_back(FieldCodec<typename detail::IsVector<T>::Elem>::write(e, ctx));
             return arr;
         } else {
             RecordInfo* info = RecordRegistration<T>::info;
             json obj = json::object();
             if (info)
-                for (auto& f : info->fields) obj[f.name] = f.get(&v, ctx);
+                for (auto& f : info->fields)
+                    obj[f.name] = f.get(&v, ctx);
             return obj;
         }
     }
 };
 
-template <class Owner, class T>
-FieldInfo makeField(const std::string& name, T Owner::*member) {
+template <class Owner, class T> FieldInfo makeField(const std::string& name, T Owner::*member) {
     FieldInfo f;
     f.name = name;
     f.kind = fieldKindOf<T>();
     f.vectorSize = vectorSizeOf<T>();
-    if constexpr (detail::IsVector<T>::value) f.elementKind = fieldKindOf<typename detail::IsVector<T>::Elem>();
+    if constexpr (detail::IsVector<T>::value)
+        f.elementKind = fieldKindOf<typename detail::IsVector<T>::Elem>();
     f.set = [member](void* obj, const json& j, const FieldContext& ctx) {
         FieldCodec<T>::read(static_cast<Owner*>(obj)->*member, j, ctx);
     };
@@ -245,24 +295,22 @@ FieldInfo makeField(const std::string& name, T Owner::*member) {
     return f;
 }
 
-template <class R>
-class RecordBuilder {
-public:
+template <class R> class RecordBuilder {
+  public:
     explicit RecordBuilder(RecordInfo& info) : info_(info) {}
     template <class T> RecordBuilder& field(const std::string& name, T R::*member) {
         info_.fields.push_back(makeField<R>(name, member));
         return *this;
     }
 
-private:
+  private:
     RecordInfo& info_;
 };
 
 namespace detail {
 template <class A> using Bare = std::remove_cv_t<std::remove_reference_t<A>>;
 
-template <class A>
-Bare<A> readArg(const json& j, const FieldContext& ctx) {
+template <class A> Bare<A> readArg(const json& j, const FieldContext& ctx) {
     using B = Bare<A>;
     if constexpr (std::is_pointer_v<B>) {
         using Target = std::remove_pointer_t<B>;
@@ -275,11 +323,10 @@ Bare<A> readArg(const json& j, const FieldContext& ctx) {
         return v;
     }
 }
-}  // namespace detail
+} // namespace detail
 
-template <class C>
-class TypeBuilder {
-public:
+template <class C> class TypeBuilder {
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class T> TypeBuilder& field(const std::string& name, T C::*member) {
@@ -319,7 +366,7 @@ public:
         });
     }
 
-private:
+  private:
     template <class R, class F> static json callAndWrap(F&& f) {
         if constexpr (std::is_void_v<R>) {
             f();
@@ -328,7 +375,8 @@ private:
             return FieldCodec<detail::Bare<R>>::write(f(), FieldContext{});
         }
     }
-    template <class R, class F> TypeBuilder& addOp(const std::string& name, bool hasArg, FieldKind kind, F&& f) {
+    template <class R, class F>
+    TypeBuilder& addOp(const std::string& name, bool hasArg, FieldKind kind, F&& f) {
         OpInfo o;
         o.name = name;
         o.hasArg = hasArg;
@@ -343,7 +391,7 @@ private:
 };
 
 class Registry {
-public:
+  public:
     static Registry& instance();
 
     // Registers component type C under `name` and returns a builder for its
@@ -376,7 +424,7 @@ public:
     // Guard for the per-folder register functions, which may run twice in tests.
     bool once(const std::string& folder) { return onceDone_.insert({folder, true}).second; }
 
-private:
+  private:
     std::map<std::string, TypeInfo, std::less<>> types_;
     std::map<std::string, RecordInfo, std::less<>> records_;
     std::map<std::string, TypeInfo*, std::less<>> byTypeIndex_;
@@ -387,4 +435,4 @@ private:
 // Engine-side component types of the core (Transform).
 void registerCore(Registry& r);
 
-}  // namespace eng
+} // namespace eng

@@ -35,22 +35,26 @@ struct PendingFields {
 struct Builder {
     World& world;
     std::string label;
-    std::vector<GameObject*> made;       // roots made by this file
-    GameObject* templateRoot = nullptr;  // set for templates
+    std::vector<GameObject*> made;      // roots made by this file
+    GameObject* templateRoot = nullptr; // set for templates
     std::vector<PendingFields> pending;
 
     GameObject* resolvePath(const std::string& path) const {
         if (templateRoot) {
-            if (path.empty() || path == ".") return templateRoot;
+            if (path.empty() || path == ".")
+                return templateRoot;
             Transform* t = templateRoot->transform()->find(path);
             return t ? t->gameObject() : nullptr;
         }
         size_t slash = path.find('/');
         std::string first = path.substr(0, slash);
         for (GameObject* r : made) {
-            if (r->name() != first) continue;
-            if (slash == std::string::npos) return r;
-            if (Transform* t = r->transform()->find(path.substr(slash + 1))) return t->gameObject();
+            if (r->name() != first)
+                continue;
+            if (slash == std::string::npos)
+                return r;
+            if (Transform* t = r->transform()->find(path.substr(slash + 1)))
+                return t->gameObject();
         }
         // Objects that survive scene loads, or anything else already in the world.
         return world.findPath(path);
@@ -59,7 +63,8 @@ struct Builder {
     FieldContext context() const {
         FieldContext ctx;
         ctx.resolveObject = [this](const json& j) -> GameObject* {
-            if (j.is_string()) return resolvePath(j.get<std::string>());
+            if (j.is_string())
+                return resolvePath(j.get<std::string>());
             if (j.is_object() && j.contains("ref") && j["ref"].is_string())
                 return resolvePath(j["ref"].get<std::string>());
             return nullptr;
@@ -75,50 +80,68 @@ struct Builder {
     }
 
     GameObject* buildObject(const json& o, Transform* parent, const std::string& parentPath) {
-        if (!o.is_object()) throw BuildError(label + ": an object entry is not a JSON object");
+        if (!o.is_object())
+            throw BuildError(label + ": an object entry is not a JSON object");
         std::string name = o.value("name", std::string("GameObject"));
-        if (!o.contains("name") && o.contains("template")) name = o["template"].get<std::string>();
-        std::string where = label + ": object '" + (parentPath.empty() ? name : parentPath + "/" + name) + "'";
-        static const char* known[] = {"name", "tag", "active", "layer", "position", "rotation", "scale",
-                                      "template", "model", "components", "children", "surviveLoads"};
+        if (!o.contains("name") && o.contains("template"))
+            name = o["template"].get<std::string>();
+        std::string where =
+            label + ": object '" + (parentPath.empty() ? name : parentPath + "/" + name) + "'";
+        static const char* known[] = {"name",     "tag",        "active",   "layer",
+                                      "position", "rotation",   "scale",    "template",
+                                      "model",    "components", "children", "surviveLoads"};
         for (auto it = o.begin(); it != o.end(); ++it) {
             bool ok = false;
-            for (const char* k : known) ok |= it.key() == k;
-            if (!ok) throw BuildError(where + ": unknown key '" + it.key() + "'");
+            for (const char* k : known)
+                ok |= it.key() == k;
+            if (!ok)
+                throw BuildError(where + ": unknown key '" + it.key() + "'");
         }
 
         GameObject* go = nullptr;
         if (o.contains("template")) {
-            if (!o["template"].is_string()) throw BuildError(where + ": 'template' must be a name");
+            if (!o["template"].is_string())
+                throw BuildError(where + ": 'template' must be a name");
             std::string err;
             go = SceneFile::instantiateTemplate(world, o["template"].get<std::string>(), parent, err);
-            if (!go) throw BuildError(where + ": " + err);
-            if (o.contains("name")) go->setName(name);
+            if (!go)
+                throw BuildError(where + ": " + err);
+            if (o.contains("name"))
+                go->setName(name);
         } else {
             go = world.createObject(name, parent);
         }
-        if (!parent) made.push_back(go);
+        if (!parent)
+            made.push_back(go);
         std::string path = parentPath.empty() ? go->name() : parentPath + "/" + go->name();
 
         if (o.contains("tag")) {
-            if (!o["tag"].is_string()) throw BuildError(where + ": 'tag' must be a string");
+            if (!o["tag"].is_string())
+                throw BuildError(where + ": 'tag' must be a string");
             go->setTag(o["tag"].get<std::string>());
         }
         if (o.contains("layer")) {
-            if (!o["layer"].is_number_integer()) throw BuildError(where + ": 'layer' must be an integer");
+            if (!o["layer"].is_number_integer())
+                throw BuildError(where + ": 'layer' must be an integer");
             go->setLayer(o["layer"].get<int>());
         }
         Transform* t = go->transform();
-        if (o.contains("position")) t->setLocalPosition(readVec3(o["position"], "position", where));
-        if (o.contains("rotation")) t->setLocalRotation(Quat::euler(readVec3(o["rotation"], "rotation", where)));
-        if (o.contains("scale")) t->setLocalScale(readVec3(o["scale"], "scale", where));
+        if (o.contains("position"))
+            t->setLocalPosition(readVec3(o["position"], "position", where));
+        if (o.contains("rotation"))
+            t->setLocalRotation(Quat::euler(readVec3(o["rotation"], "rotation", where)));
+        if (o.contains("scale"))
+            t->setLocalScale(readVec3(o["scale"], "scale", where));
         if (o.contains("active")) {
-            if (!o["active"].is_boolean()) throw BuildError(where + ": 'active' must be true or false");
+            if (!o["active"].is_boolean())
+                throw BuildError(where + ": 'active' must be true or false");
             go->setActive(o["active"].get<bool>());
         }
-        if (o.value("surviveLoads", false)) world.dontDestroyOnLoad(go);
+        if (o.value("surviveLoads", false))
+            world.dontDestroyOnLoad(go);
         if (o.contains("model")) {
-            if (!o["model"].is_string()) throw BuildError(where + ": 'model' must be an asset path");
+            if (!o["model"].is_string())
+                throw BuildError(where + ": 'model' must be an asset path");
             if (!SceneFile::modelLoader) {
                 LOG_WARN("%s: models are not available in this mode; '%s' skipped", where.c_str(),
                          o["model"].get<std::string>().c_str());
@@ -130,26 +153,33 @@ struct Builder {
         }
         if (o.contains("components")) {
             const json& comps = o["components"];
-            if (!comps.is_array()) throw BuildError(where + ": 'components' must be a list");
+            if (!comps.is_array())
+                throw BuildError(where + ": 'components' must be a list");
             for (const json& c : comps) {
                 if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                     throw BuildError(where + ": a component entry needs a \"type\"");
                 std::string type = c["type"].get<std::string>();
                 for (auto it = c.begin(); it != c.end(); ++it)
                     if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled")
-                        throw BuildError(where + ": component '" + type + "': unknown key '" + it.key() + "'");
+                        throw BuildError(where + ": component '" + type + "': unknown key '" + it.key() +
+                                         "'");
                 const TypeInfo* info = Registry::instance().find(type);
-                if (!info) throw BuildError(where + ": unknown component type '" + type + "'");
+                if (!info)
+                    throw BuildError(where + ": unknown component type '" + type + "'");
                 Component* comp = nullptr;
-                if (type == "Transform") comp = t;
-                else if (o.contains("template")) comp = go->getComponent(type);
+                if (type == "Transform")
+                    comp = t;
+                else if (o.contains("template"))
+                    comp = go->getComponent(type);
                 if (!comp) {
-                    if (!info->create) throw BuildError(where + ": component type '" + type + "' cannot be added");
+                    if (!info->create)
+                        throw BuildError(where + ": component type '" + type + "' cannot be added");
                     comp = go->addComponent(*info);
                 }
                 if (c.contains("enabled")) {
                     if (!c["enabled"].is_boolean())
-                        throw BuildError(where + ": component '" + type + "': 'enabled' must be true or false");
+                        throw BuildError(where + ": component '" + type +
+                                         "': 'enabled' must be true or false");
                     comp->setEnabled(c["enabled"].get<bool>());
                 }
                 if (c.contains("fields")) {
@@ -157,7 +187,8 @@ struct Builder {
                         throw BuildError(where + ": component '" + type + "': 'fields' must be an object");
                     for (auto it = c["fields"].begin(); it != c["fields"].end(); ++it)
                         if (!info->field(it.key()))
-                            throw BuildError(where + ": component '" + type + "': unknown field '" + it.key() + "'");
+                            throw BuildError(where + ": component '" + type + "': unknown field '" +
+                                             it.key() + "'");
                     pending.push_back({comp, &c["fields"], where});
                 } else {
                     pending.push_back({comp, nullptr, where});
@@ -165,8 +196,10 @@ struct Builder {
             }
         }
         if (o.contains("children")) {
-            if (!o["children"].is_array()) throw BuildError(where + ": 'children' must be a list");
-            for (const json& child : o["children"]) buildObject(child, t, path);
+            if (!o["children"].is_array())
+                throw BuildError(where + ": 'children' must be a list");
+            for (const json& child : o["children"])
+                buildObject(child, t, path);
         }
         return go;
     }
@@ -181,27 +214,31 @@ struct Builder {
                     try {
                         f->set(p.component, it.value(), ctx);
                     } catch (const FieldError& e) {
-                        throw BuildError(p.objectPath + ": component '" + info->name + "': field '" + it.key() +
-                                         "': " + e.what());
+                        throw BuildError(p.objectPath + ": component '" + info->name + "': field '" +
+                                         it.key() + "': " + e.what());
                     } catch (const nlohmann::json::exception& e) {
-                        throw BuildError(p.objectPath + ": component '" + info->name + "': field '" + it.key() +
-                                         "': " + e.what());
+                        throw BuildError(p.objectPath + ": component '" + info->name + "': field '" +
+                                         it.key() + "': " + e.what());
                     }
                 }
             }
         }
-        for (auto& p : pending) p.component->onFieldsLoaded();
+        for (auto& p : pending)
+            p.component->onFieldsLoaded();
     }
 
     void discard() {
-        for (GameObject* go : made) world.destroyImmediate(go);
-        if (templateRoot) world.destroyImmediate(templateRoot);
+        for (GameObject* go : made)
+            world.destroyImmediate(go);
+        if (templateRoot)
+            world.destroyImmediate(templateRoot);
     }
 };
 
 const json* loadTemplate(const std::string& name, std::string& error) {
     auto& cache = templateCache();
-    if (auto it = cache.find(name); it != cache.end()) return &it->second;
+    if (auto it = cache.find(name); it != cache.end())
+        return &it->second;
     std::string rel = "templates/" + name + ".json";
     auto text = Files::readAsset(rel);
     if (!text) {
@@ -220,7 +257,7 @@ const json* loadTemplate(const std::string& name, std::string& error) {
     return &cache.emplace(name, std::move(parsed.doc)).first->second;
 }
 
-}  // namespace
+} // namespace
 
 SceneFile::Parsed SceneFile::parseText(const std::string& text, const std::string& label) {
     Parsed p;
@@ -253,7 +290,8 @@ bool SceneFile::build(World& world, const json& doc, const std::string& label, s
     try {
         if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
             throw BuildError(label + ": a scene needs an \"objects\" list");
-        for (const json& o : doc["objects"]) b.buildObject(o, nullptr, "");
+        for (const json& o : doc["objects"])
+            b.buildObject(o, nullptr, "");
         b.applyFields();
     } catch (const std::exception& e) {
         error = e.what();
@@ -280,7 +318,8 @@ bool SceneFile::replaceScene(World& world, const std::string& name, const json& 
 GameObject* SceneFile::instantiateTemplate(World& world, const std::string& name, Transform* parent,
                                            std::string& error, const Vec3* pos, const Quat* rot) {
     const json* doc = loadTemplate(name, error);
-    if (!doc) return nullptr;
+    if (!doc)
+        return nullptr;
     std::string label = "templates/" + name + ".json";
     Builder b{world, label, {}, nullptr, {}};
     world.beginBatch();
@@ -293,15 +332,21 @@ GameObject* SceneFile::instantiateTemplate(World& world, const std::string& name
         root = b.buildObject(rootOnly, nullptr, "");
         b.made.clear();
         b.templateRoot = root;
-        if (!children.is_array()) throw BuildError(label + ": 'children' must be a list");
-        for (const json& c : children) b.buildObject(c, root->transform(), root->name());
+        if (!children.is_array())
+            throw BuildError(label + ": 'children' must be a list");
+        for (const json& c : children)
+            b.buildObject(c, root->transform(), root->name());
         b.applyFields();
-        if (parent) root->transform()->setParent(parent, false);
-        if (pos) root->transform()->setPosition(*pos);
-        if (rot) root->transform()->setRotation(*rot);
+        if (parent)
+            root->transform()->setParent(parent, false);
+        if (pos)
+            root->transform()->setPosition(*pos);
+        if (rot)
+            root->transform()->setRotation(*rot);
     } catch (const std::exception& e) {
         error = e.what();
-        if (root) world.destroyImmediate(root);
+        if (root)
+            world.destroyImmediate(root);
         world.endBatch();
         return nullptr;
     }
@@ -314,7 +359,8 @@ GameObject* SceneFile::clone(World& world, GameObject& original, Transform* pare
     std::unordered_map<unsigned long long, GameObject*> map;
     std::vector<std::pair<Component*, Component*>> pairs;
     world.beginBatch();
-    std::function<GameObject*(GameObject&, Transform*)> copyTree = [&](GameObject& src, Transform* dstParent) {
+    std::function<GameObject*(GameObject&, Transform*)> copyTree = [&](GameObject& src,
+                                                                       Transform* dstParent) {
         GameObject* dst = world.createObject(src.name(), dstParent);
         map[src.instanceId()] = dst;
         dst->setTag(src.tag());
@@ -326,7 +372,8 @@ GameObject* SceneFile::clone(World& world, GameObject& original, Transform* pare
         dt->setLocalScale(st->localScale());
         dst->setActive(src.activeSelf());
         for (auto& c : src.components()) {
-            if (c.get() == st || !c->alive()) continue;
+            if (c.get() == st || !c->alive())
+                continue;
             const TypeInfo* info = c->typeInfo();
             if (!info || !info->create) {
                 LOG_WARN("copy of '%s': component without registration skipped", src.name().c_str());
@@ -337,7 +384,8 @@ GameObject* SceneFile::clone(World& world, GameObject& original, Transform* pare
             pairs.emplace_back(c.get(), copy);
         }
         for (Transform* child : st->children())
-            if (!child->gameObject()->destroyed()) copyTree(*child->gameObject(), dt);
+            if (!child->gameObject()->destroyed())
+                copyTree(*child->gameObject(), dt);
         return dst;
     };
     GameObject* root = copyTree(original, nullptr);
@@ -345,9 +393,11 @@ GameObject* SceneFile::clone(World& world, GameObject& original, Transform* pare
     ctx.writeObject = [](const GameObject* go) { return json{{"$id", go ? go->instanceId() : 0ull}}; };
     ctx.resolveObject = [&](const json& j) -> GameObject* {
         const json& r = j.is_object() && j.contains("ref") ? j["ref"] : j;
-        if (!r.is_object() || !r.contains("$id")) return nullptr;
+        if (!r.is_object() || !r.contains("$id"))
+            return nullptr;
         auto id = r["$id"].get<unsigned long long>();
-        if (auto it = map.find(id); it != map.end()) return it->second;
+        if (auto it = map.find(id); it != map.end())
+            return it->second;
         return world.objectById(id);
     };
     for (auto& [src, dst] : pairs) {
@@ -355,18 +405,25 @@ GameObject* SceneFile::clone(World& world, GameObject& original, Transform* pare
             try {
                 f.set(dst, f.get(src, ctx), ctx);
             } catch (const std::exception& e) {
-                LOG_WARN("copy of '%s': field '%s' not copied: %s", original.name().c_str(), f.name.c_str(), e.what());
+                LOG_WARN("copy of '%s': field '%s' not copied: %s", original.name().c_str(), f.name.c_str(),
+                         e.what());
             }
         }
     }
-    for (auto& pr : pairs) pr.second->onFieldsLoaded();
-    if (parent) root->transform()->setParent(parent, false);
-    if (pos) root->transform()->setPosition(*pos);
-    if (rot) root->transform()->setRotation(*rot);
+    for (auto& pr : pairs)
+        pr.second->onFieldsLoaded();
+    if (parent)
+        root->transform()->setParent(parent, false);
+    if (pos)
+        root->transform()->setPosition(*pos);
+    if (rot)
+        root->transform()->setRotation(*rot);
     world.endBatch();
     return root;
 }
 
-void SceneFile::clearTemplateCache() { templateCache().clear(); }
+void SceneFile::clearTemplateCache() {
+    templateCache().clear();
+}
 
-}  // namespace eng
+} // namespace eng

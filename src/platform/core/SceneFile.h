@@ -20,16 +20,17 @@ class GameObject;
 class Transform;
 
 class SceneFile {
-public:
+  public:
     struct Parsed {
         nlohmann::json doc;
-        std::string error;  // empty on success
+        std::string error; // empty on success
     };
 
     static Parsed readScene(const std::string& name);
     static Parsed parseText(const std::string& text, const std::string& label);
     // Unloads the current scene and builds `doc` as scene `name`.
-    static bool replaceScene(World& world, const std::string& name, const nlohmann::json& doc, std::string& error);
+    static bool replaceScene(World& world, const std::string& name, const nlohmann::json& doc,
+                             std::string& error);
     // Builds every object of `doc` into the world (no unload); for tests.
     static bool build(World& world, const nlohmann::json& doc, const std::string& label, std::string& error);
     static GameObject* instantiateTemplate(World& world, const std::string& name, Transform* parent,
@@ -40,7 +41,8 @@ public:
     static void clearTemplateCache();
 
     // Set by the renderer: builds a model file's nodes under `parent`.
-    static std::function<bool(World&, const std::string& model, Transform* parent, std::string& error)> modelLoader;
+    static std::function<bool(World&, const std::string& model, Transform* parent, std::string& error)>
+        modelLoader;
 };
 
-}  // namespace eng
+} // namespace eng

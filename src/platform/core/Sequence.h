@@ -17,12 +17,14 @@ struct SequenceWait {
 // A timed sequence: a coroutine that yields waits to the world's scheduler.
 //   Sequence Blink() { for (;;) { light->setEnabled(!on); co_await WaitForSeconds(0.5f); } }
 class Sequence {
-public:
+  public:
     struct promise_type {
         SequenceWait wait;
-        std::coroutine_handle<promise_type> parent;  // awaiting this one
+        std::coroutine_handle<promise_type> parent; // awaiting this one
         bool done = false;
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept {
             done = true;
@@ -53,9 +55,10 @@ public:
     void await_suspend(Handle parent);
     void await_resume() noexcept {}
 
-private:
+  private:
     void reset() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = {};
     }
     Handle handle_;
@@ -68,14 +71,22 @@ struct WaitAwaiter {
     void await_suspend(Sequence::Handle h) { h.promise().wait = std::move(wait); }
     void await_resume() noexcept {}
 };
-}  // namespace detail
+} // namespace detail
 
-inline detail::WaitAwaiter WaitForSeconds(float s) { return {{SequenceWait::Kind::Seconds, s, {}}}; }
-inline detail::WaitAwaiter WaitForSecondsRealtime(float s) { return {{SequenceWait::Kind::RealSeconds, s, {}}}; }
-inline detail::WaitAwaiter NextFrame() { return {{SequenceWait::Kind::NextFrame, 0, {}}}; }
-inline detail::WaitAwaiter EndOfFrame() { return {{SequenceWait::Kind::EndOfFrame, 0, {}}}; }
+inline detail::WaitAwaiter WaitForSeconds(float s) {
+    return {{SequenceWait::Kind::Seconds, s, {}}};
+}
+inline detail::WaitAwaiter WaitForSecondsRealtime(float s) {
+    return {{SequenceWait::Kind::RealSeconds, s, {}}};
+}
+inline detail::WaitAwaiter NextFrame() {
+    return {{SequenceWait::Kind::NextFrame, 0, {}}};
+}
+inline detail::WaitAwaiter EndOfFrame() {
+    return {{SequenceWait::Kind::EndOfFrame, 0, {}}};
+}
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> cond) {
     return {{SequenceWait::Kind::Until, 0, std::move(cond)}};
 }
 
-}  // namespace eng
+} // namespace eng

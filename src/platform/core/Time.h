@@ -16,4 +16,4 @@ struct Time {
     static void setTimeScale(float s);
 };
 
-}  // namespace eng
+} // namespace eng

@@ -11,8 +11,10 @@ void Transform::markDirty() {
     dirty_ = true;
     ++version_;
     for (Transform* c : children_)
-        if (!c->dirty_) c->markDirty();
-        else ++c->version_;
+        if (!c->dirty_)
+            c->markDirty();
+        else
+            ++c->version_;
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -43,12 +45,14 @@ Vec3 Transform::position() const {
 }
 Quat Transform::rotation() const {
     Quat q = localRotation_;
-    for (Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+    for (Transform* p = parent_; p; p = p->parent_)
+        q = p->localRotation_ * q;
     return q;
 }
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (Transform* p = parent_; p; p = p->parent_) s = Vec3::scale(p->localScale_, s);
+    for (Transform* p = parent_; p; p = p->parent_)
+        s = Vec3::scale(p->localScale_, s);
     return s;
 }
 
@@ -69,23 +73,31 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
     markDirty();
 }
 
-Vec3 Transform::transformPoint(const Vec3& p) const { return localToWorldMatrix().multiplyPoint3x4(p); }
+Vec3 Transform::transformPoint(const Vec3& p) const {
+    return localToWorldMatrix().multiplyPoint3x4(p);
+}
 Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
     return localToWorldMatrix().inverse().multiplyPoint3x4(p);
 }
 
 void Transform::translate(const Vec3& d, Space space) {
-    if (space == Space::Self) setPosition(position() + transformDirection(d));
-    else setPosition(position() + d);
+    if (space == Space::Self)
+        setPosition(position() + transformDirection(d));
+    else
+        setPosition(position() + d);
 }
 void Transform::rotate(const Vec3& e, Space space) {
     Quat q = Quat::euler(e);
-    if (space == Space::Self) setLocalRotation(localRotation_ * q);
-    else setRotation(q * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
 }
 void Transform::rotate(const Vec3& axis, float deg, Space space) {
-    if (space == Space::Self) setLocalRotation(localRotation_ * Quat::angleAxis(deg, axis));
-    else setRotation(Quat::angleAxis(deg, axis) * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * Quat::angleAxis(deg, axis));
+    else
+        setRotation(Quat::angleAxis(deg, axis) * rotation());
 }
 void Transform::rotateAround(const Vec3& point, const Vec3& axis, float deg) {
     Quat q = Quat::angleAxis(deg, axis);
@@ -94,12 +106,14 @@ void Transform::rotateAround(const Vec3& point, const Vec3& axis, float deg) {
 }
 void Transform::lookAt(const Vec3& target, const Vec3& up) {
     Vec3 dir = target - position();
-    if (dir.sqrMagnitude() < 1e-12f) return;
+    if (dir.sqrMagnitude() < 1e-12f)
+        return;
     setRotation(Quat::lookRotation(dir, up));
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_ || parent == this || (parent && parent->isChildOf(this))) return;
+    if (parent == parent_ || parent == this || (parent && parent->isChildOf(this)))
+        return;
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
@@ -109,7 +123,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_)
+        parent_->children_.push_back(this);
     if (worldPositionStays) {
         if (parent_) {
             localPosition_ = parent_->inverseTransformPoint(wp);
@@ -125,28 +140,34 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     markDirty();
     bool nowActive = gameObject()->activeInHierarchy();
-    if (wasActive != nowActive) world().activeChanged(*gameObject(), nowActive);
+    if (wasActive != nowActive)
+        world().activeChanged(*gameObject(), nowActive);
 }
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return const_cast<Transform*>(t);
 }
 
 int Transform::siblingIndex() const {
-    if (!parent_) return 0;
+    if (!parent_)
+        return 0;
     auto& s = parent_->children_;
     return int(std::find(s.begin(), s.end(), this) - s.begin());
 }
 void Transform::setSiblingIndex(int index) {
-    if (!parent_) return;
+    if (!parent_)
+        return;
     auto& s = parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, int(s.size()));
     s.insert(s.begin() + index, this);
 }
-void Transform::setAsLastSibling() { setSiblingIndex(parent_ ? int(parent_->children_.size()) : 0); }
+void Transform::setAsLastSibling() {
+    setSiblingIndex(parent_ ? int(parent_->children_.size()) : 0);
+}
 
 Transform* Transform::find(std::string_view path) const {
     const Transform* cur = this;
@@ -159,7 +180,8 @@ Transform* Transform::find(std::string_view path) const {
                 next = c;
                 break;
             }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         cur = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
@@ -168,8 +190,9 @@ Transform* Transform::find(std::string_view path) const {
 
 bool Transform::isChildOf(const Transform* other) const {
     for (const Transform* t = this; t; t = t->parent_)
-        if (t == other) return true;
+        if (t == other)
+            return true;
     return false;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -9,7 +9,7 @@ namespace eng {
 enum class Space { Self, World };
 
 class Transform : public Component {
-public:
+  public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
@@ -66,12 +66,13 @@ public:
     // Depth-first walk: this transform, then each child's subtree in order.
     template <class F> void walk(F&& f) {
         f(*this);
-        for (size_t i = 0; i < children_.size(); ++i) children_[i]->walk(f);
+        for (size_t i = 0; i < children_.size(); ++i)
+            children_[i]->walk(f);
     }
     // Bumped whenever this transform's world placement may have changed.
     unsigned version() const { return version_; }
 
-private:
+  private:
     friend class World;
     void markDirty();
     Vec3 localPosition_{};
@@ -84,4 +85,4 @@ private:
     unsigned version_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

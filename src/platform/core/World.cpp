@@ -13,8 +13,12 @@ namespace {
 World* g_current = nullptr;
 }
 
-World* World::current() { return g_current; }
-void World::setCurrent(World* w) { g_current = w; }
+World* World::current() {
+    return g_current;
+}
+void World::setCurrent(World* w) {
+    g_current = w;
+}
 
 struct World::AsyncJob {
     std::shared_ptr<AsyncLoad> op;
@@ -25,21 +29,25 @@ struct World::AsyncJob {
 
 World::World() {
     registerCore(Registry::instance());
-    if (!g_current) g_current = this;
+    if (!g_current)
+        g_current = this;
 }
 
 World::~World() {
     // Run destroy hooks for everything still alive, children before nothing
     // else: systems may still be referenced from hooks.
     for (auto& e : sequences_)
-        if (e.handle) e.handle.destroy();
+        if (e.handle)
+            e.handle.destroy();
     sequences_.clear();
     std::vector<GameObject*> rootsNow = roots();
-    for (GameObject* go : rootsNow) destroyNow(go);
+    for (GameObject* go : rootsNow)
+        destroyNow(go);
     flushDestroyed();
     objects_.clear();
     systems_.clear();
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this)
+        g_current = nullptr;
 }
 
 // ---- objects -------------------------------------------------------------
@@ -51,7 +59,8 @@ GameObject* World::createObject(const std::string& name, Transform* parent) {
     raw->transform_->id_ = nextId_++;
     byId_[raw->id_] = raw;
     objects_.push_back(std::move(go));
-    if (parent) raw->transform_->setParent(parent, false);
+    if (parent)
+        raw->transform_->setParent(parent, false);
     if (batchDepth_ > 0) {
         batch_.push_back(raw);
     } else if (raw->activeInHierarchy()) {
@@ -65,42 +74,53 @@ GameObject* World::objectById(unsigned long long id) const {
     return it == byId_.end() ? nullptr : it->second;
 }
 
-void World::beginBatch() { ++batchDepth_; }
+void World::beginBatch() {
+    ++batchDepth_;
+}
 
 void World::endBatch() {
-    if (--batchDepth_ > 0) return;
+    if (--batchDepth_ > 0)
+        return;
     std::vector<GameObject*> made;
     made.swap(batch_);
     std::vector<Ref<GameObject>> refs(made.begin(), made.end());
     for (auto& r : refs)
-        if (GameObject* go = r.get(); go && !go->destroyed_ && go->activeInHierarchy()) runCreatedHooks(*go);
+        if (GameObject* go = r.get(); go && !go->destroyed_ && go->activeInHierarchy())
+            runCreatedHooks(*go);
 }
 
 void World::runCreatedHooks(GameObject& go) {
-    if (go.awakeDone_) return;
+    if (go.awakeDone_)
+        return;
     go.awakeDone_ = true;
     // Index loop: a created hook may add components to its own object.
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component* c = go.components_[i].get();
-        if (c->destroyed_ || c->awoken_) continue;
+        if (c->destroyed_ || c->awoken_)
+            continue;
         c->awoken_ = true;
         c->awake();
-        if (!go.activeInHierarchy() || go.destroyed_) return;
-        if (c->enabled_ && !c->destroyed_) enableComponent(*c);
+        if (!go.activeInHierarchy() || go.destroyed_)
+            return;
+        if (c->enabled_ && !c->destroyed_)
+            enableComponent(*c);
     }
 }
 
 void World::componentAdded(Component& c) {
     c.id_ = nextId_++;
     GameObject& go = *c.gameObject_;
-    if (!go.awakeDone_ || !go.activeInHierarchy()) return;
+    if (!go.awakeDone_ || !go.activeInHierarchy())
+        return;
     c.awoken_ = true;
     c.awake();
-    if (c.enabled_ && !c.destroyed_ && go.activeInHierarchy()) enableComponent(c);
+    if (c.enabled_ && !c.destroyed_ && go.activeInHierarchy())
+        enableComponent(c);
 }
 
 void World::enableComponent(Component& c) {
-    if (c.enabledCalled_) return;
+    if (c.enabledCalled_)
+        return;
     c.enabledCalled_ = true;
     if (!c.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end())
         pendingStart_.push_back(&c);
@@ -108,14 +128,16 @@ void World::enableComponent(Component& c) {
 }
 
 void World::disableComponent(Component& c) {
-    if (!c.enabledCalled_) return;
+    if (!c.enabledCalled_)
+        return;
     c.enabledCalled_ = false;
     c.onDisable();
 }
 
 void World::componentEnabledChanged(Component& c, bool on) {
     GameObject& go = *c.gameObject_;
-    if (!go.awakeDone_ || !go.activeInHierarchy() || c.destroyed_) return;
+    if (!go.awakeDone_ || !go.activeInHierarchy() || c.destroyed_)
+        return;
     if (on) {
         if (!c.awoken_) {
             c.awoken_ = true;
@@ -128,14 +150,17 @@ void World::componentEnabledChanged(Component& c, bool on) {
 }
 
 void World::activeChanged(GameObject& root, bool nowActive) {
-    if (batchDepth_ > 0 && !root.awakeDone_) return;
+    if (batchDepth_ > 0 && !root.awakeDone_)
+        return;
     std::vector<Ref<GameObject>> subtree;
     root.transform_->walk([&](Transform& t) { subtree.emplace_back(t.gameObject()); });
     for (auto& ref : subtree) {
         GameObject* go = ref.get();
-        if (!go || go->destroyed_) continue;
+        if (!go || go->destroyed_)
+            continue;
         if (nowActive) {
-            if (!go->activeInHierarchy()) continue;
+            if (!go->activeInHierarchy())
+                continue;
             if (!go->awakeDone_) {
                 runCreatedHooks(*go);
                 continue;
@@ -156,7 +181,8 @@ void World::activeChanged(GameObject& root, bool nowActive) {
             }
             for (size_t i = 0; i < go->components_.size(); ++i) {
                 Component* c = go->components_[i].get();
-                if (c->enabledCalled_) disableComponent(*c);
+                if (c->enabledCalled_)
+                    disableComponent(*c);
                 stopSequences(*c, nullptr);
             }
         }
@@ -166,78 +192,97 @@ void World::activeChanged(GameObject& root, bool nowActive) {
 GameObject* World::instantiateTemplate(const std::string& name, Transform* parent) {
     std::string error;
     GameObject* go = SceneFile::instantiateTemplate(*this, name, parent, error);
-    if (!go) LOG_ERROR("%s", error.c_str());
+    if (!go)
+        LOG_ERROR("%s", error.c_str());
     return go;
 }
 
-GameObject* World::instantiateTemplate(const std::string& name, const Vec3& pos, const Quat& rot, Transform* parent) {
+GameObject* World::instantiateTemplate(const std::string& name, const Vec3& pos, const Quat& rot,
+                                       Transform* parent) {
     std::string error;
     GameObject* go = SceneFile::instantiateTemplate(*this, name, parent, error, &pos, &rot);
-    if (!go) LOG_ERROR("%s", error.c_str());
+    if (!go)
+        LOG_ERROR("%s", error.c_str());
     return go;
 }
 
 GameObject* World::instantiate(GameObject* original, Transform* parent) {
-    if (!original) return nullptr;
+    if (!original)
+        return nullptr;
     return SceneFile::clone(*this, *original, parent, nullptr, nullptr);
 }
 
 GameObject* World::instantiate(GameObject* original, const Vec3& pos, const Quat& rot, Transform* parent) {
-    if (!original) return nullptr;
+    if (!original)
+        return nullptr;
     return SceneFile::clone(*this, *original, parent, &pos, &rot);
 }
 
 void World::destroy(GameObject* go, float delay) {
-    if (!go || go->destroyed_) return;
+    if (!go || go->destroyed_)
+        return;
     if (delay > 0.0f) {
         delayedDestroy_.push_back({Ref<GameObject>(go), time_ + delay});
         return;
     }
-    if (std::find(toDestroy_.begin(), toDestroy_.end(), go) == toDestroy_.end()) toDestroy_.push_back(go);
-    if (!inFrame_ && holdDepth_ == 0) flushDestroyed();
+    if (std::find(toDestroy_.begin(), toDestroy_.end(), go) == toDestroy_.end())
+        toDestroy_.push_back(go);
+    if (!inFrame_ && holdDepth_ == 0)
+        flushDestroyed();
 }
 
 void World::destroy(Component* c) {
-    if (!c || c->destroyed_ || c == c->gameObject_->transform_) return;
+    if (!c || c->destroyed_ || c == c->gameObject_->transform_)
+        return;
     if (std::find(componentsToDestroy_.begin(), componentsToDestroy_.end(), c) == componentsToDestroy_.end())
         componentsToDestroy_.push_back(c);
-    if (!inFrame_ && holdDepth_ == 0) flushDestroyed();
+    if (!inFrame_ && holdDepth_ == 0)
+        flushDestroyed();
 }
 
 void World::destroyImmediate(GameObject* go) {
-    if (!go || go->destroyed_) return;
+    if (!go || go->destroyed_)
+        return;
     destroyNow(go);
     flushDestroyed();
 }
 
 void World::dontDestroyOnLoad(GameObject* go) {
-    if (!go) return;
+    if (!go)
+        return;
     go->transform_->setParent(nullptr, true);
     go->survives_ = true;
 }
 
 // Runs the destroy hooks of a subtree and marks it; memory goes in flushDestroyed.
 void World::destroyNow(GameObject* root) {
-    if (!root || root->destroyed_) return;
+    if (!root || root->destroyed_)
+        return;
     std::vector<GameObject*> subtree;
     root->transform_->walk([&](Transform& t) { subtree.push_back(t.gameObject()); });
     for (GameObject* go : subtree) {
-        if (go->destroyed_) continue;
+        if (go->destroyed_)
+            continue;
         for (size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
-            if (c->destroyed_) continue;
-            if (c->enabledCalled_) disableComponent(*c);
+            if (c->destroyed_)
+                continue;
+            if (c->enabledCalled_)
+                disableComponent(*c);
             stopSequences(*c, nullptr);
             cancelInvokes(*c, nullptr);
         }
         for (size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
-            if (c->destroyed_) continue;
-            if (c->awoken_) c->onDestroy();
+            if (c->destroyed_)
+                continue;
+            if (c->awoken_)
+                c->onDestroy();
             c->destroyed_ = true;
             c->markDead();
         }
-        for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->onObjectDestroyed(*go);
+        for (size_t si = 0; si < systems_.size(); ++si)
+            systems_[si]->onObjectDestroyed(*go);
         go->destroyed_ = true;
         go->markDead();
     }
@@ -260,22 +305,27 @@ void World::flushDestroyed() {
         std::vector<Ref<GameObject>> gos(toDestroy_.begin(), toDestroy_.end());
         toDestroy_.clear();
         for (auto& r : gos)
-            if (GameObject* go = r.get()) destroyNow(go);
+            if (GameObject* go = r.get())
+                destroyNow(go);
         std::vector<Ref<Component>> comps(componentsToDestroy_.begin(), componentsToDestroy_.end());
         componentsToDestroy_.clear();
         for (auto& r : comps) {
             Component* c = r.get();
-            if (!c || c->destroyed_) continue;
-            if (c->enabledCalled_) disableComponent(*c);
+            if (!c || c->destroyed_)
+                continue;
+            if (c->enabledCalled_)
+                disableComponent(*c);
             stopSequences(*c, nullptr);
             cancelInvokes(*c, nullptr);
-            if (c->awoken_) c->onDestroy();
+            if (c->awoken_)
+                c->onDestroy();
             c->destroyed_ = true;
             c->markDead();
             listsDirty_ = true;
         }
     }
-    if (!listsDirty_) return;
+    if (!listsDirty_)
+        return;
     compactLists();
     batch_.erase(std::remove_if(batch_.begin(), batch_.end(), [](GameObject* g) { return g->destroyed_; }),
                  batch_.end());
@@ -303,7 +353,8 @@ void World::compactLists() {
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(), [](auto& e) { return e.dead; }),
                      sequences_.end());
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e.dead; }), invokes_.end());
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e.dead; }),
+                   invokes_.end());
     listsDirty_ = false;
 }
 
@@ -312,18 +363,23 @@ void World::compactLists() {
 std::vector<GameObject*> World::roots() const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
-        if (!o->destroyed_ && !o->transform_->parent()) out.push_back(o.get());
+        if (!o->destroyed_ && !o->transform_->parent())
+            out.push_back(o.get());
     return out;
 }
 
 GameObject* World::findPath(std::string_view path) const {
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (auto& o : objects_) {
-        if (o->destroyed_ || o->transform_->parent() || o->name_ != first) continue;
-        if (slash == std::string_view::npos) return o.get();
-        if (Transform* t = o->transform_->find(path.substr(slash + 1))) return t->gameObject();
+        if (o->destroyed_ || o->transform_->parent() || o->name_ != first)
+            continue;
+        if (slash == std::string_view::npos)
+            return o.get();
+        if (Transform* t = o->transform_->find(path.substr(slash + 1)))
+            return t->gameObject();
     }
     return nullptr;
 }
@@ -334,27 +390,32 @@ GameObject* World::find(std::string_view nameOrPath) const {
         return go && go->activeInHierarchy() ? go : nullptr;
     }
     for (auto& o : objects_)
-        if (!o->destroyed_ && o->name_ == nameOrPath && o->activeInHierarchy()) return o.get();
+        if (!o->destroyed_ && o->name_ == nameOrPath && o->activeInHierarchy())
+            return o.get();
     return nullptr;
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
     for (auto& o : objects_)
-        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy())
+            return o.get();
     return nullptr;
 }
 
 std::vector<GameObject*> World::findObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
-        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy())
+            out.push_back(o.get());
     return out;
 }
 
 Component* World::findComponentByTypeName(std::string_view type, bool includeInactive) const {
     for (auto& o : objects_) {
-        if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
-        if (Component* c = o->getComponent(type)) return c;
+        if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy()))
+            continue;
+        if (Component* c = o->getComponent(type))
+            return c;
     }
     return nullptr;
 }
@@ -366,13 +427,18 @@ void World::runStarts() {
         std::vector<Component*> batch;
         batch.swap(pendingStart_);
         for (Component* c : batch) {
-            if (c->destroyed_ || c->started_ || !c->enabledCalled_) continue;
+            if (c->destroyed_ || c->started_ || !c->enabledCalled_)
+                continue;
             c->started_ = true;
             c->startOrder_ = startCounter_++;
-            if (c->hooks_ & HookUpdate) updates_.push_back(c);
-            if (c->hooks_ & HookFixedUpdate) fixedUpdates_.push_back(c);
-            if (c->hooks_ & HookLateUpdate) lateUpdates_.push_back(c);
-            if (c->hooks_ & HookGui) guis_.push_back(c);
+            if (c->hooks_ & HookUpdate)
+                updates_.push_back(c);
+            if (c->hooks_ & HookFixedUpdate)
+                fixedUpdates_.push_back(c);
+            if (c->hooks_ & HookLateUpdate)
+                lateUpdates_.push_back(c);
+            if (c->hooks_ & HookGui)
+                guis_.push_back(c);
             c->start();
         }
     }
@@ -382,14 +448,17 @@ void World::runFixed() {
     inFixedStep_ = true;
     for (size_t i = 0; i < fixedUpdates_.size(); ++i) {
         Component* c = fixedUpdates_[i];
-        if (c->enabledCalled_ && !c->destroyed_) c->fixedUpdate();
+        if (c->enabledCalled_ && !c->destroyed_)
+            c->fixedUpdate();
     }
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->fixedStep(fixedDeltaTime_);
+    for (size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->fixedStep(fixedDeltaTime_);
     inFixedStep_ = false;
 }
 
 void World::frame(float dt) {
-    if (dt < 0) dt = 0;
+    if (dt < 0)
+        dt = 0;
     World* prev = g_current;
     g_current = this;
     inFrame_ = true;
@@ -402,7 +471,8 @@ void World::frame(float dt) {
     // 1. input; systems see this frame's pending fixed time
     accumulator_ += deltaTime_;
     input_.beginFrame();
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->beginFrame();
+    for (size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->beginFrame();
     // 2. fixed steps
     while (accumulator_ >= fixedDeltaTime_ - 1e-6f) {
         accumulator_ -= fixedDeltaTime_;
@@ -413,7 +483,8 @@ void World::frame(float dt) {
     // 4. updates
     for (size_t i = 0; i < updates_.size(); ++i) {
         Component* c = updates_[i];
-        if (c->enabledCalled_ && !c->destroyed_) c->update();
+        if (c->enabledCalled_ && !c->destroyed_)
+            c->update();
     }
     // 5. sequences and scheduled calls
     resumeSequences(false);
@@ -421,16 +492,21 @@ void World::frame(float dt) {
     // 6. late updates
     for (size_t i = 0; i < lateUpdates_.size(); ++i) {
         Component* c = lateUpdates_[i];
-        if (c->enabledCalled_ && !c->destroyed_) c->lateUpdate();
+        if (c->enabledCalled_ && !c->destroyed_)
+            c->lateUpdate();
     }
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->lateUpdate();
+    for (size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->lateUpdate();
     // 7. rendering and the GUI pass
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->render();
+    for (size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->render();
     for (size_t i = 0; i < guis_.size(); ++i) {
         Component* c = guis_[i];
-        if (c->enabledCalled_ && !c->destroyed_) c->onGUI();
+        if (c->enabledCalled_ && !c->destroyed_)
+            c->onGUI();
     }
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->endFrame();
+    for (size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->endFrame();
     // 8. end of frame
     resumeSequences(true);
     flushDestroyed();
@@ -440,7 +516,8 @@ void World::frame(float dt) {
     for (size_t i = 0; i < asyncJobs_.size();) {
         auto job = asyncJobs_[i];
         if (!job->parsed) {
-            if (deterministicLoads || job->future.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            if (deterministicLoads ||
+                job->future.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
                 job->result = job->future.get();
                 job->parsed = true;
                 job->op->progress = 0.9f;
@@ -479,12 +556,15 @@ void World::frame(float dt) {
 // ---- scenes --------------------------------------------------------------
 
 void World::loadScene(const std::string& name) {
-    if (inFrame_ || holdDepth_ > 0) pendingScene_ = name;
-    else loadSceneNow(name);
+    if (inFrame_ || holdDepth_ > 0)
+        pendingScene_ = name;
+    else
+        loadSceneNow(name);
 }
 
 void World::releaseChanges() {
-    if (holdDepth_ == 0 || --holdDepth_ > 0 || inFrame_) return;
+    if (holdDepth_ == 0 || --holdDepth_ > 0 || inFrame_)
+        return;
     flushDestroyed();
     if (!pendingScene_.empty()) {
         std::string name;
@@ -518,10 +598,12 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(const std::string& name) {
 }
 
 void World::unloadScene() {
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->onSceneUnloading();
+    for (size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->onSceneUnloading();
     bool wasInFrame = inFrame_;
     for (GameObject* go : roots())
-        if (!go->survives_) destroyNow(go);
+        if (!go->survives_)
+            destroyNow(go);
     inFrame_ = false;
     flushDestroyed();
     inFrame_ = wasInFrame;
@@ -530,19 +612,24 @@ void World::unloadScene() {
 // Called by SceneFile::replaceScene around building the new objects.
 void World::sceneReplaced(const std::string& name, bool before) {
     if (before) {
-        if (beforeSceneChange) beforeSceneChange(name);
+        if (beforeSceneChange)
+            beforeSceneChange(name);
         unloadScene();
         return;
     }
     sceneName_ = name;
     levelLoadTime_ = time_;
     lastLoadError_.clear();
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->onSceneLoaded();
+    for (size_t si = 0; si < systems_.size(); ++si)
+        systems_[si]->onSceneLoaded();
     auto callbacks = sceneLoaded_;
-    for (auto& cb : callbacks) cb(name);
+    for (auto& cb : callbacks)
+        cb(name);
 }
 
-void World::runStartsNow() { runStarts(); }
+void World::runStartsNow() {
+    runStarts();
+}
 
 // ---- sequences -------------------------------------------------------------
 
@@ -556,7 +643,8 @@ void Sequence::await_suspend(Handle parent) {
 }
 
 void World::startSequence(Component& owner, const std::string& name, Sequence seq) {
-    if (!seq.valid()) return;
+    if (!seq.valid())
+        return;
     if (!owner.isActiveAndEnabled() && !owner.gameObject_->activeInHierarchy()) {
         LOG_WARN("sequence '%s' not started: object '%s' is inactive", name.c_str(), owner.name().c_str());
         return;
@@ -572,7 +660,8 @@ void World::startSequence(Component& owner, const std::string& name, Sequence se
 void World::runChildSequence(Sequence::Handle parent, Sequence::Handle child) {
     size_t pi = sequences_.size();
     for (size_t i = 0; i < sequences_.size(); ++i)
-        if (sequences_[i].handle == parent) pi = i;
+        if (sequences_[i].handle == parent)
+            pi = i;
     if (pi == sequences_.size()) {
         // Not a scheduled sequence (should not happen): run the child detached.
         child.destroy();
@@ -596,8 +685,9 @@ bool World::resumeEntry(size_t index) {
     h.promise().wait = {};
     h.resume();
     t_sequenceWorld = prevWorld;
-    SeqEntry& e = sequences_[index];  // vector may have grown
-    if (e.dead) return false;
+    SeqEntry& e = sequences_[index]; // vector may have grown
+    if (e.dead)
+        return false;
     if (h.promise().done) {
         Sequence::Handle parent = e.parent;
         h.destroy();
@@ -620,12 +710,23 @@ bool World::resumeEntry(size_t index) {
 void World::armWait(SeqEntry& e) {
     auto& w = e.handle.promise().wait;
     switch (w.kind) {
-    case SequenceWait::Kind::Seconds: e.resumeAt = time_ + w.seconds; break;
-    case SequenceWait::Kind::RealSeconds: e.resumeAt = realtime_ + w.seconds; break;
-    case SequenceWait::Kind::EndOfFrame: e.readyFrame = inFrame_ ? frameCount_ : frameCount_ + 1; break;
-    case SequenceWait::Kind::None: w.kind = SequenceWait::Kind::NextFrame; [[fallthrough]];
-    case SequenceWait::Kind::NextFrame: e.readyFrame = frameCount_ + 1; break;
-    default: break;
+    case SequenceWait::Kind::Seconds:
+        e.resumeAt = time_ + w.seconds;
+        break;
+    case SequenceWait::Kind::RealSeconds:
+        e.resumeAt = realtime_ + w.seconds;
+        break;
+    case SequenceWait::Kind::EndOfFrame:
+        e.readyFrame = inFrame_ ? frameCount_ : frameCount_ + 1;
+        break;
+    case SequenceWait::Kind::None:
+        w.kind = SequenceWait::Kind::NextFrame;
+        [[fallthrough]];
+    case SequenceWait::Kind::NextFrame:
+        e.readyFrame = frameCount_ + 1;
+        break;
+    default:
+        break;
     }
 }
 
@@ -633,7 +734,8 @@ void World::resumeSequences(bool endOfFrame) {
     size_t n = sequences_.size();
     for (size_t i = 0; i < n && i < sequences_.size(); ++i) {
         SeqEntry& e = sequences_[i];
-        if (e.dead || !e.handle) continue;
+        if (e.dead || !e.handle)
+            continue;
         Component* owner = e.owner.get();
         if (!owner) {
             e.handle.destroy();
@@ -645,21 +747,35 @@ void World::resumeSequences(bool endOfFrame) {
         auto& w = e.handle.promise().wait;
         bool ready = false;
         switch (w.kind) {
-        case SequenceWait::Kind::Seconds: ready = !endOfFrame && time_ >= e.resumeAt - 1e-6f; break;
-        case SequenceWait::Kind::RealSeconds: ready = !endOfFrame && realtime_ >= e.resumeAt - 1e-6f; break;
-        case SequenceWait::Kind::NextFrame: ready = !endOfFrame && frameCount_ >= e.readyFrame; break;
-        case SequenceWait::Kind::EndOfFrame: ready = endOfFrame && frameCount_ >= e.readyFrame; break;
-        case SequenceWait::Kind::Until: ready = !endOfFrame && (!w.until || w.until()); break;
-        default: break;
+        case SequenceWait::Kind::Seconds:
+            ready = !endOfFrame && time_ >= e.resumeAt - 1e-6f;
+            break;
+        case SequenceWait::Kind::RealSeconds:
+            ready = !endOfFrame && realtime_ >= e.resumeAt - 1e-6f;
+            break;
+        case SequenceWait::Kind::NextFrame:
+            ready = !endOfFrame && frameCount_ >= e.readyFrame;
+            break;
+        case SequenceWait::Kind::EndOfFrame:
+            ready = endOfFrame && frameCount_ >= e.readyFrame;
+            break;
+        case SequenceWait::Kind::Until:
+            ready = !endOfFrame && (!w.until || w.until());
+            break;
+        default:
+            break;
         }
-        if (ready) resumeEntry(i);
+        if (ready)
+            resumeEntry(i);
     }
 }
 
 void World::stopSequences(Component& owner, const std::string* name) {
     for (auto& e : sequences_) {
-        if (e.dead || e.owner.ptrUnchecked() != &owner) continue;
-        if (name && e.name != *name) continue;
+        if (e.dead || e.owner.ptrUnchecked() != &owner)
+            continue;
+        if (name && e.name != *name)
+            continue;
         e.dead = true;
         listsDirty_ = true;
     }
@@ -673,24 +789,29 @@ void World::stopSequences(Component& owner, const std::string* name) {
 
 bool World::sequenceRunning(const Component& owner, const std::string& name) const {
     for (auto& e : sequences_)
-        if (!e.dead && e.owner.ptrUnchecked() == &owner && e.name == name) return true;
+        if (!e.dead && e.owner.ptrUnchecked() == &owner && e.name == name)
+            return true;
     return false;
 }
 
-void World::addInvoke(Component& owner, const std::string& name, float delay, float rate, std::function<void()> fn) {
+void World::addInvoke(Component& owner, const std::string& name, float delay, float rate,
+                      std::function<void()> fn) {
     if (!fn) {
         const TypeInfo* t = owner.typeInfo();
         const OpInfo* op = t ? t->op(name) : nullptr;
         if (!op) {
-            LOG_WARN("scheduled call '%s' has no operation of that name on '%s'", name.c_str(), owner.name().c_str());
+            LOG_WARN("scheduled call '%s' has no operation of that name on '%s'", name.c_str(),
+                     owner.name().c_str());
             return;
         }
         Ref<Component> self(&owner);
         fn = [self, op] {
-            if (Component* c = self.get()) op->call(*c, nullptr, FieldContext{});
+            if (Component* c = self.get())
+                op->call(*c, nullptr, FieldContext{});
         };
     }
-    invokes_.push_back({Ref<Component>(&owner), name, time_ + std::max(0.0f, delay), rate, std::move(fn), false});
+    invokes_.push_back(
+        {Ref<Component>(&owner), name, time_ + std::max(0.0f, delay), rate, std::move(fn), false});
 }
 
 void World::cancelInvokes(Component& owner, const std::string* name) {
@@ -703,19 +824,22 @@ void World::cancelInvokes(Component& owner, const std::string* name) {
 
 bool World::invoking(const Component& owner, const std::string& name) const {
     for (auto& e : invokes_)
-        if (!e.dead && e.owner.ptrUnchecked() == &owner && e.name == name) return true;
+        if (!e.dead && e.owner.ptrUnchecked() == &owner && e.name == name)
+            return true;
     return false;
 }
 
 void World::runInvokes() {
     for (size_t i = 0; i < invokes_.size(); ++i) {
-        if (invokes_[i].dead) continue;
+        if (invokes_[i].dead)
+            continue;
         if (!invokes_[i].owner) {
             invokes_[i].dead = true;
             listsDirty_ = true;
             continue;
         }
-        if (invokes_[i].at > time_ + 1e-6f) continue;
+        if (invokes_[i].at > time_ + 1e-6f)
+            continue;
         auto fn = invokes_[i].fn;
         if (invokes_[i].rate > 0.0f) {
             invokes_[i].at += std::max(invokes_[i].rate, 0.001f);
@@ -727,4 +851,4 @@ void World::runInvokes() {
     }
 }
 
-}  // namespace eng
+} // namespace eng

@@ -29,7 +29,7 @@ struct TypeInfo;
 
 // An engine subsystem (physics, rendering, audio, UI) hooked into the frame.
 class WorldSystem {
-public:
+  public:
     virtual ~WorldSystem() = default;
     virtual void beginFrame() {}
     virtual void fixedStep(float /*dt*/) {}
@@ -50,7 +50,7 @@ struct AsyncLoad {
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -63,7 +63,8 @@ public:
     GameObject* createObject(const std::string& name, Transform* parent = nullptr);
     // Deep copy of an object tree; references inside the tree point to the copies.
     GameObject* instantiate(GameObject* original, Transform* parent = nullptr);
-    GameObject* instantiate(GameObject* original, const Vec3& pos, const Quat& rot, Transform* parent = nullptr);
+    GameObject* instantiate(GameObject* original, const Vec3& pos, const Quat& rot,
+                            Transform* parent = nullptr);
     // A template file (assets/templates/NAME.json); null with a log line when it fails.
     GameObject* instantiateTemplate(const std::string& name, Transform* parent = nullptr);
     GameObject* instantiateTemplate(const std::string& name, const Vec3& pos, const Quat& rot,
@@ -93,7 +94,7 @@ public:
     // Scenes. loadScene takes effect at the end of the frame (or at once when
     // no frame is running); loadSceneAsync parses in the background.
     void loadScene(const std::string& name);
-    bool loadSceneNow(const std::string& name);  // false (logged) when it fails
+    bool loadSceneNow(const std::string& name); // false (logged) when it fails
     std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
     const std::string& activeSceneName() const { return sceneName_; }
     // While held (an event handled outside a frame), scene loads and destroys
@@ -140,7 +141,8 @@ public:
     void startSequence(Component& owner, const std::string& name, Sequence seq);
     void stopSequences(Component& owner, const std::string* name);
     bool sequenceRunning(const Component& owner, const std::string& name) const;
-    void addInvoke(Component& owner, const std::string& name, float delay, float rate, std::function<void()> fn);
+    void addInvoke(Component& owner, const std::string& name, float delay, float rate,
+                   std::function<void()> fn);
     void cancelInvokes(Component& owner, const std::string* name);
     bool invoking(const Component& owner, const std::string& name) const;
     // For Sequence::await_suspend of a child sequence.
@@ -155,12 +157,12 @@ public:
     // Runs pending start hooks outside a frame (script `load`, tests).
     void runStartsNow();
 
-private:
+  private:
     struct SeqEntry {
         Ref<Component> owner;
         std::string name;
         Sequence::Handle handle;
-        Sequence::Handle parent;  // set on children
+        Sequence::Handle parent; // set on children
         float resumeAt = 0;
         int readyFrame = 0;
         bool dead = false;
@@ -227,38 +229,39 @@ private:
     int holdDepth_ = 0;
 };
 
-template <class T, class... Args>
-T* World::addSystem(Args&&... args) {
+template <class T, class... Args> T* World::addSystem(Args&&... args) {
     auto s = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = s.get();
     systems_.push_back(std::move(s));
     return raw;
 }
 
-template <class T>
-T* World::getSystem() const {
+template <class T> T* World::getSystem() const {
     for (auto& s : systems_)
-        if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        if (auto* t = dynamic_cast<T*>(s.get()))
+            return t;
     return nullptr;
 }
 
-template <class T>
-T* World::findObjectOfType(bool includeInactive) const {
+template <class T> T* World::findObjectOfType(bool includeInactive) const {
     for (auto& o : objects_) {
-        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-        if (T* c = o->getComponent<T>()) return c;
+        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy()))
+            continue;
+        if (T* c = o->getComponent<T>())
+            return c;
     }
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
+template <class T> std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (auto& o : objects_) {
-        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-        for (T* c : o->getComponents<T>()) out.push_back(c);
+        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy()))
+            continue;
+        for (T* c : o->getComponents<T>())
+            out.push_back(c);
     }
     return out;
 }
 
-}  // namespace eng
+} // namespace eng

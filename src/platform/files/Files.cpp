@@ -32,28 +32,37 @@ std::string& storageDirRef() {
 }
 bool safeRelative(std::string_view rel) {
     // Asset paths come from scene files; keep them inside the roots.
-    if (rel.empty() || rel.front() == '/') return false;
+    if (rel.empty() || rel.front() == '/')
+        return false;
     size_t start = 0;
     while (start <= rel.size()) {
         size_t slash = rel.find('/', start);
         std::string_view part = rel.substr(start, slash == std::string_view::npos ? rel.npos : slash - start);
-        if (part == "..") return false;
-        if (slash == std::string_view::npos) break;
+        if (part == "..")
+            return false;
+        if (slash == std::string_view::npos)
+            break;
         start = slash + 1;
     }
     return true;
 }
-}  // namespace
+} // namespace
 
-void Files::setAssetRoots(std::vector<std::string> r) { roots() = std::move(r); }
-const std::vector<std::string>& Files::assetRoots() { return roots(); }
+void Files::setAssetRoots(std::vector<std::string> r) {
+    roots() = std::move(r);
+}
+const std::vector<std::string>& Files::assetRoots() {
+    return roots();
+}
 
 std::string Files::assetPath(std::string_view rel) {
-    if (!safeRelative(rel)) return {};
+    if (!safeRelative(rel))
+        return {};
     for (auto& root : roots()) {
         std::string p = join(root, rel);
-        struct stat st{};
-        if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return p;
+        struct stat st {};
+        if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            return p;
     }
     return {};
 }
@@ -67,28 +76,35 @@ std::optional<std::string> Files::readAsset(std::string_view rel) {
             std::string data(size > 0 ? size_t(size) : 0, '\0');
             size_t got = size > 0 ? SDL_RWread(rw, data.data(), 1, data.size()) : 0;
             SDL_RWclose(rw);
-            if (got == data.size()) return data;
+            if (got == data.size())
+                return data;
         }
     }
 #endif
     std::string p = assetPath(rel);
-    if (p.empty()) return std::nullopt;
+    if (p.empty())
+        return std::nullopt;
     return readFile(p);
 }
 
 std::vector<std::string> Files::listAssets(std::string_view relDir, std::string_view suffix) {
     std::vector<std::string> out;
-    if (!safeRelative(relDir)) return out;
+    if (!safeRelative(relDir))
+        return out;
     for (auto& root : roots()) {
         std::string dir = join(root, relDir);
         DIR* d = ::opendir(dir.c_str());
-        if (!d) continue;
+        if (!d)
+            continue;
         while (dirent* e = ::readdir(d)) {
             std::string n = e->d_name;
-            if (n.size() >= suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            if (n.size() >= suffix.size() &&
+                n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
                 bool seen = false;
-                for (auto& o : out) seen |= o == n;
-                if (!seen) out.push_back(n);
+                for (auto& o : out)
+                    seen |= o == n;
+                if (!seen)
+                    out.push_back(n);
             }
         }
         ::closedir(d);
@@ -96,42 +112,57 @@ std::vector<std::string> Files::listAssets(std::string_view relDir, std::string_
     return out;
 }
 
-void Files::setDataDir(std::string dir) { dataDirRef() = std::move(dir); }
-const std::string& Files::dataDir() { return dataDirRef(); }
-void Files::setStorageDir(std::string dir) { storageDirRef() = std::move(dir); }
-const std::string& Files::storageDir() { return storageDirRef(); }
+void Files::setDataDir(std::string dir) {
+    dataDirRef() = std::move(dir);
+}
+const std::string& Files::dataDir() {
+    return dataDirRef();
+}
+void Files::setStorageDir(std::string dir) {
+    storageDirRef() = std::move(dir);
+}
+const std::string& Files::storageDir() {
+    return storageDirRef();
+}
 
 std::string Files::join(std::string_view a, std::string_view b) {
-    if (a.empty()) return std::string(b);
+    if (a.empty())
+        return std::string(b);
     std::string out(a);
-    if (out.back() != '/') out += '/';
-    while (!b.empty() && b.front() == '/') b.remove_prefix(1);
+    if (out.back() != '/')
+        out += '/';
+    while (!b.empty() && b.front() == '/')
+        b.remove_prefix(1);
     out += b;
     return out;
 }
 
 bool Files::makeDirs(const std::string& dir) {
-    if (dir.empty()) return false;
+    if (dir.empty())
+        return false;
     std::string cur;
     size_t pos = 0;
     while (pos != std::string::npos) {
         pos = dir.find('/', pos + 1);
         cur = dir.substr(0, pos);
-        if (cur.empty()) continue;
-        if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (cur.empty())
+            continue;
+        if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
     }
-    struct stat st{};
+    struct stat st {};
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool Files::exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
 std::optional<std::string> Files::readFile(const std::string& path, size_t maxBytes) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     in.seekg(0, std::ios::end);
     auto size = in.tellg();
     if (size < 0 || size_t(size) > maxBytes) {
@@ -141,7 +172,8 @@ std::optional<std::string> Files::readFile(const std::string& path, size_t maxBy
     in.seekg(0);
     std::string data(size_t(size), '\0');
     in.read(data.data(), size);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     return data;
 }
 
@@ -156,7 +188,8 @@ bool Files::writeFileAtomic(const std::string& path, std::string_view data) {
     while (off < data.size()) {
         ssize_t n = ::write(fd, data.data() + off, data.size() - off);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             LOG_WARN("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
             ::close(fd);
             ::unlink(tmp.c_str());
@@ -177,16 +210,21 @@ bool Files::writeFileAtomic(const std::string& path, std::string_view data) {
 std::vector<std::string> Files::listUntrusted(const std::string& dir, size_t maxEntries, size_t maxBytes) {
     std::vector<std::string> out;
     DIR* d = ::opendir(dir.c_str());
-    if (!d) return out;
+    if (!d)
+        return out;
     size_t seen = 0;
     while (dirent* e = ::readdir(d)) {
-        if (++seen > maxEntries * 4 || out.size() >= maxEntries) break;
+        if (++seen > maxEntries * 4 || out.size() >= maxEntries)
+            break;
         std::string n = e->d_name;
-        if (n == "." || n == "..") continue;
+        if (n == "." || n == "..")
+            continue;
         std::string p = join(dir, n);
-        struct stat st{};
-        if (::lstat(p.c_str(), &st) != 0) continue;
-        if (!S_ISREG(st.st_mode) || st.st_size <= 0 || size_t(st.st_size) > maxBytes) continue;
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode) || st.st_size <= 0 || size_t(st.st_size) > maxBytes)
+            continue;
         out.push_back(p);
     }
     ::closedir(d);
@@ -195,8 +233,9 @@ std::vector<std::string> Files::listUntrusted(const std::string& dir, size_t max
 
 std::optional<std::string> Files::readUntrusted(const std::string& path, size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat st{};
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || size_t(st.st_size) > maxBytes) {
         ::close(fd);
         return std::nullopt;
@@ -206,7 +245,8 @@ std::optional<std::string> Files::readUntrusted(const std::string& path, size_t 
     while (off < data.size()) {
         ssize_t n = ::read(fd, data.data() + off, data.size() - off);
         if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINTR)
+                continue;
             break;
         }
         off += size_t(n);
@@ -216,4 +256,4 @@ std::optional<std::string> Files::readUntrusted(const std::string& path, size_t 
     return data;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -9,12 +9,12 @@
 namespace eng {
 
 class Files {
-public:
+  public:
     // Asset roots are searched in order; the build's overlay comes first.
     static void setAssetRoots(std::vector<std::string> roots);
     static const std::vector<std::string>& assetRoots();
     static std::optional<std::string> readAsset(std::string_view relPath);
-    static std::string assetPath(std::string_view relPath);  // empty when missing
+    static std::string assetPath(std::string_view relPath); // empty when missing
     static bool assetExists(std::string_view relPath) { return !assetPath(relPath).empty(); }
     static std::vector<std::string> listAssets(std::string_view relDir, std::string_view suffix);
 
@@ -37,4 +37,4 @@ public:
     static std::optional<std::string> readUntrusted(const std::string& path, size_t maxBytes);
 };
 
-}  // namespace eng
+} // namespace eng

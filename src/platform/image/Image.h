@@ -11,7 +11,7 @@ namespace eng {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // width * height * 4
+    std::vector<uint8_t> pixels; // width * height * 4
 
     Image() = default;
     Image(int w, int h, Color fill = Color::clear());
@@ -27,4 +27,4 @@ struct Image {
     void flipVertically();
 };
 
-}  // namespace eng
+} // namespace eng

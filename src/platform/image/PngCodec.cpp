@@ -29,7 +29,8 @@ struct ReadState {
 
 void onError(png_structp png, png_const_charp msg) {
     auto* st = static_cast<ReadState*>(png_get_error_ptr(png));
-    if (st) st->message = msg ? msg : "unknown libpng error";
+    if (st)
+        st->message = msg ? msg : "unknown libpng error";
     png_longjmp(png, 1);
 }
 
@@ -37,14 +38,16 @@ void onWarning(png_structp, png_const_charp) {}
 
 void readBytes(png_structp png, png_bytep out, png_size_t n) {
     auto* st = static_cast<ReadState*>(png_get_io_ptr(png));
-    if (st->pos + n > st->size) png_error(png, "file is truncated");
+    if (st->pos + n > st->size)
+        png_error(png, "file is truncated");
     std::memcpy(out, st->data + st->pos, n);
     st->pos += n;
 }
 
 bool fail(const std::string& what, const std::string& why, std::string* error) {
     LOG_WARN("image: cannot decode %s: %s", what.c_str(), why.c_str());
-    if (error) *error = why;
+    if (error)
+        *error = why;
     return false;
 }
 
@@ -67,7 +70,8 @@ bool decodeInto(ReadState* st, const PngLimits& limits, int* outW, int* outH) {
         return false;
     }
     png_set_read_fn(png, st, readBytes);
-    png_set_user_limits(png, static_cast<png_uint_32>(limits.maxSide), static_cast<png_uint_32>(limits.maxSide));
+    png_set_user_limits(png, static_cast<png_uint_32>(limits.maxSide),
+                        static_cast<png_uint_32>(limits.maxSide));
     png_set_chunk_cache_max(png, static_cast<png_uint_32>(limits.maxChunkCount));
     png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(limits.maxChunkBytes));
     static const png_byte skipped[] = {'t', 'E', 'X', 't', 0, 'z', 'T', 'X', 't', 0, 'i', 'T', 'X', 't', 0,
@@ -79,21 +83,29 @@ bool decodeInto(ReadState* st, const PngLimits& limits, int* outW, int* outH) {
     png_uint_32 w = 0, h = 0;
     int depth = 0, colorType = 0;
     png_get_IHDR(png, info, &w, &h, &depth, &colorType, nullptr, nullptr, nullptr);
-    if (w == 0 || h == 0) png_error(png, "empty image");
+    if (w == 0 || h == 0)
+        png_error(png, "empty image");
 
-    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-    if (depth == 16) png_set_strip_16(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(png);
+    if (depth == 16)
+        png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) png_error(png, "unexpected row layout");
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4)
+        png_error(png, "unexpected row layout");
 
     st->pixels.resize(static_cast<size_t>(w) * h * 4);
     st->rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) st->rows[y] = st->pixels.data() + static_cast<size_t>(y) * w * 4;
+    for (png_uint_32 y = 0; y < h; ++y)
+        st->rows[y] = st->pixels.data() + static_cast<size_t>(y) * w * 4;
     png_read_image(png, st->rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -116,13 +128,15 @@ struct WriteState {
 
 void onWriteError(png_structp png, png_const_charp msg) {
     auto* st = static_cast<WriteState*>(png_get_error_ptr(png));
-    if (st) st->message = msg ? msg : "unknown libpng error";
+    if (st)
+        st->message = msg ? msg : "unknown libpng error";
     png_longjmp(png, 1);
 }
 
 bool encodeInto(WriteState* st, const Image* image, bool withAlpha) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, st, onWriteError, onWarning);
-    if (!png) return false;
+    if (!png)
+        return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
@@ -133,8 +147,8 @@ bool encodeInto(WriteState* st, const Image* image, bool withAlpha) {
         return false;
     }
     png_set_write_fn(png, &st->bytes, appendBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height), 8,
-                 withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height),
+                 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 6);
     png_write_info(png, info);
@@ -145,7 +159,8 @@ bool encodeInto(WriteState* st, const Image* image, bool withAlpha) {
         if (withAlpha) {
             std::memcpy(st->rowBuf.data(), src, st->rowBuf.size());
         } else {
-            for (int x = 0; x < image->width; ++x) std::memcpy(&st->rowBuf[x * 3], src + x * 4, 3);
+            for (int x = 0; x < image->width; ++x)
+                std::memcpy(&st->rowBuf[x * 3], src + x * 4, 3);
         }
         png_write_row(png, st->rowBuf.data());
     }
@@ -154,21 +169,25 @@ bool encodeInto(WriteState* st, const Image* image, bool withAlpha) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool decodePng(const uint8_t* data, size_t size, Image& out, const PngLimits& limits, const std::string& what,
                std::string* error) {
-    if (!data || size < 8) return fail(what, "too short to be a PNG", error);
+    if (!data || size < 8)
+        return fail(what, "too short to be a PNG", error);
     if (size > limits.maxFileBytes)
-        return fail(what, "file of " + std::to_string(size) + " bytes is over the limit of " +
-                              std::to_string(limits.maxFileBytes),
+        return fail(what,
+                    "file of " + std::to_string(size) + " bytes is over the limit of " +
+                        std::to_string(limits.maxFileBytes),
                     error);
-    if (png_sig_cmp(data, 0, 8) != 0) return fail(what, "not a PNG file", error);
+    if (png_sig_cmp(data, 0, 8) != 0)
+        return fail(what, "not a PNG file", error);
     auto st = std::make_unique<ReadState>();
     st->data = data;
     st->size = size;
     int w = 0, h = 0;
-    if (!decodeInto(st.get(), limits, &w, &h)) return fail(what, st->message, error);
+    if (!decodeInto(st.get(), limits, &w, &h))
+        return fail(what, st->message, error);
     out.width = w;
     out.height = h;
     out.pixels = std::move(st->pixels);
@@ -179,7 +198,8 @@ bool loadPngFile(const std::string& path, Image& out, const PngLimits& limits, s
     // Open first and size the open file, so a swap between check and read cannot
     // make us read something larger than allowed.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return fail(path, std::string("cannot open: ") + std::strerror(errno), error);
+    if (fd < 0)
+        return fail(path, std::string("cannot open: ") + std::strerror(errno), error);
     struct stat sb {};
     if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
         ::close(fd);
@@ -187,16 +207,19 @@ bool loadPngFile(const std::string& path, Image& out, const PngLimits& limits, s
     }
     if (static_cast<size_t>(sb.st_size) > limits.maxFileBytes) {
         ::close(fd);
-        return fail(path, "file of " + std::to_string(sb.st_size) + " bytes is over the limit of " +
-                              std::to_string(limits.maxFileBytes),
+        return fail(path,
+                    "file of " + std::to_string(sb.st_size) + " bytes is over the limit of " +
+                        std::to_string(limits.maxFileBytes),
                     error);
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(sb.st_size));
     size_t got = 0;
     while (got < bytes.size()) {
         ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         got += static_cast<size_t>(n);
     }
     ::close(fd);
@@ -219,7 +242,8 @@ std::vector<uint8_t> encodePng(const Image& image, bool withAlpha) {
 
 bool savePngFile(const std::string& path, const Image& image, bool withAlpha) {
     std::vector<uint8_t> bytes = encodePng(image, withAlpha);
-    if (bytes.empty()) return false;
+    if (bytes.empty())
+        return false;
     const std::string tmp = path + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) {
@@ -238,4 +262,4 @@ bool savePngFile(const std::string& path, const Image& image, bool withAlpha) {
     return true;
 }
 
-}  // namespace eng
+} // namespace eng

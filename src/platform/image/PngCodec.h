@@ -12,8 +12,8 @@ namespace eng {
 struct PngLimits {
     int maxSide = 8192;
     size_t maxFileBytes = 64u << 20;
-    size_t maxChunkBytes = 8u << 20;  // largest single chunk kept in memory
-    int maxChunkCount = 4096;          // chunks cached before the image data
+    size_t maxChunkBytes = 8u << 20; // largest single chunk kept in memory
+    int maxChunkCount = 4096;        // chunks cached before the image data
 
     // For files from shared storage or the player's folders.
     static PngLimits untrusted() { return {2048, 8u << 20, 1u << 20, 256}; }
@@ -34,4 +34,4 @@ std::vector<uint8_t> encodePng(const Image& image, bool withAlpha = true);
 // target, so a crash leaves either the old or the new file whole.
 bool savePngFile(const std::string& path, const Image& image, bool withAlpha = true);
 
-}  // namespace eng
+} // namespace eng

@@ -18,25 +18,25 @@ inline constexpr int UpArrow = 273, DownArrow = 274, RightArrow = 275, LeftArrow
 inline constexpr int RightShift = 303, LeftShift = 304, RightControl = 305, LeftControl = 306;
 inline constexpr int RightAlt = 307, LeftAlt = 308;
 inline constexpr int Mouse0 = 323, Mouse1 = 324, Mouse2 = 325;
-}  // namespace KeyCode
+} // namespace KeyCode
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;
-    Vec2 position;       // pixels from the bottom-left
-    Vec2 deltaPosition;  // since the last frame
+    Vec2 position;      // pixels from the bottom-left
+    Vec2 deltaPosition; // since the last frame
     TouchPhase phase = TouchPhase::Began;
 };
 
 class Input {
-public:
+  public:
     // ---- injection (back ends, scripts, tests) ----
     void setKey(int code, bool down);
     // Held keys/axes from on-screen controls; merged with the rest.
     void setVirtualKey(int code, bool held);
-    void setAxis(const std::string& name, float value);         // script or gamepad
-    void setVirtualAxis(const std::string& name, float value);  // on-screen control
+    void setAxis(const std::string& name, float value);        // script or gamepad
+    void setVirtualAxis(const std::string& name, float value); // on-screen control
     void touchDown(int id, Vec2 pos);
     void touchMove(int id, Vec2 pos);
     void touchUp(int id, Vec2 pos);
@@ -44,7 +44,10 @@ public:
     void setMouseButton(int button, bool down);
     void addScroll(float dy);
     void addText(const std::string& utf8);
-    void setScreenSize(int w, int h) { screenW_ = w; screenH_ = h; }
+    void setScreenSize(int w, int h) {
+        screenW_ = w;
+        screenH_ = h;
+    }
     // Drops everything held (focus lost, scene reset in tests).
     void releaseAll();
 
@@ -72,7 +75,7 @@ public:
     int screenWidth() const { return screenW_; }
     int screenHeight() const { return screenH_; }
 
-private:
+  private:
     bool held(int code) const;
     struct RawTouch {
         Vec2 pos, lastPos;
@@ -107,4 +110,4 @@ struct InputApi {
     static Vec2 mousePosition() { return state().mousePosition(); }
 };
 
-}  // namespace eng
+} // namespace eng

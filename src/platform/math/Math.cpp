@@ -29,10 +29,13 @@ Vec3 Vec3::project(const Vec3& v, const Vec3& n) {
     float d = dot(n, n);
     return d < 1e-12f ? Vec3{} : n * (dot(v, n) / d);
 }
-Vec3 Vec3::projectOnPlane(const Vec3& v, const Vec3& n) { return v - project(v, n); }
+Vec3 Vec3::projectOnPlane(const Vec3& v, const Vec3& n) {
+    return v - project(v, n);
+}
 float Vec3::angle(const Vec3& a, const Vec3& b) {
     float d = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
-    if (d < 1e-15f) return 0.0f;
+    if (d < 1e-15f)
+        return 0.0f;
     return std::acos(mathf::clamp(dot(a, b) / d, -1.0f, 1.0f)) * mathf::Rad2Deg;
 }
 float Vec3::signedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {
@@ -42,7 +45,8 @@ float Vec3::signedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {
 Vec3 Vec3::moveTowards(const Vec3& cur, const Vec3& target, float maxDelta) {
     Vec3 d = target - cur;
     float len = d.magnitude();
-    if (len <= maxDelta || len == 0.0f) return target;
+    if (len <= maxDelta || len == 0.0f)
+        return target;
     return cur + d / len * maxDelta;
 }
 Vec3 Vec3::smoothDamp(const Vec3& cur, const Vec3& target, Vec3& velocity, float smoothTime, float dt) {
@@ -64,13 +68,15 @@ Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
 
 Quat Quat::inverse() const {
     float n = x * x + y * y + z * z + w * w;
-    if (n < 1e-20f) return identity();
+    if (n < 1e-20f)
+        return identity();
     return {-x / n, -y / n, -z / n, w / n};
 }
 
 Quat Quat::normalized() const {
     float n = std::sqrt(x * x + y * y + z * z + w * w);
-    if (n < 1e-20f) return identity();
+    if (n < 1e-20f)
+        return identity();
     return {x / n, y / n, z / n, w / n};
 }
 
@@ -83,8 +89,10 @@ Vec3 Quat::operator*(const Vec3& v) const {
 namespace {
 float wrap360(float deg) {
     float r = std::fmod(deg, 360.0f);
-    if (r < 0.0f) r += 360.0f;
-    if (r >= 360.0f - 1e-4f) r = 0.0f;
+    if (r < 0.0f)
+        r += 360.0f;
+    if (r >= 360.0f - 1e-4f)
+        r = 0.0f;
     return r;
 }
 // Rotation matrix of a unit quaternion, row-major 3x3.
@@ -92,9 +100,15 @@ void toMatrix(const Quat& q, float r[3][3]) {
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    r[0][0] = 1 - 2 * (yy + zz); r[0][1] = 2 * (xy - wz);     r[0][2] = 2 * (xz + wy);
-    r[1][0] = 2 * (xy + wz);     r[1][1] = 1 - 2 * (xx + zz); r[1][2] = 2 * (yz - wx);
-    r[2][0] = 2 * (xz - wy);     r[2][1] = 2 * (yz + wx);     r[2][2] = 1 - 2 * (xx + yy);
+    r[0][0] = 1 - 2 * (yy + zz);
+    r[0][1] = 2 * (xy - wz);
+    r[0][2] = 2 * (xz + wy);
+    r[1][0] = 2 * (xy + wz);
+    r[1][1] = 1 - 2 * (xx + zz);
+    r[1][2] = 2 * (yz - wx);
+    r[2][0] = 2 * (xz - wy);
+    r[2][1] = 2 * (yz + wx);
+    r[2][2] = 1 - 2 * (xx + yy);
 }
 Quat fromMatrix(const float m[3][3]) {
     float trace = m[0][0] + m[1][1] + m[2][2];
@@ -114,7 +128,7 @@ Quat fromMatrix(const float m[3][3]) {
     }
     return q.normalized();
 }
-}  // namespace
+} // namespace
 
 Vec3 Quat::eulerAngles() const {
     float m[3][3];
@@ -136,7 +150,8 @@ Vec3 Quat::eulerAngles() const {
 
 void Quat::toAngleAxis(float& deg, Vec3& axis) const {
     Quat q = normalized();
-    if (q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};
+    if (q.w < 0)
+        q = {-q.x, -q.y, -q.z, -q.w};
     deg = 2.0f * std::acos(mathf::clamp(q.w, -1.0f, 1.0f)) * mathf::Rad2Deg;
     float s = std::sqrt(std::max(0.0f, 1.0f - q.w * q.w));
     axis = s < 1e-6f ? Vec3::right() : Vec3{q.x / s, q.y / s, q.z / s};
@@ -144,7 +159,8 @@ void Quat::toAngleAxis(float& deg, Vec3& axis) const {
 
 Quat Quat::lookRotation(const Vec3& forward, const Vec3& up) {
     Vec3 f = forward.normalized();
-    if (f.sqrMagnitude() < 1e-12f) return identity();
+    if (f.sqrMagnitude() < 1e-12f)
+        return identity();
     Vec3 r = Vec3::cross(up, f);
     if (r.sqrMagnitude() < 1e-12f) {
         // Forward parallel to up: pick any perpendicular right.
@@ -159,10 +175,12 @@ Quat Quat::lookRotation(const Vec3& forward, const Vec3& up) {
 Quat Quat::fromToRotation(const Vec3& from, const Vec3& to) {
     Vec3 a = from.normalized(), b = to.normalized();
     float d = Vec3::dot(a, b);
-    if (d > 0.999999f) return identity();
+    if (d > 0.999999f)
+        return identity();
     if (d < -0.999999f) {
         Vec3 axis = Vec3::cross(Vec3::right(), a);
-        if (axis.sqrMagnitude() < 1e-6f) axis = Vec3::cross(Vec3::up(), a);
+        if (axis.sqrMagnitude() < 1e-6f)
+            axis = Vec3::cross(Vec3::up(), a);
         return angleAxis(180.0f, axis);
     }
     Vec3 c = Vec3::cross(a, b);
@@ -172,17 +190,24 @@ Quat Quat::fromToRotation(const Vec3& from, const Vec3& to) {
 Quat Quat::slerpUnclamped(const Quat& a, const Quat& b0, float t) {
     Quat b = b0;
     float d = dot(a, b);
-    if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+    if (d < 0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
     if (d > 0.9995f) {
-        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                    a.w + (b.w - a.w) * t}
             .normalized();
     }
     float theta = std::acos(d);
     float s = std::sin(theta);
     float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
-    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
+    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .normalized();
 }
-Quat Quat::slerp(const Quat& a, const Quat& b, float t) { return slerpUnclamped(a, b, mathf::clamp01(t)); }
+Quat Quat::slerp(const Quat& a, const Quat& b, float t) {
+    return slerpUnclamped(a, b, mathf::clamp01(t));
+}
 Quat Quat::lerp(const Quat& a, const Quat& b0, float t) {
     t = mathf::clamp01(t);
     Quat b = dot(a, b0) < 0 ? Quat{-b0.x, -b0.y, -b0.z, -b0.w} : b0;
@@ -195,13 +220,16 @@ float Quat::angle(const Quat& a, const Quat& b) {
 }
 Quat Quat::rotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     float a = angle(from, to);
-    if (a == 0.0f) return to;
+    if (a == 0.0f)
+        return to;
     return slerpUnclamped(from, to, std::min(1.0f, maxDegrees / a));
 }
 
 Mat4 Mat4::translate(const Vec3& t) {
     Mat4 r;
-    r.m[12] = t.x; r.m[13] = t.y; r.m[14] = t.z;
+    r.m[12] = t.x;
+    r.m[13] = t.y;
+    r.m[14] = t.z;
     return r;
 }
 Mat4 Mat4::rotate(const Quat& q) {
@@ -209,34 +237,48 @@ Mat4 Mat4::rotate(const Quat& q) {
     toMatrix(q.normalized(), m3);
     Mat4 r;
     for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col) r.at(row, col) = m3[row][col];
+        for (int col = 0; col < 3; ++col)
+            r.at(row, col) = m3[row][col];
     return r;
 }
 Mat4 Mat4::scale(const Vec3& s) {
     Mat4 r;
-    r.m[0] = s.x; r.m[5] = s.y; r.m[10] = s.z;
+    r.m[0] = s.x;
+    r.m[5] = s.y;
+    r.m[10] = s.z;
     return r;
 }
 Mat4 Mat4::TRS(const Vec3& t, const Quat& q, const Vec3& s) {
     Mat4 r = rotate(q);
     for (int row = 0; row < 3; ++row) {
-        r.at(row, 0) *= s.x; r.at(row, 1) *= s.y; r.at(row, 2) *= s.z;
+        r.at(row, 0) *= s.x;
+        r.at(row, 1) *= s.y;
+        r.at(row, 2) *= s.z;
     }
-    r.m[12] = t.x; r.m[13] = t.y; r.m[14] = t.z;
+    r.m[12] = t.x;
+    r.m[13] = t.y;
+    r.m[14] = t.z;
     return r;
 }
 Mat4 Mat4::perspective(float fovYDeg, float aspect, float n, float f) {
     Mat4 r;
     float t = 1.0f / std::tan(fovYDeg * mathf::Deg2Rad * 0.5f);
-    r.m[0] = t / aspect; r.m[5] = t;
-    r.m[10] = (f + n) / (f - n); r.m[11] = 1.0f;
-    r.m[14] = -2.0f * f * n / (f - n); r.m[15] = 0.0f;
+    r.m[0] = t / aspect;
+    r.m[5] = t;
+    r.m[10] = (f + n) / (f - n);
+    r.m[11] = 1.0f;
+    r.m[14] = -2.0f * f * n / (f - n);
+    r.m[15] = 0.0f;
     return r;
 }
 Mat4 Mat4::ortho(float l, float rr, float b, float t, float n, float f) {
     Mat4 r;
-    r.m[0] = 2.0f / (rr - l); r.m[5] = 2.0f / (t - b); r.m[10] = 2.0f / (f - n);
-    r.m[12] = -(rr + l) / (rr - l); r.m[13] = -(t + b) / (t - b); r.m[14] = -(f + n) / (f - n);
+    r.m[0] = 2.0f / (rr - l);
+    r.m[5] = 2.0f / (t - b);
+    r.m[10] = 2.0f / (f - n);
+    r.m[12] = -(rr + l) / (rr - l);
+    r.m[13] = -(t + b) / (t - b);
+    r.m[14] = -(f + n) / (f - n);
     return r;
 }
 Mat4 Mat4::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
@@ -247,7 +289,8 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float s = 0;
-            for (int k = 0; k < 4; ++k) s += at(row, k) * o.at(k, c);
+            for (int k = 0; k < 4; ++k)
+                s += at(row, k) * o.at(k, c);
             r.at(row, c) = s;
         }
     return r;
@@ -262,12 +305,17 @@ Vec3 Mat4::multiplyPoint(const Vec3& p) const {
     Vec4 r = *this * Vec4(p, 1.0f);
     return std::fabs(r.w) > 1e-12f ? r.xyz() * (1.0f / r.w) : r.xyz();
 }
-Vec3 Mat4::multiplyPoint3x4(const Vec3& p) const { return (*this * Vec4(p, 1.0f)).xyz(); }
-Vec3 Mat4::multiplyVector(const Vec3& v) const { return (*this * Vec4(v, 0.0f)).xyz(); }
+Vec3 Mat4::multiplyPoint3x4(const Vec3& p) const {
+    return (*this * Vec4(p, 1.0f)).xyz();
+}
+Vec3 Mat4::multiplyVector(const Vec3& v) const {
+    return (*this * Vec4(v, 0.0f)).xyz();
+}
 Mat4 Mat4::transpose() const {
     Mat4 r;
     for (int row = 0; row < 4; ++row)
-        for (int c = 0; c < 4; ++c) r.at(row, c) = at(c, row);
+        for (int c = 0; c < 4; ++c)
+            r.at(row, c) = at(c, row);
     return r;
 }
 Mat4 Mat4::inverse() const {
@@ -307,9 +355,11 @@ Mat4 Mat4::inverse() const {
               a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
     float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     Mat4 r;
-    if (std::fabs(det) < 1e-30f) return r;
+    if (std::fabs(det) < 1e-30f)
+        return r;
     det = 1.0f / det;
-    for (int i = 0; i < 16; ++i) r.m[i] = inv[i] * det;
+    for (int i = 0; i < 16; ++i)
+        r.m[i] = inv[i] * det;
     return r;
 }
 
@@ -319,12 +369,18 @@ Color Color::HSVToRGB(float h, float s, float v) {
     float f = h - std::floor(h);
     float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-    case 0: return {v, t, p};
-    case 1: return {q, v, p};
-    case 2: return {p, v, t};
-    case 3: return {p, q, v};
-    case 4: return {t, p, v};
-    default: return {v, p, q};
+    case 0:
+        return {v, t, p};
+    case 1:
+        return {q, v, p};
+    case 2:
+        return {p, v, t};
+    case 3:
+        return {p, q, v};
+    case 4:
+        return {t, p, v};
+    default:
+        return {v, p, q};
     }
 }
 void Color::RGBToHSV(const Color& c, float& h, float& s, float& v) {
@@ -332,10 +388,16 @@ void Color::RGBToHSV(const Color& c, float& h, float& s, float& v) {
     v = mx;
     float d = mx - mn;
     s = mx > 0 ? d / mx : 0;
-    if (d <= 0) { h = 0; return; }
-    if (mx == c.r) h = (c.g - c.b) / d + (c.g < c.b ? 6 : 0);
-    else if (mx == c.g) h = (c.b - c.r) / d + 2;
-    else h = (c.r - c.g) / d + 4;
+    if (d <= 0) {
+        h = 0;
+        return;
+    }
+    if (mx == c.r)
+        h = (c.g - c.b) / d + (c.g < c.b ? 6 : 0);
+    else if (mx == c.g)
+        h = (c.b - c.r) / d + 2;
+    else
+        h = (c.r - c.g) / d + 4;
     h /= 6.0f;
 }
 
@@ -345,4 +407,4 @@ std::string formatFloat(float v) {
     return std::string(buf, res.ptr);
 }
 
-}  // namespace eng
+} // namespace eng

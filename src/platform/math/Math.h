@@ -13,15 +13,30 @@ inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1.17549435e-38f;
 
-inline float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-inline float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float inverseLerp(float a, float b, float v) { return a != b ? clamp01((v - a) / (b - a)) : 0.0f; }
-inline float sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+inline float clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float clamp01(float v) {
+    return clamp(v, 0.0f, 1.0f);
+}
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+inline float lerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float inverseLerp(float a, float b, float v) {
+    return a != b ? clamp01((v - a) / (b - a)) : 0.0f;
+}
+inline float sign(float v) {
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
 inline float moveTowards(float cur, float target, float maxDelta) {
-    if (std::fabs(target - cur) <= maxDelta) return target;
+    if (std::fabs(target - cur) <= maxDelta)
+        return target;
     return cur + sign(target - cur) * maxDelta;
 }
 // Equal within a relative tolerance, as float comparisons in gameplay need.
@@ -39,10 +54,13 @@ inline float pingPong(float t, float length) {
 // Shortest signed difference between two angles, in (-180, 180].
 inline float deltaAngle(float current, float target) {
     float d = repeat(target - current, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
+    if (d > 180.0f)
+        d -= 360.0f;
     return d;
 }
-inline float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+inline float lerpAngle(float a, float b, float t) {
+    return a + deltaAngle(a, b) * clamp01(t);
+}
 inline float smoothStep(float from, float to, float t) {
     t = clamp01(t);
     t = -2.0f * t * t * t + 3.0f * t * t;
@@ -50,7 +68,7 @@ inline float smoothStep(float from, float to, float t) {
 }
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed = INFINITY);
-}  // namespace mathf
+} // namespace mathf
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -61,20 +79,40 @@ struct Vec2 {
     Vec2 operator-() const { return {-x, -y}; }
     Vec2 operator*(float s) const { return {x * s, y * s}; }
     Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
     float magnitude() const { return length(); }
     float sqrMagnitude() const { return x * x + y * y; }
-    Vec2 normalized() const { float l = length(); return l > 1e-5f ? *this / l : Vec2{}; }
+    Vec2 normalized() const {
+        float l = length();
+        return l > 1e-5f ? *this / l : Vec2{};
+    }
     static float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
     static float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
-    static Vec2 lerp(Vec2 a, Vec2 b, float t) { t = mathf::clamp01(t); return a + (b - a) * t; }
+    static Vec2 lerp(Vec2 a, Vec2 b, float t) {
+        t = mathf::clamp01(t);
+        return a + (b - a) * t;
+    }
     static Vec2 scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 };
-inline Vec2 operator*(float s, Vec2 v) { return v * s; }
+inline Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;
@@ -85,17 +123,40 @@ struct Vec3 {
     Vec3 operator-() const { return {-x, -y, -z}; }
     Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    Vec3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    Vec3& operator+=(const Vec3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(const Vec3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    Vec3& operator/=(float s) {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     bool operator==(const Vec3&) const = default;
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
     float sqrMagnitude() const { return x * x + y * y + z * z; }
     float magnitude() const { return std::sqrt(sqrMagnitude()); }
     float length() const { return magnitude(); }
-    Vec3 normalized() const { float l = magnitude(); return l > 1e-5f ? *this / l : Vec3{}; }
+    Vec3 normalized() const {
+        float l = magnitude();
+        return l > 1e-5f ? *this / l : Vec3{};
+    }
     bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
     static constexpr Vec3 zero() { return {0, 0, 0}; }
@@ -116,14 +177,20 @@ struct Vec3 {
     static Vec3 scale(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static Vec3 project(const Vec3& v, const Vec3& onNormal);
     static Vec3 projectOnPlane(const Vec3& v, const Vec3& planeNormal);
-    static float angle(const Vec3& a, const Vec3& b);  // degrees, [0, 180]
+    static float angle(const Vec3& a, const Vec3& b); // degrees, [0, 180]
     static float signedAngle(const Vec3& from, const Vec3& to, const Vec3& axis);
     static Vec3 moveTowards(const Vec3& cur, const Vec3& target, float maxDelta);
     static Vec3 smoothDamp(const Vec3& cur, const Vec3& target, Vec3& velocity, float smoothTime, float dt);
-    static Vec3 min(const Vec3& a, const Vec3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-    static Vec3 max(const Vec3& a, const Vec3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+    static Vec3 min(const Vec3& a, const Vec3& b) {
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+    }
+    static Vec3 max(const Vec3& a, const Vec3& b) {
+        return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+    }
 };
-inline Vec3 operator*(float s, const Vec3& v) { return v * s; }
+inline Vec3 operator*(float s, const Vec3& v) {
+    return v * s;
+}
 
 struct Vec4 {
     float x = 0, y = 0, z = 0, w = 0;
@@ -152,17 +219,19 @@ struct Quat {
     static Quat fromToRotation(const Vec3& from, const Vec3& to);
     static Quat slerp(const Quat& a, const Quat& b, float t);
     static Quat slerpUnclamped(const Quat& a, const Quat& b, float t);
-    static Quat lerp(const Quat& a, const Quat& b, float t);  // normalised
+    static Quat lerp(const Quat& a, const Quat& b, float t); // normalised
     static Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);
-    static float angle(const Quat& a, const Quat& b);  // degrees, [0, 180]
+    static float angle(const Quat& a, const Quat& b); // degrees, [0, 180]
     static float dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     static Quat inverse(const Quat& q) { return q.inverse(); }
 
     Quat inverse() const;
     Quat normalized() const;
-    Vec3 eulerAngles() const;  // each in [0, 360)
+    Vec3 eulerAngles() const; // each in [0, 360)
     void toAngleAxis(float& deg, Vec3& axis) const;
-    bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w); }
+    bool isFinite() const {
+        return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
+    }
     Quat operator*(const Quat& o) const {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
                 w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
@@ -184,10 +253,10 @@ struct Mat4 {
     // Left-handed perspective: the camera looks along +Z; GL clip space.
     static Mat4 perspective(float fovYDeg, float aspect, float zNear, float zFar);
     static Mat4 ortho(float left, float right, float bottom, float top, float zNear, float zFar);
-    static Mat4 lookAt(const Vec3& eye, const Vec3& target, const Vec3& up);  // view matrix
+    static Mat4 lookAt(const Vec3& eye, const Vec3& target, const Vec3& up); // view matrix
     Mat4 operator*(const Mat4& o) const;
     Vec4 operator*(const Vec4& v) const;
-    Vec3 multiplyPoint(const Vec3& p) const;  // with perspective divide
+    Vec3 multiplyPoint(const Vec3& p) const; // with perspective divide
     Vec3 multiplyPoint3x4(const Vec3& p) const;
     Vec3 multiplyVector(const Vec3& v) const;
     Mat4 inverse() const;
@@ -239,4 +308,4 @@ struct Rect {
 // Shortest text that reads back the same float ("90", "37.5").
 std::string formatFloat(float v);
 
-}  // namespace eng
+} // namespace eng

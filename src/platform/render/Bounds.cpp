@@ -13,13 +13,15 @@ void Bounds::encapsulate(const Vec3& p) {
 }
 
 void Bounds::encapsulate(const Bounds& b) {
-    if (!b.valid) return;
+    if (!b.valid)
+        return;
     encapsulate(b.min);
     encapsulate(b.max);
 }
 
 Bounds Bounds::transformed(const Mat4& m) const {
-    if (!valid) return *this;
+    if (!valid)
+        return *this;
     // Centre and extents through the absolute matrix: exact for boxes, no corner loop.
     Vec3 c = m.multiplyPoint3x4(center());
     Vec3 e = extents();
@@ -34,7 +36,8 @@ Bounds Bounds::transformed(const Mat4& m) const {
 }
 
 bool Bounds::intersects(const Bounds& b) const {
-    if (!valid || !b.valid) return false;
+    if (!valid || !b.valid)
+        return false;
     return min.x <= b.max.x && max.x >= b.min.x && min.y <= b.max.y && max.y >= b.min.y && min.z <= b.max.z &&
            max.z >= b.min.z;
 }
@@ -53,14 +56,16 @@ Frustum Frustum::fromViewProjection(const Mat4& m) {
 }
 
 bool Frustum::intersects(const Bounds& b) const {
-    if (!b.valid) return true;
+    if (!b.valid)
+        return true;
     Vec3 c = b.center(), e = b.extents();
     for (const Vec4& p : planes) {
         float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
         float r = std::fabs(p.x) * e.x + std::fabs(p.y) * e.y + std::fabs(p.z) * e.z;
-        if (d + r < 0) return false;
+        if (d + r < 0)
+            return false;
     }
     return true;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -24,4 +24,4 @@ struct Frustum {
     bool intersects(const Bounds& b) const;
 };
 
-}  // namespace eng
+} // namespace eng

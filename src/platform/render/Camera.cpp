@@ -8,10 +8,12 @@ namespace eng {
 
 Camera* Camera::main() {
     World* w = World::current();
-    if (!w) return nullptr;
+    if (!w)
+        return nullptr;
     for (GameObject* go : w->findObjectsWithTag("MainCamera"))
         for (Camera* c : go->getComponents<Camera>())
-            if (c->isActiveAndEnabled()) return c;
+            if (c->isActiveAndEnabled())
+                return c;
     return nullptr;
 }
 
@@ -23,7 +25,9 @@ int Camera::pixelHeight() const {
     int h = targetTexture ? targetTexture->height() : Screen::height();
     return std::max(1, static_cast<int>(std::lround(h * rect.height)));
 }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 
 Mat4 Camera::worldToCameraMatrix() const {
     // Scale is ignored so a scaled parent does not distort the view.
@@ -33,7 +37,9 @@ Mat4 Camera::worldToCameraMatrix() const {
 Mat4 Camera::projectionMatrix() const {
     const float a = aspect();
     const float n = std::max(0.001f, nearClipPlane), f = std::max(n + 0.01f, farClipPlane);
-    if (orthographic) return Mat4::ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize, n, f);
+    if (orthographic)
+        return Mat4::ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
+                           n, f);
     return Mat4::perspective(mathf::clamp(fieldOfView, 0.1f, 179.0f), a, n, f);
 }
 
@@ -73,7 +79,8 @@ Vec3 Camera::screenToWorldPoint(const Vec3& p) const {
     // z is measured along the camera's forward axis, not along the ray.
     Vec3 fwd = transform()->forward();
     float c = Vec3::dot(r.direction, fwd);
-    if (orthographic) return r.origin + r.direction * (p.z - nearClipPlane);
+    if (orthographic)
+        return r.origin + r.direction * (p.z - nearClipPlane);
     Vec3 eye = transform()->position();
     return eye + r.direction * (c > 1e-6f ? p.z / c : p.z);
 }
@@ -98,4 +105,4 @@ CameraView Camera::view() const {
     return v;
 }
 
-}  // namespace eng
+} // namespace eng

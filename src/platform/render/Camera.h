@@ -12,10 +12,10 @@ struct Ray {
 
 // A view into the scene. Looks along its object's +Z.
 class Camera : public Component {
-public:
-    float fieldOfView = 60.0f;  // vertical, degrees
+  public:
+    float fieldOfView = 60.0f; // vertical, degrees
     bool orthographic = false;
-    float orthographicSize = 5.0f;  // half the view height in metres
+    float orthographicSize = 5.0f; // half the view height in metres
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     float depth = 0.0f;
@@ -46,4 +46,4 @@ public:
     CameraView view() const;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -13,12 +13,12 @@ GLuint compileGlShader(GLenum type, const char* src, const char* name) {
     if (!ok) {
         char log[2048];
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        LOG_ERROR("render: %s %s shader failed to compile: %s", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                  log);
+        LOG_ERROR("render: %s %s shader failed to compile: %s", name,
+                  type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
         glDeleteShader(s);
         return 0;
     }
     return s;
 }
 
-}  // namespace eng
+} // namespace eng

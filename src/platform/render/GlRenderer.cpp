@@ -14,19 +14,21 @@ namespace eng {
 
 namespace {
 
-constexpr int kInstanceFloats = 24;  // mat4, tint, uv rect
-constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitCube = 2, kUnitSecond = 3, kUnitDepth = 4, kUnitCubeBlur = 5,
-                  kUnitUpload = 7;
+constexpr int kInstanceFloats = 24; // mat4, tint, uv rect
+constexpr GLuint kUnitMain = 0, kUnitShadow = 1, kUnitCube = 2, kUnitSecond = 3, kUnitDepth = 4,
+                 kUnitCubeBlur = 5, kUnitUpload = 7;
 
 const char* const kUniformNames[] = {
-    "uViewProj", "uMainST", "uCameraPos", "uSunDir", "uSunColor", "uAmbient", "uSkyZenith", "uSkyHorizon",
-    "uSkyGround", "uLightCount", "uLightPos", "uLightColor", "uLightDir", "uShadowMap", "uShadowMatrix",
-    "uShadowParams", "uPcfTaps", "uCubeMap", "uHasCube", "uReceiveShadows", "uColor", "uEmission", "uGlossiness",
-    "uMetallic", "uMainTex", "uSecondTex", "uSecondST", "uHasSecond", "uMainColor", "uTargetColor", "uStartPos",
-    "uWaveOffset", "uTint", "uProjector", "uIntensity", "uProjectorDir", "uInvViewProj", "uSunTint", "uSunSize",
-    "uSource", "uTexel", "uThreshold", "uStep", "uDepth", "uSunScreen", "uAspect", "uLength", "uScene", "uBloom",
-    "uShafts", "uBlurred", "uBloomIntensity", "uShaftIntensity", "uShaftColor", "uBlur", "uCenter", "uSize",
-    "uDirectional", "uCubeMapBlur", "uHaze",
+    "uViewProj",    "uMainST",         "uCameraPos",    "uSunDir",         "uSunColor",       "uAmbient",
+    "uSkyZenith",   "uSkyHorizon",     "uSkyGround",    "uLightCount",     "uLightPos",       "uLightColor",
+    "uLightDir",    "uShadowMap",      "uShadowMatrix", "uShadowParams",   "uPcfTaps",        "uCubeMap",
+    "uHasCube",     "uReceiveShadows", "uColor",        "uEmission",       "uGlossiness",     "uMetallic",
+    "uMainTex",     "uSecondTex",      "uSecondST",     "uHasSecond",      "uMainColor",      "uTargetColor",
+    "uStartPos",    "uWaveOffset",     "uTint",         "uProjector",      "uIntensity",      "uProjectorDir",
+    "uInvViewProj", "uSunTint",        "uSunSize",      "uSource",         "uTexel",          "uThreshold",
+    "uStep",        "uDepth",          "uSunScreen",    "uAspect",         "uLength",         "uScene",
+    "uBloom",       "uShafts",         "uBlurred",      "uBloomIntensity", "uShaftIntensity", "uShaftColor",
+    "uBlur",        "uCenter",         "uSize",         "uDirectional",    "uCubeMapBlur",    "uHaze",
 };
 static_assert(sizeof(kUniformNames) / sizeof(kUniformNames[0]) == 60);
 
@@ -36,16 +38,20 @@ uint32_t nextRendererId() {
 }
 thread_local uint32_t tRendererId = 0;
 
-Vec3 linear(Color c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
+Vec3 linear(Color c) {
+    return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
+}
 
 void uniformColor(GLint loc, Color c) {
-    if (loc >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
+    if (loc >= 0)
+        glUniform4f(loc, c.r, c.g, c.b, c.a);
 }
 void uniform3(GLint loc, const Vec3& v) {
-    if (loc >= 0) glUniform3f(loc, v.x, v.y, v.z);
+    if (loc >= 0)
+        glUniform3f(loc, v.x, v.y, v.z);
 }
 
-}  // namespace
+} // namespace
 
 GlRenderer::GlRenderer(int width, int height) {
     width_ = std::max(1, width);
@@ -53,10 +59,10 @@ GlRenderer::GlRenderer(int width, int height) {
     tRendererId = nextRendererId();
     // The copy program presents every frame; if it cannot be built GL is unusable here.
     ok_ = program(Prog::Copy).id != 0;
-    if (!ok_) return;
+    if (!ok_)
+        return;
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
-
 
     auto solid = [](uint32_t rgba) {
         GLuint t;
@@ -73,7 +79,8 @@ GlRenderer::GlRenderer(int width, int height) {
     glBindTexture(GL_TEXTURE_CUBE_MAP, grayCube_);
     const uint32_t gray = 0xFF808080u;
     for (int f = 0; f < 6; ++f)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &gray);
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     &gray);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     ensurePresent();
@@ -91,7 +98,8 @@ GlRenderer::Program GlRenderer::link(const char* vs, const char* fs, const char*
     std::memset(p.loc, -1, sizeof p.loc);
     GLuint v = compileGlShader(GL_VERTEX_SHADER, vs, name);
     GLuint f = compileGlShader(GL_FRAGMENT_SHADER, fs, name);
-    if (!v || !f) return p;
+    if (!v || !f)
+        return p;
     GLuint id = glCreateProgram();
     glAttachShader(id, v);
     glAttachShader(id, f);
@@ -108,10 +116,12 @@ GlRenderer::Program GlRenderer::link(const char* vs, const char* fs, const char*
         return p;
     }
     p.id = id;
-    for (int i = 0; i < UCount; ++i) p.loc[i] = glGetUniformLocation(id, kUniformNames[i]);
+    for (int i = 0; i < UCount; ++i)
+        p.loc[i] = glGetUniformLocation(id, kUniformNames[i]);
     glUseProgram(id);
     auto unit = [&](U u, GLuint n) {
-        if (p.loc[u] >= 0) glUniform1i(p.loc[u], static_cast<GLint>(n));
+        if (p.loc[u] >= 0)
+            glUniform1i(p.loc[u], static_cast<GLint>(n));
     };
     unit(uMainTex, kUnitMain);
     unit(uShadowMap, kUnitShadow);
@@ -129,7 +139,8 @@ GlRenderer::Program GlRenderer::link(const char* vs, const char* fs, const char*
 
 const GlRenderer::Program& GlRenderer::program(Prog which) {
     const int i = static_cast<int>(which);
-    if (programTried_[i]) return programs_[i];
+    if (programTried_[i])
+        return programs_[i];
     // Compiled on first use: a scene pays only for what it draws, and start-up
     // does not wait for programs the first frame never needs.
     programTried_[i] = true;
@@ -177,7 +188,8 @@ const GlRenderer::Program& GlRenderer::meshProgram(ShaderKind k) {
 
 void GlRenderer::releaseQueued() {
     for (const GpuHandle& h : GpuReleaseQueue::take()) {
-        if (h.owner != tRendererId) continue;
+        if (h.owner != tRendererId)
+            continue;
         switch (h.kind) {
         case GpuHandle::Kind::Mesh:
             glDeleteVertexArrays(1, &h.names[0]);
@@ -204,7 +216,8 @@ void GlRenderer::resize(int width, int height) {
 }
 
 void GlRenderer::ensurePresent() {
-    if (presentFbo_ && presentW_ == width_ && presentH_ == height_) return;
+    if (presentFbo_ && presentW_ == width_ && presentH_ == height_)
+        return;
     if (!presentFbo_) {
         glGenFramebuffers(1, &presentFbo_);
         glGenTextures(1, &presentTex_);
@@ -223,8 +236,10 @@ void GlRenderer::ensurePresent() {
 
 void GlRenderer::ensureMesh(const Mesh& m) {
     GpuHandle& g = m.gpu();
-    if (g.owner != tRendererId) g = GpuHandle{};
-    if (g.kind == GpuHandle::Kind::Mesh && g.uploadedVersion == m.version()) return;
+    if (g.owner != tRendererId)
+        g = GpuHandle{};
+    if (g.kind == GpuHandle::Kind::Mesh && g.uploadedVersion == m.version())
+        return;
     if (g.kind != GpuHandle::Kind::Mesh) {
         g.kind = GpuHandle::Kind::Mesh;
         g.owner = tRendererId;
@@ -246,7 +261,8 @@ void GlRenderer::ensureMesh(const Mesh& m) {
     }
     glBindVertexArray(g.names[0]);
     glBindBuffer(GL_ARRAY_BUFFER, g.names[1]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
     const GLsizei stride = 12 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -270,8 +286,10 @@ void GlRenderer::ensureMesh(const Mesh& m) {
 
 bool GlRenderer::ensureRenderTarget(const Texture& t) {
     GpuHandle& g = t.gpu();
-    if (g.owner != tRendererId) g = GpuHandle{};
-    if (g.kind == GpuHandle::Kind::RenderTarget) return true;
+    if (g.owner != tRendererId)
+        g = GpuHandle{};
+    if (g.kind == GpuHandle::Kind::RenderTarget)
+        return true;
     g.kind = GpuHandle::Kind::RenderTarget;
     g.owner = tRendererId;
     GLint activeUnit = GL_TEXTURE0;
@@ -302,18 +320,24 @@ bool GlRenderer::ensureRenderTarget(const Texture& t) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
     glActiveTexture(static_cast<GLenum>(activeUnit));
-    if (!complete) LOG_ERROR("render: render texture %dx%d is incomplete", t.width(), t.height());
+    if (!complete)
+        LOG_ERROR("render: render texture %dx%d is incomplete", t.width(), t.height());
     return complete;
 }
 
 GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
-    if (!t) return fallback;
-    if (t->kind() == TextureKind::RenderTarget) return ensureRenderTarget(*t) ? t->gpu().names[0] : fallback;
+    if (!t)
+        return fallback;
+    if (t->kind() == TextureKind::RenderTarget)
+        return ensureRenderTarget(*t) ? t->gpu().names[0] : fallback;
     GpuHandle& g = t->gpu();
-    if (g.owner != tRendererId) g = GpuHandle{};
-    if (g.kind == GpuHandle::Kind::Texture && g.uploadedVersion == t->version()) return g.names[0];
+    if (g.owner != tRendererId)
+        g = GpuHandle{};
+    if (g.kind == GpuHandle::Kind::Texture && g.uploadedVersion == t->version())
+        return g.names[0];
     const bool cube = t->kind() == TextureKind::Cube;
-    if (!cube && t->image().empty()) return fallback;
+    if (!cube && t->image().empty())
+        return fallback;
     if (g.kind != GpuHandle::Kind::Texture) {
         g.kind = GpuHandle::Kind::Texture;
         g.owner = tRendererId;
@@ -340,15 +364,18 @@ GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
         const size_t stride = static_cast<size_t>(img.width) * 4;
         for (int y = 0; y < img.height; ++y)
             std::memcpy(&flipped[(img.height - 1 - y) * stride], img.row(y), stride);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     flipped.data());
     }
     const bool mips = t->mipmaps() && t->filter == TextureFilter::Trilinear;
-    if (mips || cube) glGenerateMipmap(target);
+    if (mips || cube)
+        glGenerateMipmap(target);
     GLint minF = t->filter == TextureFilter::Point ? GL_NEAREST
                  : (mips || cube)                  ? GL_LINEAR_MIPMAP_LINEAR
                                                    : GL_LINEAR;
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minF);
-    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, t->filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER,
+                    t->filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR);
     GLint wrap = (t->wrap == TextureWrap::Repeat && !cube) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
@@ -366,7 +393,8 @@ GlRenderer::Target& GlRenderer::sceneTarget(int w, int h, int samples) {
     // Drop targets unused for a while so resizes do not pile up memory.
     targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
                                   [&](Target& t) {
-                                      if (frameNo_ - t.lastUse < 120) return false;
+                                      if (frameNo_ - t.lastUse < 120)
+                                          return false;
                                       glDeleteFramebuffers(1, &t.fbo);
                                       glDeleteTextures(1, &t.color);
                                       glDeleteTextures(1, &t.depth);
@@ -392,7 +420,8 @@ GlRenderer::Target& GlRenderer::sceneTarget(int w, int h, int samples) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenTextures(1, &t.depth);
     glBindTexture(GL_TEXTURE_2D, t.depth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -424,7 +453,8 @@ GlRenderer::Target& GlRenderer::sceneTarget(int w, int h, int samples) {
 void GlRenderer::ensureColorBuffer(ColorBuffer& b, int w, int h) {
     w = std::max(1, w);
     h = std::max(1, h);
-    if (b.fbo && b.w == w && b.h == h) return;
+    if (b.fbo && b.w == w && b.h == h)
+        return;
     if (!b.fbo) {
         glGenFramebuffers(1, &b.fbo);
         glGenTextures(1, &b.tex);
@@ -442,13 +472,15 @@ void GlRenderer::ensureColorBuffer(ColorBuffer& b, int w, int h) {
 }
 
 void GlRenderer::ensureShadowMap(int size) {
-    if (shadowSize_ == size && shadowFbo_) return;
+    if (shadowSize_ == size && shadowFbo_)
+        return;
     if (!shadowFbo_) {
         glGenFramebuffers(1, &shadowFbo_);
         glGenTextures(1, &shadowTex_);
     }
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -467,16 +499,19 @@ void GlRenderer::pickLights(const RenderFrame& frame, const CameraView& cam) {
     sun_ = SunState{};
     const LightData* sun = nullptr;
     for (const LightData& l : frame.lights) {
-        if (l.type != LightType::Directional || l.intensity <= 0) continue;
+        if (l.type != LightType::Directional || l.intensity <= 0)
+            continue;
         // The strongest directional light is the sun; shadow casters win ties.
-        if (!sun || (l.shadows && !sun->shadows) || (l.shadows == sun->shadows && l.intensity > sun->intensity))
+        if (!sun || (l.shadows && !sun->shadows) ||
+            (l.shadows == sun->shadows && l.intensity > sun->intensity))
             sun = &l;
     }
     if (sun) {
         sun_.present = true;
         sun_.shadows = sun->shadows;
         sun_.dir = sun->direction.normalized();
-        if (sun_.dir.sqrMagnitude() < 0.5f) sun_.dir = Vec3::down();
+        if (sun_.dir.sqrMagnitude() < 0.5f)
+            sun_.dir = Vec3::down();
         sun_.color = sun->color;
         sun_.intensity = sun->intensity;
     }
@@ -486,7 +521,8 @@ void GlRenderer::pickLights(const RenderFrame& frame, const CameraView& cam) {
     };
     std::vector<Cand> c;
     for (const LightData& l : frame.lights) {
-        if (l.type == LightType::Directional || l.intensity <= 0 || l.range <= 0) continue;
+        if (l.type == LightType::Directional || l.intensity <= 0 || l.range <= 0)
+            continue;
         float d = std::max(0.0f, Vec3::distance(l.position, cam.position) - l.range);
         c.push_back({&l, l.intensity / (1.0f + d * d)});
     }
@@ -516,7 +552,8 @@ void GlRenderer::uploadInstances() {
         // Orphan the old store so the driver need not wait for the previous pass.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
     }
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+    if (bytes)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
 }
 
 void GlRenderer::bindInstances(int first) {
@@ -529,7 +566,8 @@ void GlRenderer::bindInstances(int first) {
 
 void GlRenderer::drawBatch(const Batch& b) {
     Mesh::Range r = b.mesh->submeshRange(b.submesh);
-    if (!r.count) return;
+    if (!r.count)
+        return;
     glBindVertexArray(b.mesh->gpu().names[0]);
     bindInstances(b.first);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
@@ -552,13 +590,15 @@ void GlRenderer::buildBatches(const RenderFrame& frame, const std::vector<int>& 
     };
     if (transparent) {
         std::vector<float> d(frame.items.size());
-        for (int i : order) d[i] = dist(i);
+        for (int i : order)
+            d[i] = dist(i);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             const DrawItem& x = frame.items[a];
             const DrawItem& y = frame.items[b];
             if (x.material->renderQueue() != y.material->renderQueue())
                 return x.material->renderQueue() < y.material->renderQueue();
-            if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
+            if (x.sortingOrder != y.sortingOrder)
+                return x.sortingOrder < y.sortingOrder;
             return d[a] > d[b];
         });
     } else {
@@ -567,10 +607,14 @@ void GlRenderer::buildBatches(const RenderFrame& frame, const std::vector<int>& 
             const DrawItem& y = frame.items[b];
             if (x.material->renderQueue() != y.material->renderQueue())
                 return x.material->renderQueue() < y.material->renderQueue();
-            if (x.material->shader() != y.material->shader()) return x.material->shader() < y.material->shader();
-            if (x.material != y.material) return x.material < y.material;
-            if (x.mesh != y.mesh) return x.mesh < y.mesh;
-            if (x.submesh != y.submesh) return x.submesh < y.submesh;
+            if (x.material->shader() != y.material->shader())
+                return x.material->shader() < y.material->shader();
+            if (x.material != y.material)
+                return x.material < y.material;
+            if (x.mesh != y.mesh)
+                return x.mesh < y.mesh;
+            if (x.submesh != y.submesh)
+                return x.submesh < y.submesh;
             return a < b;
         });
     }
@@ -578,8 +622,8 @@ void GlRenderer::buildBatches(const RenderFrame& frame, const std::vector<int>& 
         const DrawItem& it = frame.items[order[n]];
         const int inst = static_cast<int>(instanceData_.size() / kInstanceFloats);
         instanceData_.insert(instanceData_.end(), it.world.m, it.world.m + 16);
-        const float extra[8] = {it.tint.r, it.tint.g, it.tint.b, it.tint.a, it.uvRect.x, it.uvRect.y, it.uvRect.z,
-                                it.uvRect.w};
+        const float extra[8] = {it.tint.r,   it.tint.g,   it.tint.b,   it.tint.a,
+                                it.uvRect.x, it.uvRect.y, it.uvRect.z, it.uvRect.w};
         instanceData_.insert(instanceData_.end(), extra, extra + 8);
         if (!out.empty()) {
             Batch& b = out.back();
@@ -610,12 +654,15 @@ void GlRenderer::renderShadows(const RenderFrame& frame, const CameraView& cam) 
     int k = 0;
     for (float z : {zn, zf})
         for (float y : {-1.0f, 1.0f})
-            for (float x : {-1.0f, 1.0f}) corners[k++] = invVP.multiplyPoint({x, y, z});
+            for (float x : {-1.0f, 1.0f})
+                corners[k++] = invVP.multiplyPoint({x, y, z});
     Vec3 center;
-    for (const Vec3& c : corners) center += c;
+    for (const Vec3& c : corners)
+        center += c;
     center /= 8.0f;
     float radius = 0;
-    for (const Vec3& c : corners) radius = std::max(radius, Vec3::distance(c, center));
+    for (const Vec3& c : corners)
+        radius = std::max(radius, Vec3::distance(c, center));
     radius = std::ceil(radius * 4.0f) / 4.0f;
 
     const Vec3 dir = sun_.dir;
@@ -641,13 +688,15 @@ void GlRenderer::renderShadows(const RenderFrame& frame, const CameraView& cam) 
         if (!it.castShadows || !it.mesh || !it.material || it.mesh->empty() || it.material->isTransparent() ||
             it.material->shader() == ShaderKind::Unlit || !(it.layer & cam.cullingMask))
             continue;
-        if (!lf.intersects(it.mesh->bounds().transformed(it.world))) continue;
+        if (!lf.intersects(it.mesh->bounds().transformed(it.world)))
+            continue;
         casters.push_back(static_cast<int>(i));
     }
     std::sort(casters.begin(), casters.end(), [&](int a, int b) {
         const DrawItem& x = frame.items[a];
         const DrawItem& y = frame.items[b];
-        if (x.mesh != y.mesh) return x.mesh < y.mesh;
+        if (x.mesh != y.mesh)
+            return x.mesh < y.mesh;
         return x.submesh < y.submesh;
     });
     instanceData_.clear();
@@ -681,7 +730,8 @@ void GlRenderer::renderShadows(const RenderFrame& frame, const CameraView& cam) 
     glUseProgram(program(Prog::Shadow).id);
     glUniformMatrix4fv(program(Prog::Shadow).loc[uViewProj], 1, GL_FALSE, sun_.shadowViewProj.m);
     const int before = stats_.drawCalls;
-    for (const Batch& b : batches) drawBatch(b);
+    for (const Batch& b : batches)
+        drawBatch(b);
     stats_.shadowDrawCalls += stats_.drawCalls - before;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
@@ -712,7 +762,8 @@ void GlRenderer::setFrameUniforms(const Program& p, const RenderFrame& frame, co
     if (p.loc[uShadowParams] >= 0) {
         const float far = std::min(cam.farClip, std::min(frame.shadowDistance, quality_.shadowDistance));
         // World size of one shadow texel, for the normal offset.
-        float texel = shadows ? 2.0f / (sun_.shadowViewProj.at(0, 0) * static_cast<float>(shadowSize_)) : 0.0f;
+        float texel =
+            shadows ? 2.0f / (sun_.shadowViewProj.at(0, 0) * static_cast<float>(shadowSize_)) : 0.0f;
         glUniform4f(p.loc[uShadowParams], shadows ? 1.0f : 0.0f, frame.shadowStrength, texel, far);
         static const Mat4 bias = [] {
             Mat4 b = Mat4::scale({0.5f, 0.5f, 0.5f});
@@ -751,7 +802,8 @@ void GlRenderer::setMaterialUniforms(const Program& p, const Material& m) {
     const char* secondName = k == ShaderKind::Projector ? "_FalloffTex" : "_SpecTex";
     TexturePtr main = m.getTexture(mainName);
     glActiveTexture(GL_TEXTURE0 + kUnitMain);
-    glBindTexture(GL_TEXTURE_2D, ensureTexture(main && main->kind() != TextureKind::Cube ? main.get() : nullptr, white_));
+    glBindTexture(GL_TEXTURE_2D,
+                  ensureTexture(main && main->kind() != TextureKind::Cube ? main.get() : nullptr, white_));
     if (p.loc[uMainST] >= 0) {
         Vec2 s = m.getTextureScale(mainName), o = m.getTextureOffset(mainName);
         glUniform4f(p.loc[uMainST], s.x, s.y, o.x, o.y);
@@ -761,7 +813,8 @@ void GlRenderer::setMaterialUniforms(const Program& p, const Material& m) {
         GLuint id = second && second->kind() != TextureKind::Cube ? ensureTexture(second.get(), 0) : 0;
         glActiveTexture(GL_TEXTURE0 + kUnitSecond);
         glBindTexture(GL_TEXTURE_2D, id ? id : white_);
-        if (p.loc[uHasSecond] >= 0) glUniform1i(p.loc[uHasSecond], id ? 1 : 0);
+        if (p.loc[uHasSecond] >= 0)
+            glUniform1i(p.loc[uHasSecond], id ? 1 : 0);
         if (p.loc[uSecondST] >= 0) {
             Vec2 s = m.getTextureScale(secondName), o = m.getTextureOffset(secondName);
             glUniform4f(p.loc[uSecondST], s.x, s.y, o.x, o.y);
@@ -776,10 +829,14 @@ void GlRenderer::setMaterialUniforms(const Program& p, const Material& m) {
         Vec4 v = m.getVector("_StartPos");
         glUniform4f(p.loc[uStartPos], v.x, v.y, v.z, v.w);
     }
-    if (p.loc[uWaveOffset] >= 0) glUniform1f(p.loc[uWaveOffset], m.getFloat("_WaveOffset"));
-    if (p.loc[uGlossiness] >= 0) glUniform1f(p.loc[uGlossiness], mathf::clamp01(m.getFloat("_Glossiness")));
-    if (p.loc[uMetallic] >= 0) glUniform1f(p.loc[uMetallic], mathf::clamp01(m.getFloat("_Metallic")));
-    if (p.loc[uIntensity] >= 0) glUniform1f(p.loc[uIntensity], m.getFloat("_Intensity"));
+    if (p.loc[uWaveOffset] >= 0)
+        glUniform1f(p.loc[uWaveOffset], m.getFloat("_WaveOffset"));
+    if (p.loc[uGlossiness] >= 0)
+        glUniform1f(p.loc[uGlossiness], mathf::clamp01(m.getFloat("_Glossiness")));
+    if (p.loc[uMetallic] >= 0)
+        glUniform1f(p.loc[uMetallic], mathf::clamp01(m.getFloat("_Metallic")));
+    if (p.loc[uIntensity] >= 0)
+        glUniform1f(p.loc[uIntensity], m.getFloat("_Intensity"));
 }
 
 void GlRenderer::setBlend(ShaderKind k) {
@@ -835,11 +892,14 @@ void GlRenderer::blurInto(ColorBuffer& a, ColorBuffer& b, GLuint source, int pas
     }
 }
 
-void GlRenderer::drawProjectors(const RenderFrame& frame, const std::vector<int>& visible, const Mat4& viewProj) {
-    if (frame.projectors.empty()) return;
+void GlRenderer::drawProjectors(const RenderFrame& frame, const std::vector<int>& visible,
+                                const Mat4& viewProj) {
+    if (frame.projectors.empty())
+        return;
     const Program& p = meshProgram(ShaderKind::Projector);
     for (const ProjectorItem& pr : frame.projectors) {
-        if (!pr.material) continue;
+        if (!pr.material)
+            continue;
         Frustum pf = Frustum::fromViewProjection(pr.viewProjection);
         Mat4 inv = pr.viewProjection.inverse();
         Vec3 a = inv.multiplyPoint({0, 0, -1}), b = inv.multiplyPoint({0, 0, 1});
@@ -848,15 +908,18 @@ void GlRenderer::drawProjectors(const RenderFrame& frame, const std::vector<int>
         std::vector<Batch> batches;
         for (int i : visible) {
             const DrawItem& it = frame.items[i];
-            if (it.material->isTransparent() || (it.layer & pr.ignoreLayers)) continue;
-            if (!pf.intersects(it.mesh->bounds().transformed(it.world))) continue;
+            if (it.material->isTransparent() || (it.layer & pr.ignoreLayers))
+                continue;
+            if (!pf.intersects(it.mesh->bounds().transformed(it.world)))
+                continue;
             const int inst = static_cast<int>(instanceData_.size() / kInstanceFloats);
             instanceData_.insert(instanceData_.end(), it.world.m, it.world.m + 16);
             const float extra[8] = {1, 1, 1, 1, 1, 1, 0, 0};
             instanceData_.insert(instanceData_.end(), extra, extra + 8);
             batches.push_back({it.mesh, it.submesh, pr.material, inst, 1, true});
         }
-        if (batches.empty()) continue;
+        if (batches.empty())
+            continue;
         uploadInstances();
         glUseProgram(p.id);
         glUniformMatrix4fv(p.loc[uViewProj], 1, GL_FALSE, viewProj.m);
@@ -867,7 +930,8 @@ void GlRenderer::drawProjectors(const RenderFrame& frame, const std::vector<int>
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -2.0f);
-        for (const Batch& bt : batches) drawBatch(bt);
+        for (const Batch& bt : batches)
+            drawBatch(bt);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 }
@@ -908,7 +972,7 @@ constexpr FlareElement kFlareElements[] = {
     {1.7f, 0.42f, 0.42f, 0.22f, kRing, 1.0f, 0.85f, 0.6f},
     {2.0f, 0.28f, 0.28f, 0.2f, kHex, 0.75f, 0.6f, 1.0f},
 };
-constexpr int kFlareVertexFloats = 11;  // corner, uv, element, tint
+constexpr int kFlareVertexFloats = 11; // corner, uv, element, tint
 
 // A soft round spot, for sprites the assets lack.
 void fallbackSprite(Image& atlas, const SpriteSlot& s) {
@@ -920,15 +984,17 @@ void fallbackSprite(Image& atlas, const SpriteSlot& s) {
         }
 }
 
-}  // namespace
+} // namespace
 
 bool GlRenderer::ensureFlareResources() {
-    if (flareVao_) return flareAtlas_ != 0;
+    if (flareVao_)
+        return flareAtlas_ != 0;
     Image atlas(kAtlasW, kAtlasH, Color(1, 1, 1, 0));
     for (const SpriteSlot& s : kSprites) {
         TexturePtr t = RenderAssets::texture(s.file);
         if (!t || t->image().width != s.w || t->image().height != s.h) {
-            LOG_WARN("render: lens-flare sprite %s is missing or not %dx%d; using a plain spot", s.file, s.w, s.h);
+            LOG_WARN("render: lens-flare sprite %s is missing or not %dx%d; using a plain spot", s.file, s.w,
+                     s.h);
             fallbackSprite(atlas, s);
             continue;
         }
@@ -939,7 +1005,8 @@ bool GlRenderer::ensureFlareResources() {
     glBindTexture(GL_TEXTURE_2D, flareAtlas_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Uploaded as stored: atlas row y is texture v = y / height.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasW, kAtlasH, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasW, kAtlasH, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 atlas.pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -953,8 +1020,9 @@ bool GlRenderer::ensureFlareResources() {
         const float u0 = (s.x + 0.5f) / kAtlasW, u1 = (s.x + s.w - 0.5f) / kAtlasW;
         const float v0 = (s.y + 0.5f) / kAtlasH, v1 = (s.y + s.h - 0.5f) / kAtlasH;
         for (const auto& c : corners) {
-            const float row[kFlareVertexFloats] = {c[0], c[1], c[0] < 0 ? u0 : u1, c[1] < 0 ? v1 : v0, e.along, e.w,
-                                                   e.h, e.strength, e.r, e.g, e.b};
+            const float row[kFlareVertexFloats] = {
+                c[0], c[1], c[0] < 0 ? u0 : u1, c[1] < 0 ? v1 : v0, e.along, e.w, e.h, e.strength, e.r,
+                e.g,  e.b};
             v.insert(v.end(), row, row + kFlareVertexFloats);
         }
     }
@@ -963,7 +1031,8 @@ bool GlRenderer::ensureFlareResources() {
     glGenBuffers(1, &flareVbo_);
     glBindVertexArray(flareVao_);
     glBindBuffer(GL_ARRAY_BUFFER, flareVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STATIC_DRAW);
     const GLsizei stride = kFlareVertexFloats * sizeof(float);
     const int sizes[4] = {2, 2, 4, 3};
     size_t offset = 0;
@@ -976,8 +1045,10 @@ bool GlRenderer::ensureFlareResources() {
     return true;
 }
 
-void GlRenderer::drawFlares(const RenderFrame& frame, const CameraView& cam, const Mat4& viewProj, GLuint depthTex) {
-    if (frame.flares.empty() || !ensureFlareResources()) return;
+void GlRenderer::drawFlares(const RenderFrame& frame, const CameraView& cam, const Mat4& viewProj,
+                            GLuint depthTex) {
+    if (frame.flares.empty() || !ensureFlareResources())
+        return;
     const Program& p = program(Prog::Flare);
     glUseProgram(p.id);
     glActiveTexture(GL_TEXTURE0 + kUnitDepth);
@@ -994,10 +1065,13 @@ void GlRenderer::drawFlares(const RenderFrame& frame, const CameraView& cam, con
     // Coverage taps span 4 % of the view's height around the light.
     glUniform2f(p.loc[uTexel], 0.01f / aspect, 0.01f);
     for (const FlareItem& f : frame.flares) {
-        if (f.brightness <= 0 || !(f.layer & cam.cullingMask)) continue;
-        Vec4 c = f.directional ? viewProj * Vec4(cam.position + f.position.normalized() * cam.farClip * 0.5f, 1.0f)
-                               : viewProj * Vec4(f.position, 1.0f);
-        if (c.w <= 0) continue;
+        if (f.brightness <= 0 || !(f.layer & cam.cullingMask))
+            continue;
+        Vec4 c = f.directional
+                     ? viewProj * Vec4(cam.position + f.position.normalized() * cam.farClip * 0.5f, 1.0f)
+                     : viewProj * Vec4(f.position, 1.0f);
+        if (c.w <= 0)
+            continue;
         const float size = f.size * std::min(f.brightness, 4.0f);
         glUniform4f(p.loc[uCenter], c.x, c.y, c.z, c.w);
         glUniform2f(p.loc[uSize], size / aspect, size);
@@ -1021,7 +1095,8 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
         LOG_WARN("render: a camera's target must be a render texture; drawing to the screen");
     }
     if (toTexture) {
-        if (!ensureRenderTarget(*cam.target)) return;
+        if (!ensureRenderTarget(*cam.target))
+            return;
         outFbo = cam.target->gpu().names[1];
         outTex = cam.target->gpu().names[0];
         outW = cam.target->width();
@@ -1041,8 +1116,10 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
     visible.clear();
     for (size_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& it = frame.items[i];
-        if (!it.mesh || !it.material || it.mesh->empty() || !(it.layer & cam.cullingMask)) continue;
-        if (!fr.intersects(it.mesh->bounds().transformed(it.world))) continue;
+        if (!it.mesh || !it.material || it.mesh->empty() || !(it.layer & cam.cullingMask))
+            continue;
+        if (!fr.intersects(it.mesh->bounds().transformed(it.world)))
+            continue;
         visible.push_back(static_cast<int>(i));
         frame.visible[i] = 1;
         ensureMesh(*it.mesh);
@@ -1137,18 +1214,22 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
         glUniformMatrix4fv(program(Prog::Sky).loc[uInvViewProj], 1, GL_FALSE, inv.m);
         Vec3 toSun = sun_.present ? -sun_.dir : Vec3(0, 1, 0);
         uniform3(program(Prog::Sky).loc[uSunDir], toSun);
-        Vec3 tint = sun_.present ? Vec3(sun_.color.r, sun_.color.g, sun_.color.b) * std::min(sun_.intensity, 1.5f)
-                                 : Vec3::zero();
+        Vec3 tint = sun_.present
+                        ? Vec3(sun_.color.r, sun_.color.g, sun_.color.b) * std::min(sun_.intensity, 1.5f)
+                        : Vec3::zero();
         uniform3(program(Prog::Sky).loc[uSunTint], tint);
         glUniform1f(program(Prog::Sky).loc[uSunSize], frame.sky.sunSize);
-        uniform3(program(Prog::Sky).loc[uSkyZenith], {frame.sky.zenith.r, frame.sky.zenith.g, frame.sky.zenith.b});
-        uniform3(program(Prog::Sky).loc[uSkyHorizon], {frame.sky.horizon.r, frame.sky.horizon.g, frame.sky.horizon.b});
-        uniform3(program(Prog::Sky).loc[uSkyGround], {frame.sky.ground.r, frame.sky.ground.g, frame.sky.ground.b});
+        uniform3(program(Prog::Sky).loc[uSkyZenith],
+                 {frame.sky.zenith.r, frame.sky.zenith.g, frame.sky.zenith.b});
+        uniform3(program(Prog::Sky).loc[uSkyHorizon],
+                 {frame.sky.horizon.r, frame.sky.horizon.g, frame.sky.horizon.b});
+        uniform3(program(Prog::Sky).loc[uSkyGround],
+                 {frame.sky.ground.r, frame.sky.ground.g, frame.sky.ground.b});
         uniform3(program(Prog::Sky).loc[uCameraPos], cam.position);
         // The sky's ground always fades into the horizon, even when surfaces do not.
         const float haze = frame.sky.hazeDistance > 0 ? frame.sky.hazeDistance : 400.0f;
-        glUniform4f(program(Prog::Sky).loc[uHaze], frame.sky.horizon.r, frame.sky.horizon.g, frame.sky.horizon.b,
-                    1.0f / haze);
+        glUniform4f(program(Prog::Sky).loc[uHaze], frame.sky.horizon.r, frame.sky.horizon.g,
+                    frame.sky.horizon.b, 1.0f / haze);
         drawFullscreen();
         glDepthMask(GL_TRUE);
         current = ShaderKind::Sky;
@@ -1178,8 +1259,8 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
         const bool needDepth = (cam.post.sunShafts && quality_.postEffects) || !frame.flares.empty();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT | (needDepth ? GL_DEPTH_BUFFER_BIT : 0),
-                          GL_NEAREST);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh,
+                          GL_COLOR_BUFFER_BIT | (needDepth ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);
     }
 
     // Post effects work at a quarter of the scene size.
@@ -1241,13 +1322,15 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
             std::swap(src, dst);
             len *= 0.4f;
         }
-        if (src != &shaftA_) std::swap(shaftA_, shaftB_);
+        if (src != &shaftA_)
+            std::swap(shaftA_, shaftB_);
     }
     if (blur) {
         ensureColorBuffer(blurA_, qw, qh);
         ensureColorBuffer(blurB_, qw, qh);
         blurInto(blurA_, blurB_, t.color, 3);
-        if (!toTexture) blurredScreen_ = blurA_.tex;
+        if (!toTexture)
+            blurredScreen_ = blurA_.tex;
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
@@ -1262,8 +1345,10 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
     glActiveTexture(GL_TEXTURE0 + kUnitCube);
     glBindTexture(GL_TEXTURE_2D, blur ? blurA_.tex : black_);
     glUniform1f(program(Prog::Composite).loc[uBloomIntensity], bloom ? cam.post.bloomIntensity : 0.0f);
-    glUniform1f(program(Prog::Composite).loc[uShaftIntensity], shafts ? cam.post.sunShaftIntensity * sunFacing : 0.0f);
-    uniform3(program(Prog::Composite).loc[uShaftColor], {sun_.color.r, sun_.color.g * 0.95f, sun_.color.b * 0.85f});
+    glUniform1f(program(Prog::Composite).loc[uShaftIntensity],
+                shafts ? cam.post.sunShaftIntensity * sunFacing : 0.0f);
+    uniform3(program(Prog::Composite).loc[uShaftColor],
+             {sun_.color.r, sun_.color.g * 0.95f, sun_.color.b * 0.85f});
     glUniform1f(program(Prog::Composite).loc[uBlur], blur ? cam.post.blur : 0.0f);
     drawFullscreen();
     glActiveTexture(GL_TEXTURE0 + kUnitCube);
@@ -1285,16 +1370,20 @@ void GlRenderer::render(RenderFrame& frame) {
     glClear(GL_COLOR_BUFFER_BIT);
 
     std::vector<const CameraView*> cams;
-    for (const CameraView& c : frame.cameras) cams.push_back(&c);
+    for (const CameraView& c : frame.cameras)
+        cams.push_back(&c);
     // Render-texture cameras first so screen cameras can show what they drew this frame.
     std::stable_sort(cams.begin(), cams.end(), [](const CameraView* a, const CameraView* b) {
         const bool ta = a->target != nullptr, tb = b->target != nullptr;
-        if (ta != tb) return ta;
+        if (ta != tb)
+            return ta;
         return a->depth < b->depth;
     });
-    for (const CameraView* c : cams) renderCamera(frame, *c);
+    for (const CameraView* c : cams)
+        renderCamera(frame, *c);
     stats_.cameras = static_cast<int>(cams.size());
-    for (uint8_t v : frame.visible) (v ? stats_.visibleItems : stats_.culledItems)++;
+    for (uint8_t v : frame.visible)
+        (v ? stats_.visibleItems : stats_.culledItems)++;
 
     if (overlay_) {
         glBindFramebuffer(GL_FRAMEBUFFER, presentFbo_);
@@ -1336,7 +1425,8 @@ Image GlRenderer::readPixels(const Texture* target, int x, int y, int w, int h) 
     Image out(std::max(0, w), std::max(0, h));
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(tw, x + w), y1 = std::min(th, y + h);
-    if (x1 <= x0 || y1 <= y0) return out;
+    if (x1 <= x0 || y1 <= y0)
+        return out;
     std::vector<uint8_t> buf(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -1344,7 +1434,7 @@ Image GlRenderer::readPixels(const Texture* target, int x, int y, int w, int h) 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
     for (int ry = y0; ry < y1; ++ry) {
-        const int outRow = (h - 1) - (ry - y);  // image rows run top-down
+        const int outRow = (h - 1) - (ry - y); // image rows run top-down
         std::memcpy(out.row(outRow) + (x0 - x) * 4, &buf[(ry - y0) * rowBytes], rowBytes);
     }
     return out;
@@ -1359,4 +1449,4 @@ std::unique_ptr<Renderer> createGlRenderer(int width, int height) {
     return r;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -10,7 +10,7 @@ namespace eng {
 // Forward renderer for OpenGL ES 3.0: one shadowed sun, a handful of lamps,
 // instanced batches, and per-camera bloom, sun shafts and blur.
 class GlRenderer final : public Renderer {
-public:
+  public:
     GlRenderer(int width, int height);
     ~GlRenderer() override;
     bool ok() const { return ok_; }
@@ -25,15 +25,68 @@ public:
     // The blurred copy of the last screen camera, for panels drawn over it.
     GLuint blurredScreenTexture() const { return blurredScreen_; }
 
-private:
+  private:
     enum U {
-        uViewProj, uMainST, uCameraPos, uSunDir, uSunColor, uAmbient, uSkyZenith, uSkyHorizon, uSkyGround,
-        uLightCount, uLightPos, uLightColor, uLightDir, uShadowMap, uShadowMatrix, uShadowParams, uPcfTaps,
-        uCubeMap, uHasCube, uReceiveShadows, uColor, uEmission, uGlossiness, uMetallic, uMainTex, uSecondTex,
-        uSecondST, uHasSecond, uMainColor, uTargetColor, uStartPos, uWaveOffset, uTint, uProjector, uIntensity,
-        uProjectorDir, uInvViewProj, uSunTint, uSunSize, uSource, uTexel, uThreshold, uStep, uDepth, uSunScreen,
-        uAspect, uLength, uScene, uBloom, uShafts, uBlurred, uBloomIntensity, uShaftIntensity, uShaftColor, uBlur,
-        uCenter, uSize, uDirectional, uCubeMapBlur, uHaze,
+        uViewProj,
+        uMainST,
+        uCameraPos,
+        uSunDir,
+        uSunColor,
+        uAmbient,
+        uSkyZenith,
+        uSkyHorizon,
+        uSkyGround,
+        uLightCount,
+        uLightPos,
+        uLightColor,
+        uLightDir,
+        uShadowMap,
+        uShadowMatrix,
+        uShadowParams,
+        uPcfTaps,
+        uCubeMap,
+        uHasCube,
+        uReceiveShadows,
+        uColor,
+        uEmission,
+        uGlossiness,
+        uMetallic,
+        uMainTex,
+        uSecondTex,
+        uSecondST,
+        uHasSecond,
+        uMainColor,
+        uTargetColor,
+        uStartPos,
+        uWaveOffset,
+        uTint,
+        uProjector,
+        uIntensity,
+        uProjectorDir,
+        uInvViewProj,
+        uSunTint,
+        uSunSize,
+        uSource,
+        uTexel,
+        uThreshold,
+        uStep,
+        uDepth,
+        uSunScreen,
+        uAspect,
+        uLength,
+        uScene,
+        uBloom,
+        uShafts,
+        uBlurred,
+        uBloomIntensity,
+        uShaftIntensity,
+        uShaftColor,
+        uBlur,
+        uCenter,
+        uSize,
+        uDirectional,
+        uCubeMapBlur,
+        uHaze,
         UCount
     };
     struct Program {
@@ -42,14 +95,29 @@ private:
     };
     // The mesh programs come first, in ShaderKind order.
     enum class Prog {
-        Standard, Unlit, Glass, Additive, Sprite, Text, Projector, ShowroomBody,
-        Shadow, Sky, Copy, Bright, Blur, ShaftMask, ShaftRadial, Composite, Flare,
+        Standard,
+        Unlit,
+        Glass,
+        Additive,
+        Sprite,
+        Text,
+        Projector,
+        ShowroomBody,
+        Shadow,
+        Sky,
+        Copy,
+        Bright,
+        Blur,
+        ShaftMask,
+        ShaftRadial,
+        Composite,
+        Flare,
     };
     static constexpr int kMeshPrograms = 8;
     static constexpr int kProgramCount = 17;
     struct Target {
-        GLuint fbo = 0, color = 0, depth = 0;        // resolved: textures
-        GLuint msFbo = 0, msColor = 0, msDepth = 0;  // multisampled renderbuffers
+        GLuint fbo = 0, color = 0, depth = 0;       // resolved: textures
+        GLuint msFbo = 0, msColor = 0, msDepth = 0; // multisampled renderbuffers
         int w = 0, h = 0, samples = 0;
         uint64_t lastUse = 0;
     };
@@ -66,7 +134,7 @@ private:
     };
     struct SunState {
         bool present = false, shadows = false;
-        Vec3 dir{0, -1, 0};  // direction the light travels
+        Vec3 dir{0, -1, 0}; // direction the light travels
         Color color = Color::white();
         float intensity = 1.0f;
         Mat4 shadowViewProj;
@@ -87,12 +155,13 @@ private:
     void pickLights(const RenderFrame& frame, const CameraView& cam);
     void renderShadows(const RenderFrame& frame, const CameraView& cam);
     void renderCamera(RenderFrame& frame, const CameraView& cam);
-    void buildBatches(const RenderFrame& frame, const std::vector<int>& items, bool transparent, const Vec3& eye,
-                      std::vector<Batch>& out);
+    void buildBatches(const RenderFrame& frame, const std::vector<int>& items, bool transparent,
+                      const Vec3& eye, std::vector<Batch>& out);
     void uploadInstances();
     void bindInstances(int first);
     void drawBatch(const Batch& b);
-    void setFrameUniforms(const Program& p, const RenderFrame& frame, const CameraView& cam, const Mat4& viewProj);
+    void setFrameUniforms(const Program& p, const RenderFrame& frame, const CameraView& cam,
+                          const Mat4& viewProj);
     void setMaterialUniforms(const Program& p, const Material& m);
     void setBlend(ShaderKind k);
     void drawFullscreen();
@@ -104,7 +173,7 @@ private:
     bool ok_ = false;
     Program programs_[kProgramCount];
     bool programTried_[kProgramCount] = {};
-    double compileMs_ = 0;  // time spent building programs so far
+    double compileMs_ = 0; // time spent building programs so far
     GLuint emptyVao_ = 0, flareVao_ = 0, flareVbo_ = 0, flareAtlas_ = 0, instanceVbo_ = 0;
     int flareVertices_ = 0;
     size_t instanceCapacity_ = 0;
@@ -127,4 +196,4 @@ private:
     std::vector<Batch> batchScratch_;
 };
 
-}  // namespace eng
+} // namespace eng

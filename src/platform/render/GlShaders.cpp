@@ -505,4 +505,4 @@ void main() {
 }
 )";
 
-}  // namespace eng::glsl
+} // namespace eng::glsl

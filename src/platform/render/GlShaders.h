@@ -27,4 +27,4 @@ extern const char* const kCompositeFragment;
 extern const char* const kFlareVertex;
 extern const char* const kFlareFragment;
 
-}  // namespace eng::glsl
+} // namespace eng::glsl

@@ -18,12 +18,13 @@ namespace eng {
 namespace {
 
 // Images decode through our own PNG codec, with its limits, instead of tinygltf's.
-bool decodeImage(tinygltf::Image* image, const int, std::string* err, std::string*, int, int, const unsigned char* bytes,
-                 int size, void*) {
+bool decodeImage(tinygltf::Image* image, const int, std::string* err, std::string*, int, int,
+                 const unsigned char* bytes, int size, void*) {
     Image img;
     std::string why;
     if (!decodePng(bytes, static_cast<size_t>(size), img, PngLimits::assets(), image->name, &why)) {
-        if (err) *err += "image '" + image->name + "': " + why + "\n";
+        if (err)
+            *err += "image '" + image->name + "': " + why + "\n";
         // Not fatal: the material falls back to its colour.
         return true;
     }
@@ -36,21 +37,26 @@ bool decodeImage(tinygltf::Image* image, const int, std::string* err, std::strin
     return true;
 }
 
-template <class T>
-bool readAccessor(const tinygltf::Model& m, int index, int comps, std::vector<T>& out) {
-    if (index < 0 || index >= static_cast<int>(m.accessors.size())) return false;
+template <class T> bool readAccessor(const tinygltf::Model& m, int index, int comps, std::vector<T>& out) {
+    if (index < 0 || index >= static_cast<int>(m.accessors.size()))
+        return false;
     const tinygltf::Accessor& a = m.accessors[index];
-    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size())) return false;
+    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size()))
+        return false;
     const tinygltf::BufferView& v = m.bufferViews[a.bufferView];
-    if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size())) return false;
+    if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size()))
+        return false;
     const auto& buf = m.buffers[v.buffer].data;
     const int ncomp = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
     const int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
-    if (ncomp <= 0 || csize <= 0 || ncomp < comps) return false;
+    if (ncomp <= 0 || csize <= 0 || ncomp < comps)
+        return false;
     const size_t stride = v.byteStride ? v.byteStride : static_cast<size_t>(ncomp * csize);
     const size_t start = v.byteOffset + a.byteOffset;
-    if (a.count == 0) return true;
-    if (start + stride * (a.count - 1) + static_cast<size_t>(ncomp * csize) > buf.size()) return false;
+    if (a.count == 0)
+        return true;
+    if (start + stride * (a.count - 1) + static_cast<size_t>(ncomp * csize) > buf.size())
+        return false;
     out.resize(a.count);
     for (size_t i = 0; i < a.count; ++i) {
         const unsigned char* p = buf.data() + start + stride * i;
@@ -58,8 +64,12 @@ bool readAccessor(const tinygltf::Model& m, int index, int comps, std::vector<T>
         for (int c = 0; c < comps; ++c) {
             const unsigned char* q = p + c * csize;
             switch (a.componentType) {
-            case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&f[c], q, 4); break;
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: f[c] = a.normalized ? *q / 255.0f : *q; break;
+            case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                std::memcpy(&f[c], q, 4);
+                break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                f[c] = a.normalized ? *q / 255.0f : *q;
+                break;
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
                 uint16_t s;
                 std::memcpy(&s, q, 2);
@@ -72,18 +82,23 @@ bool readAccessor(const tinygltf::Model& m, int index, int comps, std::vector<T>
                 f[c] = static_cast<float>(s);
                 break;
             }
-            default: return false;
+            default:
+                return false;
             }
         }
-        if constexpr (std::is_same_v<T, Vec3>) out[i] = {f[0], f[1], f[2]};
-        else if constexpr (std::is_same_v<T, Vec2>) out[i] = {f[0], f[1]};
-        else if constexpr (std::is_same_v<T, Color>) out[i] = {f[0], f[1], f[2], comps == 4 ? f[3] : 1.0f};
-        else if constexpr (std::is_same_v<T, uint32_t>) out[i] = static_cast<uint32_t>(f[0]);
+        if constexpr (std::is_same_v<T, Vec3>)
+            out[i] = {f[0], f[1], f[2]};
+        else if constexpr (std::is_same_v<T, Vec2>)
+            out[i] = {f[0], f[1]};
+        else if constexpr (std::is_same_v<T, Color>)
+            out[i] = {f[0], f[1], f[2], comps == 4 ? f[3] : 1.0f};
+        else if constexpr (std::is_same_v<T, uint32_t>)
+            out[i] = static_cast<uint32_t>(f[0]);
     }
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string& name) {
     tinygltf::TinyGLTF loader;
@@ -91,15 +106,19 @@ std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string&
     tinygltf::Model m;
     std::string err, warn;
     const bool binary = bytes.size() >= 4 && bytes.compare(0, 4, "glTF") == 0;
-    bool ok = binary ? loader.LoadBinaryFromMemory(&m, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+    bool ok = binary ? loader.LoadBinaryFromMemory(&m, &err, &warn,
+                                                   reinterpret_cast<const unsigned char*>(bytes.data()),
                                                    static_cast<unsigned>(bytes.size()))
-                     : loader.LoadASCIIFromString(&m, &err, &warn, bytes.data(), static_cast<unsigned>(bytes.size()), "");
-    if (!warn.empty()) LOG_WARN("model %s: %s", name.c_str(), warn.c_str());
+                     : loader.LoadASCIIFromString(&m, &err, &warn, bytes.data(),
+                                                  static_cast<unsigned>(bytes.size()), "");
+    if (!warn.empty())
+        LOG_WARN("model %s: %s", name.c_str(), warn.c_str());
     if (!ok) {
         LOG_ERROR("model %s: cannot load: %s", name.c_str(), err.c_str());
         return nullptr;
     }
-    if (!err.empty()) LOG_WARN("model %s: %s", name.c_str(), err.c_str());
+    if (!err.empty())
+        LOG_WARN("model %s: %s", name.c_str(), err.c_str());
 
     auto out = std::make_shared<GltfModel>();
     out->path = name;
@@ -117,7 +136,8 @@ std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string&
         out->textures.push_back(t);
     }
     auto textureOf = [&](int texIndex) -> TexturePtr {
-        if (texIndex < 0 || texIndex >= static_cast<int>(m.textures.size())) return nullptr;
+        if (texIndex < 0 || texIndex >= static_cast<int>(m.textures.size()))
+            return nullptr;
         int src = m.textures[texIndex].source;
         return src >= 0 && src < static_cast<int>(out->textures.size()) ? out->textures[src] : nullptr;
     };
@@ -132,7 +152,8 @@ std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string&
         mat->setColor(Color(std::pow(c.r, inv), std::pow(c.g, inv), std::pow(c.b, inv), c.a));
         mat->setFloat("_Metallic", static_cast<float>(pbr.metallicFactor));
         mat->setFloat("_Glossiness", 1.0f - static_cast<float>(pbr.roughnessFactor));
-        if (TexturePtr t = textureOf(pbr.baseColorTexture.index)) mat->setMainTexture(t);
+        if (TexturePtr t = textureOf(pbr.baseColorTexture.index))
+            mat->setMainTexture(t);
         if (gm.emissiveFactor.size() == 3)
             mat->setColor("_EmissionColor", Color(static_cast<float>(gm.emissiveFactor[0]),
                                                   static_cast<float>(gm.emissiveFactor[1]),
@@ -152,7 +173,8 @@ std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string&
         bool anyNormals = true;
         for (const tinygltf::Primitive& prim : gmesh.primitives) {
             if (prim.mode != TINYGLTF_MODE_TRIANGLES) {
-                LOG_WARN("model %s: mesh '%s' has a non-triangle primitive; skipped", name.c_str(), gmesh.name.c_str());
+                LOG_WARN("model %s: mesh '%s' has a non-triangle primitive; skipped", name.c_str(),
+                         gmesh.name.c_str());
                 continue;
             }
             auto attr = [&](const char* key) {
@@ -163,30 +185,35 @@ std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string&
             std::vector<Vec2> t;
             std::vector<Color> c;
             if (!readAccessor(m, attr("POSITION"), 3, p)) {
-                LOG_WARN("model %s: mesh '%s' has unreadable positions; skipped", name.c_str(), gmesh.name.c_str());
+                LOG_WARN("model %s: mesh '%s' has unreadable positions; skipped", name.c_str(),
+                         gmesh.name.c_str());
                 continue;
             }
             if (!readAccessor(m, attr("NORMAL"), 3, n) || n.size() != p.size()) {
                 n.clear();
                 anyNormals = false;
             }
-            if (!readAccessor(m, attr("TEXCOORD_0"), 2, t) || t.size() != p.size()) t.assign(p.size(), Vec2{});
+            if (!readAccessor(m, attr("TEXCOORD_0"), 2, t) || t.size() != p.size())
+                t.assign(p.size(), Vec2{});
             if (attr("COLOR_0") < 0 || !readAccessor(m, attr("COLOR_0"), 3, c) || c.size() != p.size())
                 c.assign(p.size(), Color::white());
             std::vector<uint32_t> idx;
             if (prim.indices >= 0) {
                 if (!readAccessor(m, prim.indices, 1, idx)) {
-                    LOG_WARN("model %s: mesh '%s' has unreadable indices; skipped", name.c_str(), gmesh.name.c_str());
+                    LOG_WARN("model %s: mesh '%s' has unreadable indices; skipped", name.c_str(),
+                             gmesh.name.c_str());
                     continue;
                 }
             } else {
                 idx.resize(p.size());
-                for (size_t i = 0; i < p.size(); ++i) idx[i] = static_cast<uint32_t>(i);
+                for (size_t i = 0; i < p.size(); ++i)
+                    idx[i] = static_cast<uint32_t>(i);
             }
             const uint32_t base = static_cast<uint32_t>(pos.size());
             for (size_t i = 0; i < p.size(); ++i) {
                 pos.push_back({-p[i].x, p[i].y, p[i].z});
-                if (!n.empty()) nrm.push_back({-n[i].x, n[i].y, n[i].z});
+                if (!n.empty())
+                    nrm.push_back({-n[i].x, n[i].y, n[i].z});
                 uv.push_back(t[i]);
                 col.push_back(c[i]);
             }
@@ -197,18 +224,22 @@ std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string&
             }
             tris.push_back(std::move(sub));
             int mi = prim.material;
-            entry.materials.push_back(mi >= 0 && mi < static_cast<int>(out->materials.size()) ? out->materials[mi]
-                                                                                              : fallback);
+            entry.materials.push_back(
+                mi >= 0 && mi < static_cast<int>(out->materials.size()) ? out->materials[mi] : fallback);
         }
         // glTF texture coordinates start at the top-left; flip v so they start at the bottom-left like ours.
-        for (Vec2& t : uv) t.y = 1.0f - t.y;
+        for (Vec2& t : uv)
+            t.y = 1.0f - t.y;
         mesh->setVertices(std::move(pos));
         mesh->setUV(std::move(uv));
         mesh->setColors(std::move(col));
         mesh->setSubmeshCount(static_cast<int>(tris.size()));
-        for (size_t s = 0; s < tris.size(); ++s) mesh->setTriangles(tris[s], static_cast<int>(s));
-        if (anyNormals && nrm.size() == mesh->vertices().size()) mesh->setNormals(std::move(nrm));
-        else mesh->recalculateNormals();
+        for (size_t s = 0; s < tris.size(); ++s)
+            mesh->setTriangles(tris[s], static_cast<int>(s));
+        if (anyNormals && nrm.size() == mesh->vertices().size())
+            mesh->setNormals(std::move(nrm));
+        else
+            mesh->recalculateNormals();
         entry.mesh = mesh;
         out->meshes.push_back(std::move(entry));
     }
@@ -217,10 +248,12 @@ std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string&
     std::vector<int> parentOf(m.nodes.size(), -1);
     for (size_t i = 0; i < m.nodes.size(); ++i)
         for (int c : m.nodes[i].children)
-            if (c >= 0 && c < static_cast<int>(m.nodes.size())) parentOf[c] = static_cast<int>(i);
+            if (c >= 0 && c < static_cast<int>(m.nodes.size()))
+                parentOf[c] = static_cast<int>(i);
     std::vector<int> newIndex(m.nodes.size(), -1);
     std::function<void(int, int, int)> visit = [&](int gi, int parent, int depth) {
-        if (gi < 0 || gi >= static_cast<int>(m.nodes.size()) || newIndex[gi] >= 0 || depth > 64) return;
+        if (gi < 0 || gi >= static_cast<int>(m.nodes.size()) || newIndex[gi] >= 0 || depth > 64)
+            return;
         const tinygltf::Node& gn = m.nodes[gi];
         GltfModel::Node n;
         n.name = gn.name.empty() ? "Node" + std::to_string(gi) : gn.name;
@@ -236,7 +269,7 @@ std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string&
             Vec3 t(float(gn.matrix[12]), float(gn.matrix[13]), float(gn.matrix[14]));
             n.scale = {c0.magnitude(), c1.magnitude(), c2.magnitude()};
             Vec3 fwd = c2 / std::max(n.scale.z, 1e-6f), up = c1 / std::max(n.scale.y, 1e-6f);
-            Quat q = Quat::lookRotation(fwd, up);  // still right-handed numbers
+            Quat q = Quat::lookRotation(fwd, up); // still right-handed numbers
             n.rotation = {q.x, -q.y, -q.z, q.w};
             n.position = {-t.x, t.y, t.z};
         } else {
@@ -246,17 +279,21 @@ std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string&
                 n.rotation = Quat(float(gn.rotation[0]), -float(gn.rotation[1]), -float(gn.rotation[2]),
                                   float(gn.rotation[3]))
                                  .normalized();
-            if (gn.scale.size() == 3) n.scale = {float(gn.scale[0]), float(gn.scale[1]), float(gn.scale[2])};
+            if (gn.scale.size() == 3)
+                n.scale = {float(gn.scale[0]), float(gn.scale[1]), float(gn.scale[2])};
         }
         newIndex[gi] = static_cast<int>(out->nodes.size());
         out->nodes.push_back(n);
-        if (parent < 0) out->roots.push_back(newIndex[gi]);
+        if (parent < 0)
+            out->roots.push_back(newIndex[gi]);
         const int me = newIndex[gi];
-        for (int c : gn.children) visit(c, me, depth + 1);
+        for (int c : gn.children)
+            visit(c, me, depth + 1);
     };
     for (size_t i = 0; i < m.nodes.size(); ++i)
-        if (parentOf[i] < 0) visit(static_cast<int>(i), -1, 0);
+        if (parentOf[i] < 0)
+            visit(static_cast<int>(i), -1, 0);
     return out;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -19,15 +19,15 @@ struct GltfModel {
         Vec3 position;
         Quat rotation;
         Vec3 scale{1, 1, 1};
-        int mesh = -1;  // index into meshes
-        bool hidden = false;  // "extras": {"hidden": true}: a variant that starts switched off
+        int mesh = -1;       // index into meshes
+        bool hidden = false; // "extras": {"hidden": true}: a variant that starts switched off
     };
     struct MeshEntry {
-        MeshPtr mesh;  // one submesh per glTF primitive
+        MeshPtr mesh; // one submesh per glTF primitive
         std::vector<MaterialPtr> materials;
     };
     std::string path;
-    std::vector<Node> nodes;  // parents come before children
+    std::vector<Node> nodes; // parents come before children
     std::vector<int> roots;
     std::vector<MeshEntry> meshes;
     std::vector<MaterialPtr> materials;
@@ -38,4 +38,4 @@ struct GltfModel {
 // Embedded images must be PNG; other formats are skipped with a warning.
 std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string& name);
 
-}  // namespace eng
+} // namespace eng

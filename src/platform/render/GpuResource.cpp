@@ -13,10 +13,11 @@ std::vector<GpuHandle>& queue() {
     static std::vector<GpuHandle>* q = new std::vector<GpuHandle>;
     return *q;
 }
-}  // namespace
+} // namespace
 
 void GpuReleaseQueue::push(const GpuHandle& h) {
-    if (h.kind == GpuHandle::Kind::None) return;
+    if (h.kind == GpuHandle::Kind::None)
+        return;
     std::lock_guard<std::mutex> lock(queueMutex());
     queue().push_back(h);
 }
@@ -28,4 +29,4 @@ std::vector<GpuHandle> GpuReleaseQueue::take() {
     return out;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -11,14 +11,14 @@ namespace eng {
 struct GpuHandle {
     uint32_t names[4] = {0, 0, 0, 0};
     uint32_t uploadedVersion = 0;
-    uint32_t owner = 0;  // which renderer made the names; others treat them as absent
+    uint32_t owner = 0; // which renderer made the names; others treat them as absent
     enum class Kind : uint8_t { None, Mesh, Texture, RenderTarget } kind = Kind::None;
 };
 
 class GpuReleaseQueue {
-public:
+  public:
     static void push(const GpuHandle& h);
     static std::vector<GpuHandle> take();
 };
 
-}  // namespace eng
+} // namespace eng

@@ -16,4 +16,4 @@ FlareItem LensFlare::item() const {
     return f;
 }
 
-}  // namespace eng
+} // namespace eng

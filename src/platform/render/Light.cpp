@@ -17,4 +17,4 @@ LightData Light::data() const {
     return d;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -6,8 +6,8 @@ namespace eng {
 
 // A light on its object, shining along the object's +Z (directional and spot).
 class Light : public Component {
-public:
-    LightType type = LightType::Point;  // 0 directional, 1 point, 2 spot in scene files
+  public:
+    LightType type = LightType::Point; // 0 directional, 1 point, 2 spot in scene files
     Color color = Color::white();
     float intensity = 1.0f;
     float range = 10.0f;
@@ -17,4 +17,4 @@ public:
     LightData data() const;
 };
 
-}  // namespace eng
+} // namespace eng

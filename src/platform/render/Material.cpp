@@ -13,9 +13,15 @@ struct Named {
     const char* name;
 };
 constexpr Named kShaders[] = {
-    {ShaderKind::Standard, "Standard"}, {ShaderKind::Unlit, "Unlit"},         {ShaderKind::Glass, "Glass"},
-    {ShaderKind::Additive, "Additive"}, {ShaderKind::Sprite, "Sprite"},       {ShaderKind::Text, "Text"},
-    {ShaderKind::Projector, "Projector"}, {ShaderKind::ShowroomBody, "ShowroomBody"}, {ShaderKind::Sky, "Sky"},
+    {ShaderKind::Standard, "Standard"},
+    {ShaderKind::Unlit, "Unlit"},
+    {ShaderKind::Glass, "Glass"},
+    {ShaderKind::Additive, "Additive"},
+    {ShaderKind::Sprite, "Sprite"},
+    {ShaderKind::Text, "Text"},
+    {ShaderKind::Projector, "Projector"},
+    {ShaderKind::ShowroomBody, "ShowroomBody"},
+    {ShaderKind::Sky, "Sky"},
 };
 
 std::map<std::string, TexturePtr, std::less<>>& globals() {
@@ -24,27 +30,38 @@ std::map<std::string, TexturePtr, std::less<>>& globals() {
 }
 
 Color defaultColor(std::string_view prop) {
-    if (prop == "_EmissionColor") return Color::black();
-    if (prop == "_TintColor") return {0.5f, 0.5f, 0.5f, 0.5f};
+    if (prop == "_EmissionColor")
+        return Color::black();
+    if (prop == "_TintColor")
+        return {0.5f, 0.5f, 0.5f, 0.5f};
     return Color::white();
 }
 
 float defaultFloat(std::string_view prop) {
-    if (prop == "_Glossiness") return 0.5f;
-    if (prop == "_Metallic") return 0.0f;
-    if (prop == "_Intensity") return 1.0f;
-    if (prop == "_WaveOffset") return -5.5f;
+    if (prop == "_Glossiness")
+        return 0.5f;
+    if (prop == "_Metallic")
+        return 0.0f;
+    if (prop == "_Intensity")
+        return 1.0f;
+    if (prop == "_WaveOffset")
+        return -5.5f;
     return 0.0f;
 }
 
-Vec4 toVec(Color c) { return {c.r, c.g, c.b, c.a}; }
-Color toColor(Vec4 v) { return {v.x, v.y, v.z, v.w}; }
+Vec4 toVec(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
+Color toColor(Vec4 v) {
+    return {v.x, v.y, v.z, v.w};
+}
 
-}  // namespace
+} // namespace
 
 const char* shaderName(ShaderKind k) {
     for (const Named& n : kShaders)
-        if (n.kind == k) return n.name;
+        if (n.kind == k)
+            return n.name;
     return "Standard";
 }
 
@@ -74,33 +91,40 @@ int Material::defaultQueue(ShaderKind k) {
 
 Material::Prop* Material::findProp(std::vector<Prop>& v, std::string_view n) {
     for (Prop& p : v)
-        if (p.name == n) return &p;
+        if (p.name == n)
+            return &p;
     return nullptr;
 }
 const Material::Prop* Material::findProp(const std::vector<Prop>& v, std::string_view n) const {
     for (const Prop& p : v)
-        if (p.name == n) return &p;
+        if (p.name == n)
+            return &p;
     return nullptr;
 }
 Material::TexSlot* Material::findTex(std::string_view n) {
     for (TexSlot& t : textures_)
-        if (t.name == n) return &t;
+        if (t.name == n)
+            return &t;
     return nullptr;
 }
 const Material::TexSlot* Material::findTex(std::string_view n) const {
     for (const TexSlot& t : textures_)
-        if (t.name == n) return &t;
+        if (t.name == n)
+            return &t;
     return nullptr;
 }
 Material::TexSlot& Material::texSlot(std::string_view n) {
-    if (TexSlot* t = findTex(n)) return *t;
+    if (TexSlot* t = findTex(n))
+        return *t;
     textures_.push_back({std::string(n), nullptr, {1, 1}, {0, 0}});
     return textures_.back();
 }
 
 void Material::setColor(std::string_view prop, Color c) {
-    if (Prop* p = findProp(colors_, prop)) p->value = toVec(c);
-    else colors_.push_back({std::string(prop), toVec(c)});
+    if (Prop* p = findProp(colors_, prop))
+        p->value = toVec(c);
+    else
+        colors_.push_back({std::string(prop), toVec(c)});
     ++version_;
 }
 Color Material::getColor(std::string_view prop) const {
@@ -108,8 +132,10 @@ Color Material::getColor(std::string_view prop) const {
     return p ? toColor(p->value) : defaultColor(prop);
 }
 void Material::setFloat(std::string_view prop, float v) {
-    if (Prop* p = findProp(floats_, prop)) p->value.x = v;
-    else floats_.push_back({std::string(prop), {v, 0, 0, 0}});
+    if (Prop* p = findProp(floats_, prop))
+        p->value.x = v;
+    else
+        floats_.push_back({std::string(prop), {v, 0, 0, 0}});
     ++version_;
 }
 float Material::getFloat(std::string_view prop) const {
@@ -117,8 +143,10 @@ float Material::getFloat(std::string_view prop) const {
     return p ? p->value.x : defaultFloat(prop);
 }
 void Material::setVector(std::string_view prop, Vec4 v) {
-    if (Prop* p = findProp(vectors_, prop)) p->value = v;
-    else vectors_.push_back({std::string(prop), v});
+    if (Prop* p = findProp(vectors_, prop))
+        p->value = v;
+    else
+        vectors_.push_back({std::string(prop), v});
     ++version_;
 }
 Vec4 Material::getVector(std::string_view prop) const {
@@ -156,14 +184,18 @@ bool Material::hasProperty(std::string_view prop) const {
 void Material::setGlobalTexture(std::string_view prop, TexturePtr t) {
     auto& g = globals();
     auto it = g.find(prop);
-    if (it == g.end()) g.emplace(std::string(prop), std::move(t));
-    else it->second = std::move(t);
+    if (it == g.end())
+        g.emplace(std::string(prop), std::move(t));
+    else
+        it->second = std::move(t);
 }
 TexturePtr Material::globalTexture(std::string_view prop) {
     auto& g = globals();
     auto it = g.find(prop);
     return it == g.end() ? nullptr : it->second;
 }
-void Material::clearGlobals() { globals().clear(); }
+void Material::clearGlobals() {
+    globals().clear();
+}
 
-}  // namespace eng
+} // namespace eng

@@ -10,14 +10,14 @@
 namespace eng {
 
 enum class ShaderKind {
-    Standard,      // lit: _Color, _MainTex, _Glossiness, _Metallic, _EmissionColor, _CubeMap reflection
-    Unlit,         // _Color * _MainTex
-    Glass,         // transparent tinted, reflective
-    Additive,      // glow: _TintColor * _MainTex, added
-    Sprite,        // alpha-blended, vertex/renderer colour, sorting order
-    Text,          // glyph quads: colour with the atlas alpha
-    Projector,     // underglow: _ShadowTex cookie, _FalloffTex by distance
-    ShowroomBody,  // _TargetColor inside the wave from _StartPos by _WaveOffset, _MainColor outside
+    Standard,     // lit: _Color, _MainTex, _Glossiness, _Metallic, _EmissionColor, _CubeMap reflection
+    Unlit,        // _Color * _MainTex
+    Glass,        // transparent tinted, reflective
+    Additive,     // glow: _TintColor * _MainTex, added
+    Sprite,       // alpha-blended, vertex/renderer colour, sorting order
+    Text,         // glyph quads: colour with the atlas alpha
+    Projector,    // underglow: _ShadowTex cookie, _FalloffTex by distance
+    ShowroomBody, // _TargetColor inside the wave from _StartPos by _WaveOffset, _MainColor outside
     Sky,
 };
 
@@ -28,13 +28,16 @@ bool shaderFromName(std::string_view name, ShaderKind& out);
 // A shader plus named properties. Copies are independent: a renderer's own
 // instance is a copy of the shared material.
 class Material {
-public:
+  public:
     explicit Material(ShaderKind shader = ShaderKind::Standard, std::string name = "");
 
     std::shared_ptr<Material> clone() const { return std::make_shared<Material>(*this); }
 
     ShaderKind shader() const { return shader_; }
-    void setShader(ShaderKind k) { shader_ = k; ++version_; }
+    void setShader(ShaderKind k) {
+        shader_ = k;
+        ++version_;
+    }
     std::string name;
     // Lower draws first; opaque kinds default to 2000, blended ones to 3000.
     int renderQueue() const { return renderQueue_ >= 0 ? renderQueue_ : defaultQueue(shader_); }
@@ -43,7 +46,7 @@ public:
     static int defaultQueue(ShaderKind k);
 
     void setColor(std::string_view prop, Color c);
-    Color getColor(std::string_view prop) const;  // defaults when unset (see Material.cpp)
+    Color getColor(std::string_view prop) const; // defaults when unset (see Material.cpp)
     void setFloat(std::string_view prop, float v);
     float getFloat(std::string_view prop) const;
     void setVector(std::string_view prop, Vec4 v);
@@ -68,7 +71,7 @@ public:
 
     uint32_t version() const { return version_; }
 
-private:
+  private:
     struct TexSlot {
         std::string name;
         TexturePtr texture;
@@ -94,4 +97,4 @@ private:
 
 using MaterialPtr = std::shared_ptr<Material>;
 
-}  // namespace eng
+} // namespace eng

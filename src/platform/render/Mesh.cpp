@@ -4,15 +4,19 @@
 
 namespace eng {
 
-Mesh::~Mesh() { GpuReleaseQueue::push(gpu_); }
+Mesh::~Mesh() {
+    GpuReleaseQueue::push(gpu_);
+}
 
 Mesh::Range Mesh::submeshRange(int i) const {
-    if (i < 0 || i >= static_cast<int>(submeshes_.size())) return {};
+    if (i < 0 || i >= static_cast<int>(submeshes_.size()))
+        return {};
     return submeshes_[i];
 }
 
 std::vector<uint32_t> Mesh::triangles(int submesh) const {
-    if (submesh < 0 || submesh >= static_cast<int>(perSubmesh_.size())) return {};
+    if (submesh < 0 || submesh >= static_cast<int>(perSubmesh_.size()))
+        return {};
     return perSubmesh_[submesh];
 }
 
@@ -41,8 +45,10 @@ void Mesh::setSubmeshCount(int n) {
 }
 
 void Mesh::setTriangles(const std::vector<uint32_t>& tris, int submesh) {
-    if (submesh < 0) return;
-    if (submesh >= static_cast<int>(perSubmesh_.size())) perSubmesh_.resize(submesh + 1);
+    if (submesh < 0)
+        return;
+    if (submesh >= static_cast<int>(perSubmesh_.size()))
+        perSubmesh_.resize(submesh + 1);
     std::vector<uint32_t>& dst = perSubmesh_[submesh];
     dst.clear();
     dst.reserve(tris.size());
@@ -94,14 +100,16 @@ void Mesh::recalculateNormals() {
         n[indices_[i + 1]] += f;
         n[indices_[i + 2]] += f;
     }
-    for (Vec3& v : n) v = v.normalized();
+    for (Vec3& v : n)
+        v = v.normalized();
     normals_ = std::move(n);
     touch();
 }
 
 void Mesh::recalculateBounds() {
     bounds_ = {};
-    for (const Vec3& v : vertices_) bounds_.encapsulate(v);
+    for (const Vec3& v : vertices_)
+        bounds_.encapsulate(v);
 }
 
 namespace meshes {
@@ -114,7 +122,8 @@ struct Builder {
     std::vector<uint32_t> idx;
 
     // Corners counter-clockwise as seen from the front; the triangles come out clockwise.
-    void quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal, Vec2 uvScale = {1, 1}) {
+    void quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal,
+              Vec2 uvScale = {1, 1}) {
         uint32_t base = static_cast<uint32_t>(v.size());
         v.insert(v.end(), {a, b, c, d});
         n.insert(n.end(), {normal, normal, normal, normal});
@@ -127,7 +136,8 @@ struct Builder {
         for (size_t i = 0; i + 2 < idx.size(); i += 3) {
             Vec3 f = Vec3::cross(v[idx[i + 1]] - v[idx[i]], v[idx[i + 2]] - v[idx[i]]);
             Vec3 avg = n[idx[i]] + n[idx[i + 1]] + n[idx[i + 2]];
-            if (Vec3::dot(f, avg) < 0) std::swap(idx[i + 1], idx[i + 2]);
+            if (Vec3::dot(f, avg) < 0)
+                std::swap(idx[i + 1], idx[i + 2]);
         }
     }
 
@@ -143,7 +153,7 @@ struct Builder {
     }
 };
 
-}  // namespace
+} // namespace
 
 MeshPtr cube(float size) {
     Builder b;
@@ -151,7 +161,7 @@ MeshPtr cube(float size) {
     const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (const Vec3& nrm : normals) {
         Vec3 up = std::fabs(nrm.y) > 0.5f ? Vec3(0, 0, nrm.y > 0 ? 1.0f : -1.0f) : Vec3::up();
-        Vec3 right = Vec3::cross(up, -nrm);  // the viewer's right when looking at the face
+        Vec3 right = Vec3::cross(up, -nrm); // the viewer's right when looking at the face
         Vec3 c = nrm * h, r = right * h, u = up * h;
         b.quad(c - r - u, c + r - u, c + r + u, c - r + u, nrm);
     }
@@ -203,8 +213,10 @@ MeshPtr sphere(float radius, int segments, int rings) {
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
             uint32_t i = static_cast<uint32_t>(r) * row + static_cast<uint32_t>(s);
-            if (r != 0) b.idx.insert(b.idx.end(), {i, i + 1, i + row + 1});
-            if (r != rings - 1) b.idx.insert(b.idx.end(), {i, i + row + 1, i + row});
+            if (r != 0)
+                b.idx.insert(b.idx.end(), {i, i + 1, i + row + 1});
+            if (r != rings - 1)
+                b.idx.insert(b.idx.end(), {i, i + row + 1, i + row});
         }
     b.orientByNormals();
     return b.build("Sphere");
@@ -248,6 +260,6 @@ MeshPtr cylinder(float radius, float height, int segments) {
     return b.build("Cylinder");
 }
 
-}  // namespace meshes
+} // namespace meshes
 
-}  // namespace eng
+} // namespace eng

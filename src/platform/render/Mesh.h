@@ -14,7 +14,7 @@ namespace eng {
 // screen. Components may replace vertices, triangles and texture
 // coordinates at run time; each setter marks the mesh for re-upload.
 class Mesh {
-public:
+  public:
     Mesh() = default;
     ~Mesh();
     Mesh(const Mesh&) = delete;
@@ -52,7 +52,7 @@ public:
     // Number of valid indices the GPU copy holds (set by the renderer).
     bool empty() const { return vertices_.empty() || indices_.empty(); }
 
-private:
+  private:
     void touch() { ++version_; }
 
     std::vector<Vec3> vertices_;
@@ -80,6 +80,6 @@ MeshPtr plane(float size = 10.0f, int segments = 1, float tiles = 1.0f);
 MeshPtr quad(float size = 1.0f);
 MeshPtr sphere(float radius = 0.5f, int segments = 24, int rings = 16);
 MeshPtr cylinder(float radius = 0.5f, float height = 1.0f, int segments = 24);
-}  // namespace meshes
+} // namespace meshes
 
-}  // namespace eng
+} // namespace eng

@@ -11,11 +11,13 @@ MeshPtr MeshFilter::ownMesh() {
         copy->setUV(mesh->uv());
         copy->setColors(mesh->colors());
         copy->setSubmeshCount(mesh->submeshCount());
-        for (int s = 0; s < mesh->submeshCount(); ++s) copy->setTriangles(mesh->triangles(s), s);
+        for (int s = 0; s < mesh->submeshCount(); ++s)
+            copy->setTriangles(mesh->triangles(s), s);
         mesh = copy;
     }
-    if (!mesh) mesh = std::make_shared<Mesh>();
+    if (!mesh)
+        mesh = std::make_shared<Mesh>();
     return mesh;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -6,10 +6,10 @@ namespace eng {
 
 // Holds the mesh its object's MeshRenderer draws.
 class MeshFilter : public Component {
-public:
+  public:
     MeshPtr mesh;
     // A private copy the caller may edit without touching other users.
     MeshPtr ownMesh();
 };
 
-}  // namespace eng
+} // namespace eng

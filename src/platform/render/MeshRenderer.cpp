@@ -6,18 +6,21 @@
 namespace eng {
 
 const Mesh* MeshRenderer::currentMesh() const {
-    if (MeshFilter* f = getComponent<MeshFilter>(); f && f->mesh) return f->mesh.get();
+    if (MeshFilter* f = getComponent<MeshFilter>(); f && f->mesh)
+        return f->mesh.get();
     return mesh.get();
 }
 
 void MeshRenderer::collect(RenderFrame& frame, uint32_t id) {
     const Mesh* m = currentMesh();
-    if (!m || m->empty() || materials_.empty()) return;
+    if (!m || m->empty() || materials_.empty())
+        return;
     const Mat4& world = transform()->localToWorldMatrix();
     const int subs = std::max(1, m->submeshCount());
     for (int s = 0; s < subs; ++s) {
         const Material* mat = materials_[std::min<size_t>(s, materials_.size() - 1)].get();
-        if (!mat) continue;
+        if (!mat)
+            continue;
         DrawItem it;
         it.mesh = m;
         it.submesh = s;
@@ -32,4 +35,4 @@ void MeshRenderer::collect(RenderFrame& frame, uint32_t id) {
     }
 }
 
-}  // namespace eng
+} // namespace eng

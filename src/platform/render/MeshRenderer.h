@@ -5,10 +5,10 @@ namespace eng {
 
 // Draws its object's MeshFilter mesh (or its own `mesh`), one material per submesh.
 class MeshRenderer : public RendererComponent {
-public:
-    MeshPtr mesh;  // used when the object has no MeshFilter
+  public:
+    MeshPtr mesh; // used when the object has no MeshFilter
     const Mesh* currentMesh() const;
     void collect(RenderFrame& frame, uint32_t id) override;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -8,8 +8,10 @@ void computeVisibility(RenderFrame& frame) {
         Frustum f = Frustum::fromViewProjection(cam.projection * cam.view);
         for (size_t i = 0; i < frame.items.size(); ++i) {
             const DrawItem& it = frame.items[i];
-            if (frame.visible[i] || !it.mesh || !it.material || !(it.layer & cam.cullingMask)) continue;
-            if (f.intersects(it.mesh->bounds().transformed(it.world))) frame.visible[i] = 1;
+            if (frame.visible[i] || !it.mesh || !it.material || !(it.layer & cam.cullingMask))
+                continue;
+            if (f.intersects(it.mesh->bounds().transformed(it.world)))
+                frame.visible[i] = 1;
         }
     }
 }
@@ -17,7 +19,7 @@ void computeVisibility(RenderFrame& frame) {
 namespace {
 
 class NullRenderer final : public Renderer {
-public:
+  public:
     NullRenderer(int w, int h) { resize(w, h); }
     bool isNull() const override { return true; }
     void resize(int w, int h) override {
@@ -28,16 +30,17 @@ public:
         computeVisibility(frame);
         stats_ = {};
         stats_.cameras = static_cast<int>(frame.cameras.size());
-        for (uint8_t v : frame.visible) (v ? stats_.visibleItems : stats_.culledItems)++;
+        for (uint8_t v : frame.visible)
+            (v ? stats_.visibleItems : stats_.culledItems)++;
     }
     // No pixels exist without GL: a transparent picture of the asked size.
     Image readPixels(const Texture*, int, int, int w, int h) override { return Image(w, h); }
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Renderer> createNullRenderer(int width, int height) {
     return std::make_unique<NullRenderer>(width, height);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -14,4 +14,4 @@ Mat4 Projector::viewProjection() const {
     return proj * view;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -7,7 +7,7 @@ namespace eng {
 // Casts its material's "_ShadowTex" onto the surfaces in front of it (+Z),
 // faded by "_FalloffTex" with distance: the underglow under a car.
 class Projector : public Component {
-public:
+  public:
     MaterialPtr material;
     float nearClipPlane = 0.1f;
     float farClipPlane = 3.0f;
@@ -20,4 +20,4 @@ public:
     Mat4 viewProjection() const;
 };
 
-}  // namespace eng
+} // namespace eng

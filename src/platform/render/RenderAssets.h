@@ -16,7 +16,7 @@ namespace eng {
 //  materials: a name shared by every user; defined by assets/materials/NAME.json when it exists
 //  models:   "models/car.glb"
 class RenderAssets {
-public:
+  public:
     static TexturePtr texture(const std::string& path);
     // A cube texture from a folder of six faces; null (with a log line) when a face is missing or bad.
     static TexturePtr cubeTexture(const std::string& folder);
@@ -39,4 +39,4 @@ public:
     static std::string applyDescription(Material& m, const void* jsonValue);
 };
 
-}  // namespace eng
+} // namespace eng

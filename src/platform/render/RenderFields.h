@@ -6,54 +6,59 @@
 
 namespace eng {
 
-template <>
-struct FieldCodec<TexturePtr> {
+template <> struct FieldCodec<TexturePtr> {
     // "textures/x.png", or {"renderTexture": [w, h]} for a fresh render target.
     static void read(TexturePtr& out, const json& j, const FieldContext&) {
         if (j.is_null()) {
             out = nullptr;
         } else if (j.is_string()) {
             out = RenderAssets::texture(j.get<std::string>());
-            if (!out) throw FieldError("cannot load texture '" + j.get<std::string>() + "'");
+            if (!out)
+                throw FieldError("cannot load texture '" + j.get<std::string>() + "'");
         } else if (j.is_object() && j.contains("renderTexture") && j["renderTexture"].is_array() &&
                    j["renderTexture"].size() == 2 && j["renderTexture"][0].is_number() &&
                    j["renderTexture"][1].is_number()) {
             int w = j["renderTexture"][0].get<int>(), h = j["renderTexture"][1].get<int>();
-            if (w < 1 || h < 1 || w > 4096 || h > 4096) throw FieldError("render texture size out of range");
+            if (w < 1 || h < 1 || w > 4096 || h > 4096)
+                throw FieldError("render texture size out of range");
             out = Texture::renderTarget(w, h);
         } else {
             throw FieldError("expected a texture path or {\"renderTexture\": [w, h]}");
         }
     }
     static json write(const TexturePtr& t, const FieldContext&) {
-        if (!t) return nullptr;
+        if (!t)
+            return nullptr;
         std::string n = RenderAssets::nameOf(t.get());
-        if (!n.empty()) return n;
-        if (t->kind() == TextureKind::RenderTarget) return json{{"renderTexture", {t->width(), t->height()}}};
+        if (!n.empty())
+            return n;
+        if (t->kind() == TextureKind::RenderTarget)
+            return json{{"renderTexture", {t->width(), t->height()}}};
         return nullptr;
     }
 };
 
-template <>
-struct FieldCodec<MeshPtr> {
+template <> struct FieldCodec<MeshPtr> {
     static void read(MeshPtr& out, const json& j, const FieldContext&) {
         if (j.is_null()) {
             out = nullptr;
             return;
         }
-        if (!j.is_string()) throw FieldError("expected a mesh name");
+        if (!j.is_string())
+            throw FieldError("expected a mesh name");
         out = RenderAssets::mesh(j.get<std::string>());
-        if (!out) throw FieldError("unknown mesh '" + j.get<std::string>() + "'");
+        if (!out)
+            throw FieldError("unknown mesh '" + j.get<std::string>() + "'");
     }
     static json write(const MeshPtr& m, const FieldContext&) {
-        if (!m) return nullptr;
+        if (!m)
+            return nullptr;
         std::string n = RenderAssets::nameOf(m.get());
         return n.empty() ? json(nullptr) : json(n);
     }
 };
 
-template <>
-struct FieldCodec<MaterialPtr> {
+template <> struct FieldCodec<MaterialPtr> {
     // A shared material by name, or an inline description (see RenderAssets).
     // An object applied to an existing material edits it in place.
     static void read(MaterialPtr& out, const json& j, const FieldContext&) {
@@ -66,23 +71,29 @@ struct FieldCodec<MaterialPtr> {
                 out = RenderAssets::material(j["shared"].get<std::string>());
                 json rest = j;
                 rest.erase("shared");
-                if (rest.empty()) return;
+                if (rest.empty())
+                    return;
                 std::string err = RenderAssets::applyDescription(*out, &rest);
-                if (!err.empty()) throw FieldError(err);
+                if (!err.empty())
+                    throw FieldError(err);
                 return;
             }
-            if (!out) out = std::make_shared<Material>();
+            if (!out)
+                out = std::make_shared<Material>();
             std::string err = RenderAssets::applyDescription(*out, &j);
-            if (!err.empty()) throw FieldError(err);
+            if (!err.empty())
+                throw FieldError(err);
         } else {
             throw FieldError("expected a material name or description");
         }
     }
     static json write(const MaterialPtr& m, const FieldContext&) {
-        if (!m) return nullptr;
+        if (!m)
+            return nullptr;
         json o = json::object();
         std::string n = RenderAssets::nameOf(m.get());
-        if (!n.empty()) o["shared"] = n;
+        if (!n.empty())
+            o["shared"] = n;
         o["shader"] = shaderName(m->shader());
         Color c = m->color();
         o["color"] = {c.r, c.g, c.b, c.a};
@@ -90,4 +101,4 @@ struct FieldCodec<MaterialPtr> {
     }
 };
 
-}  // namespace eng
+} // namespace eng

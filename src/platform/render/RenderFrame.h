@@ -23,16 +23,16 @@ struct PostEffects {
 
 // One camera's pass. Cameras draw in ascending `depth`.
 struct CameraView {
-    Mat4 view;        // world to camera (camera looks along its +Z)
-    Mat4 projection;  // camera to GL clip space
+    Mat4 view;       // world to camera (camera looks along its +Z)
+    Mat4 projection; // camera to GL clip space
     Vec3 position;
     bool orthographic = false;
     float nearClip = 0.3f, farClip = 1000.0f;
     float fieldOfView = 60.0f;
-    Rect viewport{0, 0, 1, 1};  // normalised, from the bottom-left
+    Rect viewport{0, 0, 1, 1}; // normalised, from the bottom-left
     ClearMode clear = ClearMode::Sky;
     Color background{0.19f, 0.3f, 0.47f, 1};
-    TexturePtr target;  // null: the screen
+    TexturePtr target; // null: the screen
     float depth = 0;
     uint32_t cullingMask = 0xFFFFFFFFu;
     PostEffects post;
@@ -44,12 +44,12 @@ enum class LightType { Directional, Point, Spot };
 struct LightData {
     LightType type = LightType::Point;
     Vec3 position;
-    Vec3 direction{0, 0, 1};  // where the light shines
+    Vec3 direction{0, 0, 1}; // where the light shines
     Color color = Color::white();
     float intensity = 1.0f;
     float range = 10.0f;
-    float spotAngle = 30.0f;  // full cone, degrees
-    bool shadows = false;     // the brightest directional light with shadows is the sun
+    float spotAngle = 30.0f; // full cone, degrees
+    bool shadows = false;    // the brightest directional light with shadows is the sun
 };
 
 struct DrawItem {
@@ -57,13 +57,13 @@ struct DrawItem {
     int submesh = 0;
     const Material* material = nullptr;
     Mat4 world;
-    Color tint = Color::white();  // per-renderer colour (sprites)
-    Vec4 uvRect{1, 1, 0, 0};      // per-renderer texture scale (xy) and offset (zw), sprites
+    Color tint = Color::white(); // per-renderer colour (sprites)
+    Vec4 uvRect{1, 1, 0, 0};     // per-renderer texture scale (xy) and offset (zw), sprites
     int sortingOrder = 0;
-    uint32_t layer = 1;           // bit tested against a camera's culling mask
+    uint32_t layer = 1; // bit tested against a camera's culling mask
     bool castShadows = true;
     bool receiveShadows = true;
-    uint32_t id = 0;              // caller's key, echoed in visibility
+    uint32_t id = 0; // caller's key, echoed in visibility
 };
 
 // Lens flare at a point (or at the sun's direction): glow, streak and ghosts,
@@ -72,13 +72,13 @@ struct FlareItem {
     Vec3 position;
     Color color = Color::white();
     float brightness = 1.0f;
-    float size = 0.25f;         // fraction of the screen height at brightness 1
-    bool directional = false;   // position is a direction towards the light
+    float size = 0.25f;       // fraction of the screen height at brightness 1
+    bool directional = false; // position is a direction towards the light
     uint32_t layer = 1;
 };
 
 struct ProjectorItem {
-    Mat4 viewProjection;  // world to the projector's clip space
+    Mat4 viewProjection; // world to the projector's clip space
     const Material* material = nullptr;
     uint32_t ignoreLayers = 0;
 };
@@ -113,4 +113,4 @@ struct RenderFrame {
 // same visibility a real one would.
 void computeVisibility(RenderFrame& frame);
 
-}  // namespace eng
+} // namespace eng

@@ -17,31 +17,31 @@ namespace eng {
 
 namespace {
 
-template <class C>
-void enabledField(TypeBuilder<C>& b) {
+template <class C> void enabledField(TypeBuilder<C>& b) {
     b.template property<bool>(
         "enabled", [](const C& c) { return c.enabled(); }, [](C& c, bool v) { c.setEnabled(v); });
 }
 
 // Fields every drawable shares. "material" is slot 0 (shared unless set
 // through "color", which edits the renderer's own instance).
-template <class C>
-void rendererFields(TypeBuilder<C>& b) {
+template <class C> void rendererFields(TypeBuilder<C>& b) {
     enabledField(b);
     b.template property<int>(
         "sortingOrder", [](const C& c) { return c.sortingOrder; }, [](C& c, int v) { c.sortingOrder = v; });
     b.template property<bool>(
         "castShadows", [](const C& c) { return c.castShadows; }, [](C& c, bool v) { c.castShadows = v; });
     b.template property<bool>(
-        "receiveShadows", [](const C& c) { return c.receiveShadows; }, [](C& c, bool v) { c.receiveShadows = v; });
+        "receiveShadows", [](const C& c) { return c.receiveShadows; },
+        [](C& c, bool v) { c.receiveShadows = v; });
     b.template property<MaterialPtr>(
-        "material", [](const C& c) { return c.sharedMaterial(); }, [](C& c, const MaterialPtr& m) { c.setSharedMaterial(m); });
+        "material", [](const C& c) { return c.sharedMaterial(); },
+        [](C& c, const MaterialPtr& m) { c.setSharedMaterial(m); });
     b.template property<std::vector<MaterialPtr>>(
         "materials", [](const C& c) { return c.sharedMaterials(); },
         [](C& c, const std::vector<MaterialPtr>& m) { c.setSharedMaterials(m); });
 }
 
-}  // namespace
+} // namespace
 
 void registerRender(Registry& r) {
     // Models load in every mode: their node tree matters to game code even headless.
@@ -62,11 +62,17 @@ void registerRender(Registry& r) {
             .field("allowShadows", &Camera::allowShadows);
         b.property<Vec4>(
             "rect", [](const Camera& c) { return Vec4(c.rect.x, c.rect.y, c.rect.width, c.rect.height); },
-            [](Camera& c, Vec4 v) { c.rect = {v.x, v.y, v.z, v.w}; });
-        b.property<bool>("bloom", [](const Camera& c) { return c.post.bloom; }, [](Camera& c, bool v) { c.post.bloom = v; });
+            [](Camera& c, Vec4 v) {
+                c.rect = {v.x, v.y, v.z, v.w};
+            });
         b.property<bool>(
-            "sunShafts", [](const Camera& c) { return c.post.sunShafts; }, [](Camera& c, bool v) { c.post.sunShafts = v; });
-        b.property<float>("blur", [](const Camera& c) { return c.post.blur; }, [](Camera& c, float v) { c.post.blur = v; });
+            "bloom", [](const Camera& c) { return c.post.bloom; },
+            [](Camera& c, bool v) { c.post.bloom = v; });
+        b.property<bool>(
+            "sunShafts", [](const Camera& c) { return c.post.sunShafts; },
+            [](Camera& c, bool v) { c.post.sunShafts = v; });
+        b.property<float>(
+            "blur", [](const Camera& c) { return c.post.blur; }, [](Camera& c, float v) { c.post.blur = v; });
     }
     {
         auto b = r.add<Light>("Light");
@@ -87,7 +93,10 @@ void registerRender(Registry& r) {
         rendererFields(b);
         b.field("mesh", &MeshRenderer::mesh);
         b.property<Color>(
-            "color", [](const MeshRenderer& c) { return c.sharedMaterial() ? c.sharedMaterial()->color() : Color::white(); },
+            "color",
+            [](const MeshRenderer& c) {
+                return c.sharedMaterial() ? c.sharedMaterial()->color() : Color::white();
+            },
             [](MeshRenderer& c, Color v) { c.material()->setColor(v); });
     }
     {
@@ -108,7 +117,8 @@ void registerRender(Registry& r) {
             .field("characterSize", &TextMesh::characterSize)
             .field("anchor", &TextMesh::anchor);
         b.property<int>(
-            "sortingOrder", [](const TextMesh& c) { return c.sortingOrder; }, [](TextMesh& c, int v) { c.sortingOrder = v; });
+            "sortingOrder", [](const TextMesh& c) { return c.sortingOrder; },
+            [](TextMesh& c, int v) { c.sortingOrder = v; });
     }
     {
         auto b = r.add<LensFlare>("LensFlare");
@@ -132,4 +142,4 @@ void registerRender(Registry& r) {
     }
 }
 
-}  // namespace eng
+} // namespace eng

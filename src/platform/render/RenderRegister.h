@@ -5,4 +5,4 @@ class Registry;
 // Camera, Light, MeshFilter, MeshRenderer, SpriteRenderer, TextMesh, LensFlare
 // and Projector under their scene-file names.
 void registerRender(Registry& r);
-}  // namespace eng
+} // namespace eng

@@ -18,10 +18,13 @@ namespace eng {
 RenderSystem::RenderSystem(World& world, std::unique_ptr<Renderer> renderer)
     : world_(world), renderer_(std::move(renderer)) {}
 
-RenderSystem* RenderSystem::of(World& world) { return world.getSystem<RenderSystem>(); }
+RenderSystem* RenderSystem::of(World& world) {
+    return world.getSystem<RenderSystem>();
+}
 
 RenderSystem& RenderSystem::install(World& world, std::unique_ptr<Renderer> renderer) {
-    if (RenderSystem* s = of(world)) return *s;
+    if (RenderSystem* s = of(world))
+        return *s;
     return *world.addSystem<RenderSystem>(world, std::move(renderer));
 }
 
@@ -36,20 +39,26 @@ void RenderSystem::buildFrame(RenderFrame& f) {
     f.shadowDistance = shadowDistance;
     drawn_.clear();
     for (Camera* c : world_.findObjectsOfType<Camera>())
-        if (c->enabled()) f.cameras.push_back(c->view());
+        if (c->enabled())
+            f.cameras.push_back(c->view());
     for (Light* l : world_.findObjectsOfType<Light>())
-        if (l->enabled()) f.lights.push_back(l->data());
+        if (l->enabled())
+            f.lights.push_back(l->data());
     for (RendererComponent* r : world_.findObjectsOfType<RendererComponent>()) {
-        if (!r->enabled()) continue;
+        if (!r->enabled())
+            continue;
         const size_t before = f.items.size();
         r->collect(f, static_cast<uint32_t>(drawn_.size()));
-        if (f.items.size() != before) drawn_.push_back(r);
+        if (f.items.size() != before)
+            drawn_.push_back(r);
     }
     for (LensFlare* l : world_.findObjectsOfType<LensFlare>())
-        if (l->enabled()) f.flares.push_back(l->item());
+        if (l->enabled())
+            f.flares.push_back(l->item());
     for (Projector* p : world_.findObjectsOfType<Projector>())
         if (p->enabled() && p->material)
-            f.projectors.push_back({p->viewProjection(), p->material.get(), static_cast<uint32_t>(p->ignoreLayers)});
+            f.projectors.push_back(
+                {p->viewProjection(), p->material.get(), static_cast<uint32_t>(p->ignoreLayers)});
 }
 
 void RenderSystem::render() {
@@ -58,18 +67,24 @@ void RenderSystem::render() {
     // A renderer is visible when any of its items passed culling in any camera.
     std::vector<uint8_t> seen(drawn_.size(), 0);
     for (size_t i = 0; i < frame_.items.size() && i < frame_.visible.size(); ++i)
-        if (frame_.visible[i] && frame_.items[i].id < seen.size()) seen[frame_.items[i].id] = 1;
+        if (frame_.visible[i] && frame_.items[i].id < seen.size())
+            seen[frame_.items[i].id] = 1;
     std::vector<Ref<RendererComponent>> nowVisible;
     for (size_t i = 0; i < drawn_.size(); ++i)
-        if (seen[i]) nowVisible.emplace_back(drawn_[i]);
+        if (seen[i])
+            nowVisible.emplace_back(drawn_[i]);
     // Renderers that dropped out (culled, disabled or gone) turn invisible first.
     for (Ref<RendererComponent>& r : wasVisible_) {
-        if (!r) continue;
-        bool still = std::any_of(nowVisible.begin(), nowVisible.end(), [&](auto& n) { return n.get() == r.get(); });
-        if (!still) r->setVisible(false);
+        if (!r)
+            continue;
+        bool still =
+            std::any_of(nowVisible.begin(), nowVisible.end(), [&](auto& n) { return n.get() == r.get(); });
+        if (!still)
+            r->setVisible(false);
     }
     for (Ref<RendererComponent>& r : nowVisible)
-        if (r) r->setVisible(true);
+        if (r)
+            r->setVisible(true);
     wasVisible_ = std::move(nowVisible);
 }
 
@@ -82,8 +97,8 @@ void buildNodes(World& world, const GltfModel& model, Transform* into) {
     int folded = -1;
     if (model.roots.size() == 1) {
         const GltfModel::Node& r = model.nodes[size_t(model.roots[0])];
-        if (r.mesh < 0 && !r.hidden && r.position == Vec3{} && Quat::angle(r.rotation, Quat::identity()) < 1e-3f &&
-            r.scale == Vec3::one())
+        if (r.mesh < 0 && !r.hidden && r.position == Vec3{} &&
+            Quat::angle(r.rotation, Quat::identity()) < 1e-3f && r.scale == Vec3::one())
             folded = model.roots[0];
     }
     for (size_t i = 0; i < model.nodes.size(); ++i) {
@@ -102,17 +117,20 @@ void buildNodes(World& world, const GltfModel& model, Transform* into) {
             go->addComponent<MeshFilter>()->mesh = me.mesh;
             go->addComponent<MeshRenderer>()->setSharedMaterials(me.materials);
         }
-        if (n.hidden) go->setActive(false);
+        if (n.hidden)
+            go->setActive(false);
         made[i] = go;
     }
 }
-}  // namespace
+} // namespace
 
 GameObject* instantiateModel(World& world, const std::string& path, Transform* parent) {
     auto model = RenderAssets::model(path);
-    if (!model) return nullptr;
+    if (!model)
+        return nullptr;
     std::string rootName = path.substr(path.find_last_of('/') + 1);
-    if (auto dot = rootName.rfind('.'); dot != std::string::npos) rootName.resize(dot);
+    if (auto dot = rootName.rfind('.'); dot != std::string::npos)
+        rootName.resize(dot);
     GameObject* root = world.createObject(rootName, parent);
     buildNodes(world, *model, root->transform());
     return root;
@@ -142,4 +160,4 @@ bool saveScreenshot(Renderer& r, const std::string& path, std::string& error) {
     return true;
 }
 
-}  // namespace eng
+} // namespace eng

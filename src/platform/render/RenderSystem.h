@@ -11,7 +11,7 @@ namespace eng {
 // and projectors into a RenderFrame, draws it and tells renderers whose
 // visibility changed.
 class RenderSystem : public WorldSystem {
-public:
+  public:
     explicit RenderSystem(World& world, std::unique_ptr<Renderer> renderer);
 
     // Null when the world has none (plain unit tests).
@@ -28,7 +28,7 @@ public:
     Color ambient{0.36f, 0.38f, 0.42f, 1};
     float shadowDistance = 60.0f;
 
-private:
+  private:
     World& world_;
     std::unique_ptr<Renderer> renderer_;
     RenderFrame frame_;
@@ -46,4 +46,4 @@ bool buildModelInto(World& world, const std::string& path, Transform* parent, st
 // Writes the last presented frame to a PNG.
 bool saveScreenshot(Renderer& r, const std::string& path, std::string& error);
 
-}  // namespace eng
+} // namespace eng

@@ -21,7 +21,7 @@ struct RenderStats {
 // null renderer draws nothing but keeps sizes, visibility and stats so
 // headless runs behave the same.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual bool isNull() const = 0;
     virtual void resize(int width, int height) = 0;
@@ -45,7 +45,7 @@ public:
 
     const RenderStats& stats() const { return stats_; }
 
-protected:
+  protected:
     int width_ = 1280, height_ = 720;
     RenderQuality quality_ = renderQuality(3);
     RenderStats stats_;
@@ -56,4 +56,4 @@ std::unique_ptr<Renderer> createNullRenderer(int width, int height);
 // Needs a current GL context; returns null (with a log line) when GL is not usable.
 std::unique_ptr<Renderer> createGlRenderer(int width, int height);
 
-}  // namespace eng
+} // namespace eng

@@ -5,7 +5,8 @@
 namespace eng {
 
 void RendererComponent::setSharedMaterial(MaterialPtr m) {
-    if (materials_.empty()) materials_.resize(1);
+    if (materials_.empty())
+        materials_.resize(1);
     owned_.resize(materials_.size(), false);
     materials_[0] = std::move(m);
     owned_[0] = false;
@@ -46,17 +47,22 @@ uint32_t RendererComponent::layerBit() const {
 }
 
 void RendererComponent::setVisible(bool v) {
-    if (v == visible_) return;
+    if (v == visible_)
+        return;
     visible_ = v;
     // Hooks may add or remove components; walk a snapshot.
     std::vector<Component*> cs;
-    for (auto& c : gameObject()->components()) cs.push_back(c.get());
+    for (auto& c : gameObject()->components())
+        cs.push_back(c.get());
     Ref<GameObject> self(gameObject());
     for (Component* c : cs) {
-        if (!self) return;
-        if (v) c->onBecameVisible();
-        else c->onBecameInvisible();
+        if (!self)
+            return;
+        if (v)
+            c->onBecameVisible();
+        else
+            c->onBecameInvisible();
     }
 }
 
-}  // namespace eng
+} // namespace eng

@@ -9,7 +9,7 @@ namespace eng {
 // What every drawable component shares: material slots, sorting, shadows and
 // the visible flag that the render system keeps up to date.
 class RendererComponent : public Component {
-public:
+  public:
     int sortingOrder = 0;
     bool castShadows = true;
     bool receiveShadows = true;
@@ -33,13 +33,13 @@ public:
     // Called by the render system; sends the visibility hooks to the object's components.
     void setVisible(bool v);
 
-protected:
+  protected:
     uint32_t layerBit() const;
     std::vector<MaterialPtr> materials_;
-    std::vector<bool> owned_;  // slot i holds this renderer's own instance
+    std::vector<bool> owned_; // slot i holds this renderer's own instance
 
-private:
+  private:
     bool visible_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

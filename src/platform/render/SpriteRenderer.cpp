@@ -11,7 +11,8 @@ namespace {
 const Material* spriteMaterial(const TexturePtr& tex) {
     static std::map<const Texture*, std::pair<std::weak_ptr<Texture>, MaterialPtr>> cache;
     auto it = cache.find(tex.get());
-    if (it != cache.end() && it->second.first.lock() == tex) return it->second.second.get();
+    if (it != cache.end() && it->second.first.lock() == tex)
+        return it->second.second.get();
     auto m = std::make_shared<Material>(ShaderKind::Sprite, "Sprite");
     m->setMainTexture(tex);
     cache[tex.get()] = {tex, m};
@@ -21,10 +22,11 @@ const Mesh* unitQuad() {
     static MeshPtr q = meshes::quad(1.0f);
     return q.get();
 }
-}  // namespace
+} // namespace
 
 void SpriteRenderer::collect(RenderFrame& frame, uint32_t id) {
-    if (!sprite) return;
+    if (!sprite)
+        return;
     const Material* mat = materials_.empty() || !materials_[0] ? spriteMaterial(sprite) : materials_[0].get();
     const float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
     Vec3 size(sprite->width() / ppu, sprite->height() / ppu, 1);
@@ -42,4 +44,4 @@ void SpriteRenderer::collect(RenderFrame& frame, uint32_t id) {
     frame.items.push_back(it);
 }
 
-}  // namespace eng
+} // namespace eng

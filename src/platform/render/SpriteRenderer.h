@@ -5,14 +5,17 @@ namespace eng {
 
 // A textured quad facing its object's -Z, sized by the picture (100 pixels a metre).
 class SpriteRenderer : public RendererComponent {
-public:
+  public:
     TexturePtr sprite;
     Color color = Color::white();
     bool flipX = false, flipY = false;
     float pixelsPerUnit = 100.0f;
 
-    SpriteRenderer() { castShadows = false; receiveShadows = false; }
+    SpriteRenderer() {
+        castShadows = false;
+        receiveShadows = false;
+    }
     void collect(RenderFrame& frame, uint32_t id) override;
 };
 
-}  // namespace eng
+} // namespace eng

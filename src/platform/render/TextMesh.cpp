@@ -9,24 +9,30 @@ GlyphBuilder& builder() {
     static GlyphBuilder b;
     return b;
 }
-}  // namespace
+} // namespace
 
-void TextMesh::setGlyphBuilder(GlyphBuilder b) { builder() = std::move(b); }
+void TextMesh::setGlyphBuilder(GlyphBuilder b) {
+    builder() = std::move(b);
+}
 
 void TextMesh::collect(RenderFrame& frame, uint32_t id) {
-    if (text.empty() || !builder()) return;
+    if (text.empty() || !builder())
+        return;
     if (!glyphs_ || text != builtText_ || fontSize != builtSize_ || characterSize != builtCharSize_ ||
         anchor != builtAnchor_) {
-        if (!glyphs_) glyphs_ = std::make_shared<Mesh>();
+        if (!glyphs_)
+            glyphs_ = std::make_shared<Mesh>();
         TexturePtr atlas = builder()(*this, *glyphs_);
-        if (!textMaterial_) textMaterial_ = std::make_shared<Material>(ShaderKind::Text, "Text");
+        if (!textMaterial_)
+            textMaterial_ = std::make_shared<Material>(ShaderKind::Text, "Text");
         textMaterial_->setMainTexture(atlas);
         builtText_ = text;
         builtSize_ = fontSize;
         builtCharSize_ = characterSize;
         builtAnchor_ = anchor;
     }
-    if (glyphs_->empty()) return;
+    if (glyphs_->empty())
+        return;
     const Material* mat = !materials_.empty() && materials_[0] ? materials_[0].get() : textMaterial_.get();
     DrawItem it;
     it.mesh = glyphs_.get();
@@ -41,4 +47,4 @@ void TextMesh::collect(RenderFrame& frame, uint32_t id) {
     frame.items.push_back(it);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -14,18 +14,21 @@ using GlyphBuilder = std::function<TexturePtr(const TextMesh& text, Mesh& mesh)>
 
 // Text placed in the world.
 class TextMesh : public RendererComponent {
-public:
+  public:
     std::string text;
     Color color = Color::white();
-    int fontSize = 0;  // 0: the font's default
+    int fontSize = 0; // 0: the font's default
     float characterSize = 1.0f;
-    int anchor = 4;  // 0..8: upper-left .. lower-right, 4 = middle-centre
+    int anchor = 4; // 0..8: upper-left .. lower-right, 4 = middle-centre
 
-    TextMesh() { castShadows = false; receiveShadows = false; }
+    TextMesh() {
+        castShadows = false;
+        receiveShadows = false;
+    }
     static void setGlyphBuilder(GlyphBuilder b);
     void collect(RenderFrame& frame, uint32_t id) override;
 
-private:
+  private:
     MeshPtr glyphs_;
     MaterialPtr textMaterial_;
     std::string builtText_;
@@ -34,4 +37,4 @@ private:
     int builtAnchor_ = -1;
 };
 
-}  // namespace eng
+} // namespace eng

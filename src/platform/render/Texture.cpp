@@ -4,17 +4,22 @@
 
 namespace eng {
 
-Texture::~Texture() { GpuReleaseQueue::push(gpu_); }
+Texture::~Texture() {
+    GpuReleaseQueue::push(gpu_);
+}
 
 std::shared_ptr<Texture> Texture::fromImage(Image image, bool mipmaps) {
     auto t = std::make_shared<Texture>();
     t->mipmaps_ = mipmaps;
-    if (!mipmaps) t->filter = TextureFilter::Bilinear;
+    if (!mipmaps)
+        t->filter = TextureFilter::Bilinear;
     t->setImage(std::move(image));
     return t;
 }
 
-std::shared_ptr<Texture> Texture::solid(Color c, int size) { return fromImage(Image(size, size, c), false); }
+std::shared_ptr<Texture> Texture::solid(Color c, int size) {
+    return fromImage(Image(size, size, c), false);
+}
 
 std::shared_ptr<Texture> Texture::cube(std::array<Image, 6> faces) {
     auto t = std::make_shared<Texture>();
@@ -24,7 +29,8 @@ std::shared_ptr<Texture> Texture::cube(std::array<Image, 6> faces) {
     for (const Image& f : faces) {
         if (f.width != t->width_ || f.height != t->height_ || f.width != f.height) {
             LOG_WARN("render: cube faces must be square and equal in size; using a grey cube");
-            for (Image& g : faces) g = Image(4, 4, Color::gray());
+            for (Image& g : faces)
+                g = Image(4, 4, Color::gray());
             t->width_ = t->height_ = 4;
             break;
         }
@@ -57,4 +63,4 @@ void Texture::setImage(Image image) {
     ++version_;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -15,7 +15,7 @@ enum class TextureWrap { Repeat, Clamp };
 // A 2D texture, a cube texture or a render target. The CPU copy (`image`) is
 // the source of truth for ordinary textures; call apply() after editing it.
 class Texture {
-public:
+  public:
     Texture() = default;
     ~Texture();
     Texture(const Texture&) = delete;
@@ -48,7 +48,7 @@ public:
     uint32_t version() const { return version_; }
     GpuHandle& gpu() const { return gpu_; }
 
-private:
+  private:
     TextureKind kind_ = TextureKind::Texture2D;
     int width_ = 0, height_ = 0;
     bool depth_ = false;
@@ -61,4 +61,4 @@ private:
 
 using TexturePtr = std::shared_ptr<Texture>;
 
-}  // namespace eng
+} // namespace eng

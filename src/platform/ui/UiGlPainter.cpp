@@ -39,7 +39,8 @@ void main() { fragColor = texture(uTex, vUv) * vColor; }
 } // namespace
 
 UiGlPainter::UiGlPainter() {
-    GLuint vs = compileGlShader(GL_VERTEX_SHADER, kVs, "ui"), fs = compileGlShader(GL_FRAGMENT_SHADER, kFs, "ui");
+    GLuint vs = compileGlShader(GL_VERTEX_SHADER, kVs, "ui"),
+           fs = compileGlShader(GL_FRAGMENT_SHADER, kFs, "ui");
     if (!vs || !fs)
         return;
     GLuint p = glCreateProgram();

@@ -23,4 +23,4 @@ inline void appendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-}  // namespace eng
+} // namespace eng

@@ -15,13 +15,14 @@ double nowMs() {
 }
 // Taken while the program's statics initialise: as near to process start as we get.
 const double kProgramStartMs = nowMs();
-}  // namespace
+} // namespace
 
 bool RenderModule::start(Engine& engine, std::string& error) {
     startedAt_ = nowMs();
     const EngineOptions& o = engine.options();
     WindowOptions wo;
-    wo.mode = o.headless ? DisplayMode::Headless : (o.offscreen ? DisplayMode::Offscreen : DisplayMode::Windowed);
+    wo.mode =
+        o.headless ? DisplayMode::Headless : (o.offscreen ? DisplayMode::Offscreen : DisplayMode::Windowed);
     wo.width = Screen::width() > 0 ? Screen::width() : 1280;
     wo.height = Screen::height() > 0 ? Screen::height() : 720;
     wo.forbidFullscreen = o.windowed || o.offscreen;
@@ -86,4 +87,4 @@ void RenderModule::shutdown(Engine& engine) {
     window_.close();
 }
 
-}  // namespace eng
+} // namespace eng

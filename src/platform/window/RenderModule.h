@@ -12,7 +12,7 @@ namespace eng {
 // screen-size and quality requests, and swaps after each frame. Headless runs
 // get the null renderer and no window.
 class RenderModule : public EngineModule {
-public:
+  public:
     const char* name() const override { return "render"; }
     bool start(Engine& engine, std::string& error) override;
     void present(Engine& engine) override;
@@ -23,11 +23,11 @@ public:
     // Milliseconds from start() to the first presented frame (negative until then).
     double firstFrameMs() const { return firstFrameMs_; }
 
-private:
+  private:
     Window window_;
     Renderer* renderer_ = nullptr;
     double startedAt_ = 0;
     double firstFrameMs_ = -1;
 };
 
-}  // namespace eng
+} // namespace eng

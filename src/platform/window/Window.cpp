@@ -20,8 +20,10 @@ bool displayAvailable() {
     // SDL falls back to its off-screen driver when no display answers, so a
     // successful init alone proves nothing: ask which driver it picked.
     const char* forced = std::getenv("SDL_VIDEODRIVER");
-    if (forced && (std::strcmp(forced, "offscreen") == 0 || std::strcmp(forced, "dummy") == 0)) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (forced && (std::strcmp(forced, "offscreen") == 0 || std::strcmp(forced, "dummy") == 0))
+        return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
     const char* d = SDL_GetCurrentVideoDriver();
     const bool real = d && std::strcmp(d, "offscreen") != 0 && std::strcmp(d, "dummy") != 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -29,7 +31,9 @@ bool displayAvailable() {
 #endif
 }
 
-Window::~Window() { close(); }
+Window::~Window() {
+    close();
+}
 
 bool Window::open(const WindowOptions& options) {
     close();
@@ -61,10 +65,12 @@ bool Window::open(const WindowOptions& options) {
 
     fullscreen_ = options.fullscreen && !options.forbidFullscreen && options.mode == DisplayMode::Windowed;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.mode == DisplayMode::Windowed) flags |= SDL_WINDOW_RESIZABLE;
-    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
-                               flags);
+    if (options.mode == DisplayMode::Windowed)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (fullscreen_)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
+                               height_, flags);
     if (!window_) {
         LOG_ERROR("window: cannot create a %dx%d window: %s", width_, height_, SDL_GetError());
         close();
@@ -85,21 +91,27 @@ bool Window::open(const WindowOptions& options) {
 }
 
 void Window::close() {
-    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (context_)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_)
+        SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (ownsVideo_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ownsVideo_ = false;
     open_ = false;
 }
 
 bool Window::refreshSize() {
-    if (!window_) return false;
+    if (!window_)
+        return false;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
-    if (w <= 0 || h <= 0) return false;
+    if (w <= 0 || h <= 0)
+        SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0)
+        return false;
     const bool changed = w != width_ || h != height_;
     width_ = w;
     height_ = h;
@@ -107,18 +119,21 @@ bool Window::refreshSize() {
 }
 
 void Window::setFullscreen(bool on) {
-    if (options_.forbidFullscreen || options_.mode != DisplayMode::Windowed) on = false;
+    if (options_.forbidFullscreen || options_.mode != DisplayMode::Windowed)
+        on = false;
     if (!window_ || on == fullscreen_) {
         fullscreen_ = on && window_;
         return;
     }
-    if (on) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    if (on)
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         LOG_WARN("window: full-screen switch failed: %s", SDL_GetError());
         return;
     }
     // Not every window manager (or none at all) gives the old size back.
-    if (!on && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    if (!on && windowedW_ > 0 && windowedH_ > 0)
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
     fullscreen_ = on;
     refreshSize();
 }
@@ -134,13 +149,15 @@ void Window::setResolution(int width, int height, bool fullscreen) {
     // Off-screen surfaces are fixed at creation; only a real window resizes.
     if (options_.mode == DisplayMode::Windowed) {
         setFullscreen(fullscreen);
-        if (!fullscreen_) SDL_SetWindowSize(window_, width, height);
+        if (!fullscreen_)
+            SDL_SetWindowSize(window_, width, height);
     }
     refreshSize();
 }
 
 void Window::swap() {
-    if (window_ && context_) SDL_GL_SwapWindow(window_);
+    if (window_ && context_)
+        SDL_GL_SwapWindow(window_);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -25,7 +25,7 @@ bool displayAvailable();
 // The SDL window and its GLES 3.0 context. Headless mode opens nothing and only
 // keeps the requested size so screen sizes still read sensibly.
 class Window {
-public:
+  public:
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -51,7 +51,7 @@ public:
 
     SDL_Window* sdlWindow() const { return window_; }
 
-private:
+  private:
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -59,7 +59,7 @@ private:
     bool fullscreen_ = false;
     bool ownsVideo_ = false;
     int width_ = 0, height_ = 0;
-    int windowedW_ = 0, windowedH_ = 0;  // size to return to when leaving full screen
+    int windowedW_ = 0, windowedH_ = 0; // size to return to when leaving full screen
 };
 
-}  // namespace eng
+} // namespace eng

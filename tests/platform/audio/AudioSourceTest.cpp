@@ -23,8 +23,9 @@ constexpr float kStep = 0.02f;
 // A 16-bit mono WAV of `seconds` of a quiet tone.
 std::string writeWav(const std::string& name, double seconds) {
     auto clip = audiotest::sine(440, seconds, 8000);
-    std::string path =
-        (std::filesystem::temp_directory_path() / ("parking-source-" + std::to_string(::getpid()) + "-" + name + ".wav")).string();
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("parking-source-" + std::to_string(::getpid()) + "-" + name + ".wav"))
+                           .string();
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };

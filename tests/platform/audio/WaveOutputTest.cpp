@@ -23,8 +23,9 @@ struct Take {
 // Plays a 440 Hz tone with `setup` applied to the voice and returns what the
 // device wrote, or an empty take when the wave writer did not open.
 template <class Setup> Take record(const std::string& name, Setup setup) {
-    std::string path =
-        (std::filesystem::temp_directory_path() / ("parking-audio-test-" + std::to_string(::getpid()) + "-" + name + ".wav")).string();
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("parking-audio-test-" + std::to_string(::getpid()) + "-" + name + ".wav"))
+                           .string();
     std::filesystem::remove(path);
     {
         auto device = AudioDevice::createWaveWriter(path);

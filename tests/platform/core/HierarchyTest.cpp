@@ -15,7 +15,7 @@ void near3(const Vec3& a, const Vec3& b) {
 struct Marker : Component {
     int value = 0;
 };
-}  // namespace
+} // namespace
 
 TEST(Hierarchy, ParentingKeepsOrDropsWorldPlacement) {
     testing_support::TestWorld tw;
@@ -28,13 +28,13 @@ TEST(Hierarchy, ParentingKeepsOrDropsWorldPlacement) {
 
     child->setParent(parent, true);
     near3(child->position(), {0, 0, 5});
-    near3(child->localPosition(), {-2.5f, 0, -5});  // (world - parent) unrotated, unscaled
+    near3(child->localPosition(), {-2.5f, 0, -5}); // (world - parent) unrotated, unscaled
     child->setParent(nullptr, true);
     near3(child->position(), {0, 0, 5});
 
     child->setParent(parent, false);
     near3(child->localPosition(), {0, 0, 5});
-    near3(child->position(), {20, 0, 0});  // +Z turned to +X, doubled
+    near3(child->position(), {20, 0, 0}); // +Z turned to +X, doubled
     near3(child->forward(), {1, 0, 0});
 
     near3(parent->transformPoint({0, 0, 1}), {12, 0, 0});
@@ -76,8 +76,8 @@ TEST(Hierarchy, ChildrenOrderLookupsAndComponents) {
     a->setActive(false);
     EXPECT_FALSE(deep->activeInHierarchy());
     EXPECT_TRUE(deep->activeSelf());
-    EXPECT_EQ(tw.world.find("deep"), nullptr);               // find sees active objects only
-    EXPECT_EQ(tw.world.findPath("root/a/deep"), deep);       // paths see them all
+    EXPECT_EQ(tw.world.find("deep"), nullptr);         // find sees active objects only
+    EXPECT_EQ(tw.world.findPath("root/a/deep"), deep); // paths see them all
     EXPECT_EQ(root->getComponentInChildren<Marker>(), nullptr);
     EXPECT_NE(root->getComponentInChildren<Marker>(true), nullptr);
     EXPECT_EQ(tw.world.findObjectOfType<Marker>(), nullptr);

@@ -48,7 +48,7 @@ TEST(Input, AxesMergeByStrongestSource) {
     in.beginFrame();
     EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), -0.4f);
     in.setAxis("Vertical", 3.0f);
-    EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 1.0f);  // clamped
+    EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 1.0f); // clamped
 }
 
 TEST(Input, TouchPhasesAndMovement) {

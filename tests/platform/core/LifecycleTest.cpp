@@ -16,7 +16,7 @@ std::vector<std::string> g_log;
 
 // Writes every hook it receives, tagged with its object's name.
 class HookProbe : public Component {
-public:
+  public:
     std::string label;
     bool copyOnUpdate = false;
     bool deactivateOnUpdate = false;
@@ -52,7 +52,10 @@ public:
 };
 
 void registerProbe() {
-    Registry::instance().add<HookProbe>("HookProbe").field("label", &HookProbe::label).field("target", &HookProbe::target);
+    Registry::instance()
+        .add<HookProbe>("HookProbe")
+        .field("label", &HookProbe::label)
+        .field("target", &HookProbe::target);
 }
 
 std::vector<std::string> take() {
@@ -61,12 +64,12 @@ std::vector<std::string> take() {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Lifecycle, FrameOrderAcrossCopyDeactivateDestroy) {
     registerProbe();
     testing_support::TestWorld tw;
-    tw.dt = 0.02f;  // exactly one fixed step a frame
+    tw.dt = 0.02f; // exactly one fixed step a frame
     g_log.clear();
     ASSERT_TRUE(tw.build(R"({"objects": [
         {"name": "a", "components": [{"type": "HookProbe", "fields": {"label": "a", "target": "b"}}]},
@@ -77,8 +80,8 @@ TEST(Lifecycle, FrameOrderAcrossCopyDeactivateDestroy) {
 
     tw.frames(1);
     // First frame: nothing has started, so no fixed step reaches them.
-    EXPECT_EQ(take(), (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update", "a.late", "b.late",
-                                                "a.gui", "b.gui"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update", "a.late",
+                                                "b.late", "a.gui", "b.gui"}));
 
     auto* a = tw.world.findPath("a")->getComponent<HookProbe>();
     a->copyOnUpdate = true;
@@ -98,8 +101,8 @@ TEST(Lifecycle, FrameOrderAcrossCopyDeactivateDestroy) {
     tw.frames(1);
     // Destroyed at the end of the frame: the rest of the frame still sees it.
     EXPECT_EQ(take(), (std::vector<std::string>{"a.fixed", "b.fixed", "copy.fixed", "a.update", "b.update",
-                                                "copy.update", "a.late", "b.late", "copy.late", "a.gui", "b.gui",
-                                                "copy.gui", "b.disabled", "b.destroyed"}));
+                                                "copy.update", "a.late", "b.late", "copy.late", "a.gui",
+                                                "b.gui", "copy.gui", "b.disabled", "b.destroyed"}));
     EXPECT_EQ(tw.world.findPath("b"), nullptr);
     tw.frames(1);
     EXPECT_EQ(take(), (std::vector<std::string>{"a.fixed", "copy.fixed", "a.update", "copy.update", "a.late",
@@ -131,7 +134,7 @@ TEST(Lifecycle, ReferencesGoNullAndSurvivorsStay) {
     tw.world.dontDestroyOnLoad(keep);
     Ref<GameObject> ref(go);
     tw.world.destroy(go);
-    EXPECT_FALSE(ref);  // outside a frame the destroy is immediate
+    EXPECT_FALSE(ref); // outside a frame the destroy is immediate
     EXPECT_TRUE(tw.build(R"({"objects": [{"name": "a"}]})"));
     auto parsed = SceneFile::parseText(R"({"objects": [{"name": "fresh"}]})", "t");
     std::string err;

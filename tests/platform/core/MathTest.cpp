@@ -10,7 +10,7 @@ void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-5f) {
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
 }
-}  // namespace
+} // namespace
 
 TEST(Math, EulerConventions) {
     expectNear(Quat::euler(0, 90, 0) * Vec3::forward(), Vec3::right());
@@ -24,9 +24,11 @@ TEST(Math, EulerConventions) {
 }
 
 TEST(Math, EulerReadBackInRange) {
-    struct Case { Vec3 in, out; } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},       {{10, 20, 30}, {10, 20, 30}},   {{0, -90, 0}, {0, 270, 0}},
-        {{-30, 0, 0}, {330, 0, 0}},   {{0, 450, 0}, {0, 90, 0}},      {{0, 0, -45}, {0, 0, 315}},
+    struct Case {
+        Vec3 in, out;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},         {{10, 20, 30}, {10, 20, 30}},   {{0, -90, 0}, {0, 270, 0}},
+        {{-30, 0, 0}, {330, 0, 0}},     {{0, 450, 0}, {0, 90, 0}},      {{0, 0, -45}, {0, 0, 315}},
         {{45, 200, 10}, {45, 200, 10}}, {{80, 10, 350}, {80, 10, 350}},
     };
     for (auto& c : cases) {
@@ -46,13 +48,13 @@ TEST(Math, LookRotationSlerpAngleInverse) {
     Quat q = Quat::lookRotation(Vec3::right(), Vec3::up());
     expectNear(q * Vec3::forward(), Vec3::right());
     expectNear(q * Vec3::up(), Vec3::up());
-    Quat down = Quat::lookRotation(Vec3(0, -1, 0), Vec3::up());  // forward parallel to up
+    Quat down = Quat::lookRotation(Vec3(0, -1, 0), Vec3::up()); // forward parallel to up
     expectNear(down * Vec3::forward(), Vec3::down());
 
     Quat a = Quat::euler(0, 0, 0), b = Quat::euler(0, 90, 0);
     EXPECT_NEAR(Quat::angle(a, b), 90.0f, 1e-3f);
     EXPECT_NEAR(Quat::angle(a, Quat::slerp(a, b, 0.5f)), 45.0f, 1e-3f);
-    EXPECT_NEAR(Quat::angle(a, Quat::slerp(a, b, 2.0f)), 90.0f, 1e-3f);  // clamped
+    EXPECT_NEAR(Quat::angle(a, Quat::slerp(a, b, 2.0f)), 90.0f, 1e-3f); // clamped
     expectNear((b * b.inverse()) * Vec3(1, 2, 3), Vec3(1, 2, 3));
     EXPECT_NEAR(Quat::angle(Quat::rotateTowards(a, b, 30), a), 30.0f, 1e-3f);
 }
@@ -69,7 +71,7 @@ TEST(Math, MatrixMatchesQuaternion) {
     EXPECT_GT(ndc.z, -1);
     EXPECT_LT(ndc.z, 1);
     EXPECT_NEAR(p.multiplyPoint({0, 0, 0.3f}).z, -1, 1e-4);
-    EXPECT_GT(p.multiplyPoint({1, 0, 10}).x, 0);  // +X is right on screen
+    EXPECT_GT(p.multiplyPoint({1, 0, 10}).x, 0); // +X is right on screen
 }
 
 TEST(Math, ScalarHelpers) {

@@ -19,7 +19,7 @@ struct Part {
 };
 
 class Holder : public Component {
-public:
+  public:
     int count = 3;
     float speed = 1.5f;
     bool flag = false;
@@ -39,7 +39,10 @@ public:
 
 void registerHolder() {
     auto& r = Registry::instance();
-    r.record<Part>("Part").field("title", &Part::title).field("price", &Part::price).field("model", &Part::model);
+    r.record<Part>("Part")
+        .field("title", &Part::title)
+        .field("price", &Part::price)
+        .field("model", &Part::model);
     r.add<Holder>("Holder")
         .field("count", &Holder::count)
         .field("speed", &Holder::speed)
@@ -56,7 +59,7 @@ void registerHolder() {
         .op("Say", &Holder::Say);
 }
 
-}  // namespace
+} // namespace
 
 TEST(SceneFile, FieldsReferencesRecordsAndBindings) {
     registerHolder();
@@ -70,7 +73,9 @@ TEST(SceneFile, FieldsReferencesRecordsAndBindings) {
          "onPress": [{"target": "B", "component": "Holder", "op": "Say", "arg": "hi"},
                      {"target": "B", "component": "Holder", "op": "Press"}]}}]},
       {"name": "B", "components": [{"type": "Holder"}], "children": [{"name": "Child", "tag": "Player"}]}
-    ]})", &err)) << err;
+    ]})",
+                         &err))
+        << err;
     auto* a = tw.world.findPath("A")->getComponent<Holder>();
     auto* b = tw.world.findPath("B")->getComponent<Holder>();
     EXPECT_EQ(a->count, 9);
@@ -84,7 +89,7 @@ TEST(SceneFile, FieldsReferencesRecordsAndBindings) {
     ASSERT_EQ(a->parts.size(), 1u);
     EXPECT_EQ(a->parts[0].price, 300);
     EXPECT_EQ(a->parts[0].model.get(), tw.world.findPath("B/Child"));
-    EXPECT_EQ(b->count, 3);  // defaults stay where the file is silent
+    EXPECT_EQ(b->count, 3); // defaults stay where the file is silent
     a->onPress.invoke();
     EXPECT_EQ(b->lastArg, "hi");
     EXPECT_EQ(b->pressed, 1);
@@ -93,8 +98,12 @@ TEST(SceneFile, FieldsReferencesRecordsAndBindings) {
 TEST(SceneFile, ErrorsNameFileObjectAndField) {
     registerHolder();
     testing_support::TestWorld tw;
-    struct Case { const char* text; const char* mustContain; } cases[] = {
-        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "object 'A': unknown component type 'Nope'"},
+    struct Case {
+        const char* text;
+        const char* mustContain;
+    } cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "object 'A': unknown component type 'Nope'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"cnt": 1}}]}]})",
          "component 'Holder': unknown field 'cnt'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"count": "lots"}}]}]})",
@@ -103,7 +112,8 @@ TEST(SceneFile, ErrorsNameFileObjectAndField) {
          "object 'P/A': component 'Holder': field 'other': reference to a missing object"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"parts": [{"price": 1.5}]}}]}]})",
          "field 'parts': [0]: price: expected an integer"},
-        {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "object 'A': 'position' must be an array of 3 numbers"},
+        {R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+         "object 'A': 'position' must be an array of 3 numbers"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "unknown key 'colour'"},
         {R"({"objects": {}})", "needs an \"objects\" list"},
         {R"({"objects": [}})", "not valid JSON"},
@@ -116,7 +126,7 @@ TEST(SceneFile, ErrorsNameFileObjectAndField) {
         EXPECT_NE(err.find(c.mustContain), std::string::npos) << "error was: " << err;
         EXPECT_NE(err.find("test.json"), std::string::npos) << err;
     }
-    EXPECT_TRUE(tw.world.roots().empty());  // a failed file leaves nothing half-built
+    EXPECT_TRUE(tw.world.roots().empty()); // a failed file leaves nothing half-built
 }
 
 TEST(SceneFile, CopiesRemapInnerReferencesAndTemplatesLoad) {
@@ -141,7 +151,8 @@ TEST(SceneFile, CopiesRemapInnerReferencesAndTemplatesLoad) {
     std::ofstream(root / "templates" / "Crate.json")
         << R"({"name": "Crate", "tag": "Prop", "components": [{"type": "Holder", "fields": {"other": "Lid", "peer": "."}}],
               "children": [{"name": "Lid"}]})";
-    std::ofstream(root / "templates" / "Broken.json") << R"({"name": "B", "components": [{"type": "Holder", "fields": {"count": []}}]})";
+    std::ofstream(root / "templates" / "Broken.json")
+        << R"({"name": "B", "components": [{"type": "Holder", "fields": {"count": []}}]})";
     auto roots = Files::assetRoots();
     roots.insert(roots.begin(), root.string());
     Files::setAssetRoots(roots);

@@ -21,9 +21,11 @@ struct SceneDir {
         Files::setAssetRoots(roots);
     }
     ~SceneDir() { Files::setAssetRoots(saved); }
-    void write(const std::string& name, const std::string& text) { std::ofstream(root / "scenes" / (name + ".json")) << text; }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(root / "scenes" / (name + ".json")) << text;
+    }
 };
-}  // namespace
+} // namespace
 
 TEST(SceneLoad, BackgroundLoadReportsProgressAndSwapsAtFrameEnd) {
     testing_support::TestWorld tw;
@@ -47,7 +49,7 @@ TEST(SceneLoad, BackgroundLoadReportsProgressAndSwapsAtFrameEnd) {
         ++frames;
     }
     ASSERT_TRUE(op->isDone);
-    EXPECT_EQ(frames, 2);  // parsed by the end of the first frame, swapped at the end of the second
+    EXPECT_EQ(frames, 2); // parsed by the end of the first frame, swapped at the end of the second
     EXPECT_FALSE(op->failed);
     EXPECT_FLOAT_EQ(op->progress, 1.0f);
     EXPECT_EQ(tw.world.activeSceneName(), "Second");
@@ -57,7 +59,8 @@ TEST(SceneLoad, BackgroundLoadReportsProgressAndSwapsAtFrameEnd) {
 
     // A missing scene fails without touching the current one.
     auto missing = tw.world.loadSceneAsync("Nowhere");
-    for (int i = 0; i < 1000 && !missing->isDone; ++i) tw.frames(1);
+    for (int i = 0; i < 1000 && !missing->isDone; ++i)
+        tw.frames(1);
     EXPECT_TRUE(missing->failed);
     EXPECT_EQ(tw.world.activeSceneName(), "Second");
     EXPECT_NE(tw.world.findPath("two"), nullptr);
@@ -76,7 +79,8 @@ TEST(SceneLoad, LoadRequestedInAFrameWaitsForItsEnd) {
     struct Loader : Component {
         bool fired = false;
         void update() override {
-            if (fired) return;
+            if (fired)
+                return;
             fired = true;
             world().loadScene("B");
             sawOldSceneAfterRequest = world().findPath("a") != nullptr;

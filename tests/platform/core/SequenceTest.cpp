@@ -14,7 +14,7 @@ using namespace eng;
 namespace {
 
 class Runner : public Component {
-public:
+  public:
     std::vector<std::string> log;
     int ticks = 0;
     bool flag = false;
@@ -48,17 +48,17 @@ public:
     void Tick() { ++ticks; }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Sequence, WaitsResumeAtTheirStep) {
     testing_support::TestWorld tw;
     tw.dt = 0.1f;
     auto* r = tw.world.createObject("r")->addComponent<Runner>();
     r->startSequence("w", r->waits());
-    EXPECT_EQ(r->log, (std::vector<std::string>{"begin@0"}));  // runs to its first wait at once
-    tw.frames(4);  // t = 0.4
+    EXPECT_EQ(r->log, (std::vector<std::string>{"begin@0"})); // runs to its first wait at once
+    tw.frames(4);                                             // t = 0.4
     EXPECT_EQ(r->log.size(), 1u);
-    tw.frames(1);  // t = 0.5
+    tw.frames(1); // t = 0.5
     EXPECT_EQ(r->log.back(), "half@5");
     tw.frames(1);
     // The next frame's step resumes it, then the end of that same frame.
@@ -106,7 +106,7 @@ TEST(Sequence, EndsWithItsObject) {
     r->startSequence("loop", r->forever());
     tw.frames(1);
     tw.world.destroy(go);
-    tw.frames(3);  // must not resume into a freed component
+    tw.frames(3); // must not resume into a freed component
     SUCCEED();
 }
 
@@ -117,14 +117,14 @@ TEST(Invoke, OnceRepeatingCancelAndByName) {
     auto* r = tw.world.createObject("r")->addComponent<Runner>();
     int once = 0;
     r->invoke("once", 0.3f, [&] { ++once; });
-    r->invokeRepeating("Tick", 0.2f, 0.2f);  // the registered operation of that name
+    r->invokeRepeating("Tick", 0.2f, 0.2f); // the registered operation of that name
     EXPECT_TRUE(r->isInvoking("Tick"));
     tw.frames(2);
     EXPECT_EQ(once, 0);
     EXPECT_EQ(r->ticks, 1);
     tw.frames(1);
     EXPECT_EQ(once, 1);
-    tw.frames(5);  // t = 0.8
+    tw.frames(5); // t = 0.8
     EXPECT_EQ(r->ticks, 4);
     r->cancelInvoke("Tick");
     tw.frames(5);

@@ -23,7 +23,8 @@ uint32_t crc32Of(const std::vector<uint8_t>& data) {
     uint32_t c = 0xFFFFFFFFu;
     for (uint8_t b : data) {
         c ^= b;
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
     }
     return ~c;
 }
@@ -54,10 +55,12 @@ std::vector<uint8_t> pngWithMetadata(int w, int h) {
     png_set_text(png, info, text, 2);
     png_write_info(png, info);
     std::vector<uint8_t> row(w);
-    for (int x = 0; x < w; ++x) row[x] = static_cast<uint8_t>((x * 255) / std::max(1, w - 1));
+    for (int x = 0; x < w; ++x)
+        row[x] = static_cast<uint8_t>((x * 255) / std::max(1, w - 1));
     const int passes = png_set_interlace_handling(png);
     for (int p = 0; p < passes; ++p)
-        for (int y = 0; y < h; ++y) png_write_row(png, row.data());
+        for (int y = 0; y < h; ++y)
+            png_write_row(png, row.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     // Splice a colour-profile chunk with garbage inside after the header: a
@@ -109,18 +112,20 @@ TEST(PngCodec, RejectsBadInputAndKeepsThePicture) {
     std::vector<uint8_t> wide = encodePng(Image(2049, 1, Color::white()));
     std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
     std::vector<uint8_t> corrupt = good;
-    corrupt[good.size() / 2] ^= 0x5A;  // inside the image data: CRC or inflate fails
+    corrupt[good.size() / 2] ^= 0x5A; // inside the image data: CRC or inflate fails
     std::vector<uint8_t> notPng = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0};
 
     struct Case {
         const char* name;
         const std::vector<uint8_t>* bytes;
-    } cases[] = {{"wider than 2048", &wide}, {"truncated", &truncated}, {"corrupt", &corrupt}, {"not png", &notPng}};
+    } cases[] = {
+        {"wider than 2048", &wide}, {"truncated", &truncated}, {"corrupt", &corrupt}, {"not png", &notPng}};
     for (const Case& c : cases) {
         Image keep(2, 2, Color::green());
         std::string err;
         size_t logBefore = Log::lineCount();
-        EXPECT_FALSE(decodePng(c.bytes->data(), c.bytes->size(), keep, PngLimits::untrusted(), c.name, &err)) << c.name;
+        EXPECT_FALSE(decodePng(c.bytes->data(), c.bytes->size(), keep, PngLimits::untrusted(), c.name, &err))
+            << c.name;
         EXPECT_FALSE(err.empty()) << c.name;
         EXPECT_GT(Log::lineCount(), logBefore) << c.name << ": a decode error must be logged";
         EXPECT_EQ(keep.width, 2) << c.name;
@@ -139,7 +144,7 @@ TEST(PngCodec, FileLimitAndAtomicSave) {
     const std::string path = (dir / "Livery_4.png").string();
 
     ASSERT_TRUE(savePngFile(path, checker(8, 8), false));
-    ASSERT_TRUE(savePngFile(path, Image(3, 2, Color::red()), false));  // replaces the earlier file
+    ASSERT_TRUE(savePngFile(path, Image(3, 2, Color::red()), false)); // replaces the earlier file
     EXPECT_FALSE(fs::exists(path + ".tmp"));
     Image back;
     ASSERT_TRUE(loadPngFile(path, back, PngLimits::untrusted()));
@@ -163,5 +168,5 @@ TEST(PngCodec, FileLimitAndAtomicSave) {
     fs::remove_all(dir);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

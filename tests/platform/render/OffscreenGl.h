@@ -19,14 +19,16 @@ inline Window* offscreenWindow() {
         o.mode = DisplayMode::Offscreen;
         o.width = 320;
         o.height = 240;
-        if (!win->open(o)) win.reset();
+        if (!win->open(o))
+            win.reset();
         return win;
     }();
     return w.get();
 }
 
 inline std::unique_ptr<Renderer> offscreenRenderer(int w, int h) {
-    if (!offscreenWindow()) return nullptr;
+    if (!offscreenWindow())
+        return nullptr;
     return createGlRenderer(w, h);
 }
 
@@ -48,7 +50,9 @@ inline CameraView perspectiveCamera(Vec3 pos, Vec3 target, float aspect, float f
     return c;
 }
 
-inline float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+inline float luminance(Color c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
 
 // A camera at `pos` looking at `target`, with an explicit up for straight-up or -down views.
 inline CameraView lookingCamera(Vec3 pos, Vec3 target, Vec3 up, float aspect, float fov = 60.0f) {
@@ -72,7 +76,8 @@ inline Color meanAround(const Image& img, int x, int y, int r) {
     int n = 0;
     for (int j = y - r; j <= y + r; ++j)
         for (int i = x - r; i <= x + r; ++i) {
-            if (i < 0 || j < 0 || i >= img.width || j >= img.height) continue;
+            if (i < 0 || j < 0 || i >= img.width || j >= img.height)
+                continue;
             Color c = img.pixel(i, j);
             s[0] += c.r, s[1] += c.g, s[2] += c.b;
             ++n;
@@ -83,7 +88,8 @@ inline Color meanAround(const Image& img, int x, int y, int r) {
 // The project's asset folders, for tests that load sprites or cube faces.
 inline void useProjectAssets() {
     if (Files::assetRoots().empty())
-        Files::setAssetRoots({std::string(PARKING_BUILD_DIR) + "/assets", std::string(PARKING_TEST_DIR) + "/../assets"});
+        Files::setAssetRoots(
+            {std::string(PARKING_BUILD_DIR) + "/assets", std::string(PARKING_TEST_DIR) + "/../assets"});
 }
 
-}  // namespace eng::testing
+} // namespace eng::testing

@@ -10,10 +10,10 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/OffscreenGl.h"
 #include "platform/render/RenderFields.h"
 #include "platform/render/RenderRegister.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/OffscreenGl.h"
 
 namespace eng {
 namespace {
@@ -25,7 +25,7 @@ struct VisibilityProbe : Component {
 };
 
 class RenderWorld : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         World::setCurrent(&world);
         Screen::reportSize(200, 100);
@@ -71,9 +71,11 @@ TEST_F(RenderWorld, MainCameraAndScreenConversionsAgree) {
         Ray r = cam->screenPointToRay(s);
         Vec3 toPoint = k.point - r.origin;
         Vec3 off = toPoint - r.direction * Vec3::dot(toPoint, r.direction);
-        EXPECT_LT(off.magnitude(), 1e-3f) << "ray through the screen point misses the point (ortho " << k.ortho << ")";
+        EXPECT_LT(off.magnitude(), 1e-3f)
+            << "ray through the screen point misses the point (ortho " << k.ortho << ")";
         Vec3 back = cam->screenToWorldPoint(s);
-        if (!k.ortho) EXPECT_LT(Vec3::distance(back, k.point), 1e-3f);
+        if (!k.ortho)
+            EXPECT_LT(Vec3::distance(back, k.point), 1e-3f);
     }
 }
 
@@ -91,7 +93,7 @@ TEST_F(RenderWorld, VisibilityCallbacksFollowTheCamera) {
     rs.render();
     EXPECT_EQ(probe->shown, 1) << "becoming visible is reported once";
 
-    box->transform()->setPosition({0, 0, -30});  // behind the camera
+    box->transform()->setPosition({0, 0, -30}); // behind the camera
     rs.render();
     EXPECT_FALSE(mr->isVisible());
     EXPECT_EQ(probe->hidden, 1);
@@ -119,7 +121,7 @@ TEST_F(RenderWorld, SharedMaterialVersusOwnInstance) {
     ra->setSharedMaterials({shared, shared});
     rb->setSharedMaterial(shared);
 
-    shared->setColor(Color::blue());  // editing the shared material shows on both
+    shared->setColor(Color::blue()); // editing the shared material shows on both
     EXPECT_EQ(ra->sharedMaterial()->color(), Color::blue());
     EXPECT_EQ(rb->sharedMaterial()->color(), Color::blue());
 
@@ -136,19 +138,28 @@ TEST_F(RenderWorld, SceneFieldsByRegisteredName) {
     registerRender(Registry::instance());
     const TypeInfo* t = Registry::instance().find("MeshRenderer");
     ASSERT_NE(t, nullptr);
-    for (const char* f : {"enabled", "material", "sortingOrder", "color"}) EXPECT_NE(t->field(f), nullptr) << f;
-    for (auto [type, field] : {std::pair{"Camera", "fieldOfView"}, {"Camera", "targetTexture"}, {"Camera", "depth"},
-                               {"Light", "range"}, {"Light", "type"}, {"LensFlare", "brightness"},
-                               {"TextMesh", "fontSize"}, {"SpriteRenderer", "sortingOrder"}})
+    for (const char* f : {"enabled", "material", "sortingOrder", "color"})
+        EXPECT_NE(t->field(f), nullptr) << f;
+    for (auto [type, field] : {std::pair{"Camera", "fieldOfView"},
+                               {"Camera", "targetTexture"},
+                               {"Camera", "depth"},
+                               {"Light", "range"},
+                               {"Light", "type"},
+                               {"LensFlare", "brightness"},
+                               {"TextMesh", "fontSize"},
+                               {"SpriteRenderer", "sortingOrder"}})
         EXPECT_NE(Registry::instance().find(type)->field(field), nullptr) << type << "." << field;
 
     GameObject* go = world.createObject("Painted");
     auto* mr = go->addComponent<MeshRenderer>();
     FieldContext ctx;
     t->field("mesh")->set(mr, "Cube", ctx);
-    t->field("material")->set(mr, json{{"shader", "ShowroomBody"}, {"colors", {{"_MainColor", {1, 0, 0}}}},
-                                       {"floats", {{"_WaveOffset", 2.5}}}},
-                              ctx);
+    t->field("material")
+        ->set(mr,
+              json{{"shader", "ShowroomBody"},
+                   {"colors", {{"_MainColor", {1, 0, 0}}}},
+                   {"floats", {{"_WaveOffset", 2.5}}}},
+              ctx);
     ASSERT_NE(mr->sharedMaterial(), nullptr);
     EXPECT_EQ(mr->sharedMaterial()->shader(), ShaderKind::ShowroomBody);
     EXPECT_EQ(mr->sharedMaterial()->getColor("_MainColor"), Color(1, 0, 0, 1));
@@ -156,7 +167,8 @@ TEST_F(RenderWorld, SceneFieldsByRegisteredName) {
     t->field("color")->set(mr, json::array({0, 1, 0, 1}), ctx);
     EXPECT_EQ(t->field("color")->get(mr, ctx), json::array({0.0f, 1.0f, 0.0f, 1.0f}));
 
-    for (json bad : {json{{"shader", "Nope"}}, json{{"colour", {1, 0, 0}}}, json{{"floats", {{"_Metallic", "x"}}}}})
+    for (json bad :
+         {json{{"shader", "Nope"}}, json{{"colour", {1, 0, 0}}}, json{{"floats", {{"_Metallic", "x"}}}}})
         EXPECT_THROW(t->field("material")->set(mr, bad, ctx), FieldError) << bad.dump();
     EXPECT_THROW(t->field("mesh")->set(mr, "NoSuchShape", ctx), FieldError);
 }
@@ -187,16 +199,27 @@ std::string tinyGltf() {
         {"scene", 0},
         {"scenes", {{{"nodes", {0}}}}},
         {"nodes", {{{"name", "Body"}, {"mesh", 0}, {"translation", {1, 2, 3}}, {"rotation", {0, s, 0, s}}}}},
-        {"materials", {{{"name", "Paint"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}, {"roughnessFactor", 0.25}}}}}},
-        {"meshes", {{{"name", "Tri"}, {"primitives", {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 2}, {"material", 0}}}}}}},
+        {"materials",
+         {{{"name", "Paint"},
+           {"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}, {"roughnessFactor", 0.25}}}}}},
+        {"meshes",
+         {{{"name", "Tri"},
+           {"primitives",
+            {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 2}, {"material", 0}}}}}}},
         {"buffers", {{{"byteLength", bin.size()}, {"uri", "data:application/octet-stream;base64," + enc}}}},
-        {"bufferViews", {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
-                         {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 36}},
-                         {{"buffer", 0}, {"byteOffset", 72}, {"byteLength", 6}}}},
-        {"accessors", {{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"},
-                        {"min", {0, 0, 0}}, {"max", {1, 1, 0}}},
-                       {{"bufferView", 1}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
-                       {{"bufferView", 2}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}},
+        {"bufferViews",
+         {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
+          {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 36}},
+          {{"buffer", 0}, {"byteOffset", 72}, {"byteLength", 6}}}},
+        {"accessors",
+         {{{"bufferView", 0},
+           {"componentType", 5126},
+           {"count", 3},
+           {"type", "VEC3"},
+           {"min", {0, 0, 0}},
+           {"max", {1, 1, 0}}},
+          {{"bufferView", 1}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
+          {{"bufferView", 2}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}},
     };
     return j.dump();
 }
@@ -231,12 +254,14 @@ TEST(GltfModel, ConvertsToEngineSpaceKeepingTheFront) {
 }
 
 TEST(Meshes, BuiltInShapesFaceOutwardAndBadIndicesAreDropped) {
-    for (MeshPtr m : {meshes::cube(), meshes::sphere(), meshes::cylinder(), meshes::plane(4, 3), meshes::quad()}) {
+    for (MeshPtr m :
+         {meshes::cube(), meshes::sphere(), meshes::cylinder(), meshes::plane(4, 3), meshes::quad()}) {
         std::vector<Vec3> given = m->normals();
         m->recalculateNormals();
         for (size_t i = 0; i < given.size(); ++i)
-            if (m->normals()[i].sqrMagnitude() > 0.5f)  // vertices no triangle uses have no normal
-            ASSERT_GT(Vec3::dot(given[i], m->normals()[i]), 0.5f) << m->name << " vertex " << i << " winds inward";
+            if (m->normals()[i].sqrMagnitude() > 0.5f) // vertices no triangle uses have no normal
+                ASSERT_GT(Vec3::dot(given[i], m->normals()[i]), 0.5f)
+                    << m->name << " vertex " << i << " winds inward";
     }
     Mesh m;
     m.setVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
@@ -248,7 +273,8 @@ TEST(Meshes, BuiltInShapesFaceOutwardAndBadIndicesAreDropped) {
 // The components end to end through the GL renderer, as a scene would use them.
 TEST_F(RenderWorld, ComponentSceneRendersOffscreenAndScreenshots) {
     auto gl = testing::offscreenRenderer(320, 240);
-    if (!gl) GTEST_SKIP() << "no off-screen GL";
+    if (!gl)
+        GTEST_SKIP() << "no off-screen GL";
     Screen::reportSize(320, 240);
     RenderSystem& rs = RenderSystem::install(world, std::move(gl));
     camObj->transform()->setPosition({0, 4, -9});
@@ -295,5 +321,5 @@ TEST_F(RenderWorld, ComponentSceneRendersOffscreenAndScreenshots) {
     EXPECT_GT(rs.lastFrame().flares.size(), 0u);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

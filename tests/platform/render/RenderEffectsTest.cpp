@@ -21,18 +21,21 @@ using testing::PixelPos;
 
 constexpr int W = 320, H = 240;
 
-Mat4 at(Vec3 p, Vec3 s = Vec3::one(), Quat r = Quat::identity()) { return Mat4::TRS(p, r, s); }
+Mat4 at(Vec3 p, Vec3 s = Vec3::one(), Quat r = Quat::identity()) {
+    return Mat4::TRS(p, r, s);
+}
 
 float distance(Color a, Color b) {
     return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
 }
 
 class RenderEffects : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::useProjectAssets();
         renderer = testing::offscreenRenderer(W, H);
-        if (!renderer) GTEST_SKIP() << "no off-screen GL on this machine";
+        if (!renderer)
+            GTEST_SKIP() << "no off-screen GL on this machine";
         renderer->setQuality(3);
     }
     void TearDown() override { Material::clearGlobals(); }
@@ -66,7 +69,8 @@ TEST_F(RenderEffects, CubeFacesFollowTheModelAxesAndReadUpright) {
     const Color faceColors[6] = {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1),
                                  Color(1, 1, 0), Color(1, 0, 1), Color(0, 1, 1)};
     std::array<Image, 6> faces;
-    for (int f = 0; f < 6; ++f) faces[f] = Image(16, 16, faceColors[f]);
+    for (int f = 0; f < 6; ++f)
+        faces[f] = Image(16, 16, faceColors[f]);
     Material::setGlobalTexture("_CubeMap", Texture::cube(faces));
 
     MeshPtr quad = meshes::quad(2.0f);
@@ -76,8 +80,8 @@ TEST_F(RenderEffects, CubeFacesFollowTheModelAxesAndReadUpright) {
         Vec3 towards;
         int face;
     };
-    const Case cases[] = {{{1, 0, 0}, 1}, {{-1, 0, 0}, 0}, {{0, 1, 0}, 2},
-                          {{0, -1, 0}, 3}, {{0, 0, 1}, 4}, {{0, 0, -1}, 5}};
+    const Case cases[] = {{{1, 0, 0}, 1},  {{-1, 0, 0}, 0}, {{0, 1, 0}, 2},
+                          {{0, -1, 0}, 3}, {{0, 0, 1}, 4},  {{0, 0, -1}, 5}};
     for (const Case& c : cases) {
         RenderFrame f;
         f.items.push_back({quad.get(), 0, m.get(), facing(c.towards)});
@@ -90,9 +94,10 @@ TEST_F(RenderEffects, CubeFacesFollowTheModelAxesAndReadUpright) {
         Color seen = draw(f).pixel(W / 2, H / 2);
         int nearest = 0;
         for (int k = 1; k < 6; ++k)
-            if (distance(seen, faceColors[k]) < distance(seen, faceColors[nearest])) nearest = k;
-        EXPECT_EQ(nearest, c.face) << "mirror facing (" << c.towards.x << ", " << c.towards.y << ", " << c.towards.z
-                                   << ") shows face " << nearest;
+            if (distance(seen, faceColors[k]) < distance(seen, faceColors[nearest]))
+                nearest = k;
+        EXPECT_EQ(nearest, c.face) << "mirror facing (" << c.towards.x << ", " << c.towards.y << ", "
+                                   << c.towards.z << ") shows face " << nearest;
     }
 
     // Within a face: the -Z face in quadrants, seen in a mirror in front of the eye,
@@ -100,8 +105,10 @@ TEST_F(RenderEffects, CubeFacesFollowTheModelAxesAndReadUpright) {
     Image nz(16, 16, Color::gray());
     const Color tl(1, 0, 0), tr(0, 1, 0), bl(0, 0, 1), br(1, 1, 0);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) nz.setPixel(x, y, y < 8 ? (x < 8 ? tl : tr) : (x < 8 ? bl : br));
-    for (int f = 0; f < 6; ++f) faces[f] = f == 5 ? nz : Image(16, 16, Color::gray());
+        for (int x = 0; x < 16; ++x)
+            nz.setPixel(x, y, y < 8 ? (x < 8 ? tl : tr) : (x < 8 ? bl : br));
+    for (int f = 0; f < 6; ++f)
+        faces[f] = f == 5 ? nz : Image(16, 16, Color::gray());
     auto tex = Texture::cube(faces);
     tex->filter = TextureFilter::Point;
     Material::setGlobalTexture("_CubeMap", tex);
@@ -124,7 +131,8 @@ TEST_F(RenderEffects, CubeFacesFollowTheModelAxesAndReadUpright) {
 
 TEST_F(RenderEffects, GlossDecidesBetweenSharpAndBlurredReflections) {
     std::array<Image, 6> red, blue;
-    for (int f = 0; f < 6; ++f) red[f] = Image(8, 8, Color(1, 0, 0)), blue[f] = Image(8, 8, Color(0, 0, 1));
+    for (int f = 0; f < 6; ++f)
+        red[f] = Image(8, 8, Color(1, 0, 0)), blue[f] = Image(8, 8, Color(0, 0, 1));
     Material::setGlobalTexture("_CubeMap", Texture::cube(red));
     Material::setGlobalTexture("_CubeMapBlur", Texture::cube(blue));
     MeshPtr quad = meshes::quad(2.0f);
@@ -186,7 +194,8 @@ TEST_F(RenderEffects, BadCubeFolderIsRefusedWithoutCrashing) {
     std::string dir = root + "/textures/cubemap/odd";
     std::filesystem::create_directories(dir);
     const char* names[6] = {"px", "nx", "py", "ny", "pz", "nz"};
-    for (int f = 0; f < 6; ++f) savePngFile(dir + "/" + names[f] + ".png", Image(f == 3 ? 8 : 16, 16, Color::gray()), false);
+    for (int f = 0; f < 6; ++f)
+        savePngFile(dir + "/" + names[f] + ".png", Image(f == 3 ? 8 : 16, 16, Color::gray()), false);
     std::filesystem::create_directories(root + "/textures/cubemap/torn");
     savePngFile(root + "/textures/cubemap/torn/px.png", Image(16, 16, Color::gray()), false);
     std::FILE* junk = std::fopen((root + "/textures/cubemap/torn/nx.png").c_str(), "wb");
@@ -225,7 +234,8 @@ struct Underglow {
                 spot.setPixel(x, y, Color(1, 1, 1, mathf::clamp01((1.0f - r) * 4.0f)));
             }
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 32; ++x) falloff.setPixel(x, y, Color(1, 1, 1, 1.0f - x / 31.0f));
+            for (int x = 0; x < 32; ++x)
+                falloff.setPixel(x, y, Color(1, 1, 1, 1.0f - x / 31.0f));
         auto spotTex = Texture::fromImage(spot, false), falloffTex = Texture::fromImage(falloff, false);
         spotTex->wrap = falloffTex->wrap = TextureWrap::Clamp;
         neon->setColor(Color(1, 0, 1));
@@ -234,7 +244,7 @@ struct Underglow {
 
         proj = world.createObject("Underglow");
         proj->transform()->setPosition({0, 1, 0});
-        proj->transform()->setEulerAngles({90, 0, 0});  // its +Z points down
+        proj->transform()->setEulerAngles({90, 0, 0}); // its +Z points down
         auto* p = proj->addComponent<Projector>();
         p->material = neon;
         p->orthographic = true;
@@ -276,7 +286,8 @@ TEST_F(RenderEffects, UnderglowLightsTheGroundBeneathOnly) {
     PixelPos side = pixelOf(cam, {-1.0f, 0, 0}, lit);
     EXPECT_GT(meanAround(lit, side.x, side.y, 1).r, before.r + 0.2f) << "the spot's edge is unlit";
     // Outside the spot the ground is as it was.
-    for (Vec3 p : {Vec3(3, 0, 0), Vec3(-3, 0, 1), Vec3(0, 0, 3), Vec3(-1.3f, 0, -1.3f), Vec3(1.3f, 0, 1.3f)}) {
+    for (Vec3 p :
+         {Vec3(3, 0, 0), Vec3(-3, 0, 1), Vec3(0, 0, 3), Vec3(-1.3f, 0, -1.3f), Vec3(1.3f, 0, 1.3f)}) {
         PixelPos q = pixelOf(cam, p, lit);
         EXPECT_LT(distance(meanAround(lit, q.x, q.y, 1), meanAround(dark, q.x, q.y, 1)), 0.03f)
             << "light outside the projector at (" << p.x << ", " << p.z << ")";
@@ -411,7 +422,7 @@ struct ShaftScene {
 };
 
 TEST_F(RenderEffects, SunShaftsBrightenAroundTheSunOnlyWhenItIsInView) {
-    ShaftScene s(Vec3(0, -0.25f, -1));  // the sun ahead, low
+    ShaftScene s(Vec3(0, -0.25f, -1)); // the sun ahead, low
     Image off = draw(s.frame);
     s.frame.cameras[0].post.sunShafts = true;
     s.frame.cameras[0].post.sunShaftIntensity = 1.0f;
@@ -422,7 +433,8 @@ TEST_F(RenderEffects, SunShaftsBrightenAroundTheSunOnlyWhenItIsInView) {
     ASSERT_TRUE(sun.x > 0 && sun.x < W && sun.y > 0 && sun.y < H) << "the sun should be in view";
     // Near the sun, in the sky and on the ground below it, the shafts add light.
     for (int dy : {-25, 25}) {
-        float gain = luminance(meanAround(on, sun.x, sun.y + dy, 3)) - luminance(meanAround(off, sun.x, sun.y + dy, 3));
+        float gain = luminance(meanAround(on, sun.x, sun.y + dy, 3)) -
+                     luminance(meanAround(off, sun.x, sun.y + dy, 3));
         EXPECT_GT(gain, 0.03f) << "no shafts " << dy << " px from the sun";
     }
     // Far from the sun, in the bottom corner, nothing changes.
@@ -433,8 +445,8 @@ TEST_F(RenderEffects, SunShaftsBrightenAroundTheSunOnlyWhenItIsInView) {
     auto gain = [&](int x, int y) {
         return luminance(meanAround(on, x, y, 2)) - luminance(meanAround(off, x, y, 2));
     };
-    const int bx = box.x - 30, by = box.y;  // sky just beyond the box, seen from the sun
-    const int ox = 2 * sun.x - bx;          // its mirror on the open side
+    const int bx = box.x - 30, by = box.y; // sky just beyond the box, seen from the sun
+    const int ox = 2 * sun.x - bx;         // its mirror on the open side
     EXPECT_LT(gain(bx, by), gain(ox, by) * 0.7f) << "the shafts pass through the box";
 
     // With the sun behind the camera the effect adds nothing at all.
@@ -444,20 +456,22 @@ TEST_F(RenderEffects, SunShaftsBrightenAroundTheSunOnlyWhenItIsInView) {
     Image backOn = draw(back.frame);
     float worst = 0;
     for (int y = 4; y < H; y += 12)
-        for (int x = 4; x < W; x += 12) worst = std::max(worst, distance(backOn.pixel(x, y), backOff.pixel(x, y)));
+        for (int x = 4; x < W; x += 12)
+            worst = std::max(worst, distance(backOn.pixel(x, y), backOff.pixel(x, y)));
     EXPECT_LT(worst, 0.02f);
 }
 
 TEST_F(RenderEffects, DepthOnlyCameraDrawsOverTheOneBelow) {
     MeshPtr box = meshes::cube(1.0f);
-    auto red = std::make_shared<Material>(ShaderKind::Unlit), green = std::make_shared<Material>(ShaderKind::Unlit);
+    auto red = std::make_shared<Material>(ShaderKind::Unlit),
+         green = std::make_shared<Material>(ShaderKind::Unlit);
     red->setColor(Color(1, 0, 0));
     green->setColor(Color(0, 1, 0));
     RenderFrame f;
     DrawItem near{box.get(), 0, red.get(), at({0, 0, 5}, {2, 2, 2})};
     DrawItem far{box.get(), 0, green.get(), at({0, 0, 12}, {2, 2, 2})};
     near.layer = 1;
-    far.layer = 2;  // behind the red box in the world, but on the overlay camera's layer
+    far.layer = 2; // behind the red box in the world, but on the overlay camera's layer
     f.items = {near, far};
     CameraView world = testing::perspectiveCamera({0, 0, 0}, {0, 0, 1}, float(W) / H);
     world.cullingMask = 1;
@@ -466,8 +480,8 @@ TEST_F(RenderEffects, DepthOnlyCameraDrawsOverTheOneBelow) {
     overlay.cullingMask = 2;
     overlay.depth = 1;
     overlay.clear = ClearMode::DepthOnly;
-    overlay.viewport = Rect{0.5f, 0, 0.5f, 1};  // right half only
-    f.cameras = {overlay, world};               // listed out of order: depth decides
+    overlay.viewport = Rect{0.5f, 0, 0.5f, 1}; // right half only
+    f.cameras = {overlay, world};              // listed out of order: depth decides
     Image img = draw(f);
     savePngFile(testing::shotPath("layered.png"), img, false);
 
@@ -527,5 +541,5 @@ TEST_F(RenderEffects, GroundBelowTheHorizonFadesIntoHazeWithDistance) {
     EXPECT_LT(distance(farClear, nearWall), 0.05f) << "haze distance 0 keeps surfaces clear";
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -9,7 +9,9 @@ using testing::luminance;
 
 constexpr int W = 320, H = 240;
 
-Mat4 at(Vec3 p, Vec3 s = Vec3::one(), Quat r = Quat::identity()) { return Mat4::TRS(p, r, s); }
+Mat4 at(Vec3 p, Vec3 s = Vec3::one(), Quat r = Quat::identity()) {
+    return Mat4::TRS(p, r, s);
+}
 
 // Sky, a lit ground, a red box casting a shadow towards the camera's right.
 struct Scene {
@@ -26,7 +28,8 @@ struct Scene {
         red->setFloat("_Glossiness", 0.4f);
         LightData sun;
         sun.type = LightType::Directional;
-        sun.direction = Vec3(0.5f, -0.6f, 0.6f).normalized();  // towards +X and +Z: the shadow falls right and away
+        sun.direction =
+            Vec3(0.5f, -0.6f, 0.6f).normalized(); // towards +X and +Z: the shadow falls right and away
         sun.color = Color(1.0f, 0.96f, 0.9f);
         sun.intensity = 1.2f;
         sun.shadows = true;
@@ -38,10 +41,11 @@ struct Scene {
 };
 
 class RenderScene : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         renderer = testing::offscreenRenderer(W, H);
-        if (!renderer) GTEST_SKIP() << "no off-screen GL on this machine";
+        if (!renderer)
+            GTEST_SKIP() << "no off-screen GL on this machine";
         renderer->setQuality(3);
     }
     std::unique_ptr<Renderer> renderer;
@@ -88,7 +92,7 @@ TEST_F(RenderScene, OpenGroundIsEvenAndAsBrightAsWithoutShadows) {
     auto measure = [&](int level, float& lo, float& hi) {
         renderer->setQuality(level);
         Scene s;
-        s.frame.items.pop_back();  // no box
+        s.frame.items.pop_back(); // no box
         s.frame.lights[0].direction = Vec3(0.6f, -0.35f, 0.7f).normalized();
         renderer->render(s.frame);
         Image img = renderer->captureScreen();
@@ -110,7 +114,8 @@ TEST_F(RenderScene, OpenGroundIsEvenAndAsBrightAsWithoutShadows) {
     const float reference = measure(0, lo, hi);
     for (int level : {1, 2, 3, 4}) {
         float mean = measure(level, lo, hi);
-        EXPECT_NEAR(mean, reference, 0.015f) << "quality " << level << ": open ground darker than without shadows";
+        EXPECT_NEAR(mean, reference, 0.015f)
+            << "quality " << level << ": open ground darker than without shadows";
         EXPECT_LT(hi - lo, 0.12f) << "quality " << level << ": uneven open ground (shadow acne?)";
     }
 }
@@ -119,7 +124,8 @@ TEST_F(RenderScene, TextureOffsetMovesTheTexture) {
     // Left half black, right half white, seen straight on through an orthographic camera.
     Image half(64, 64, Color::black());
     for (int y = 0; y < 64; ++y)
-        for (int x = 32; x < 64; ++x) half.setPixel(x, y, Color::white());
+        for (int x = 32; x < 64; ++x)
+            half.setPixel(x, y, Color::white());
     auto tex = Texture::fromImage(half, false);
     tex->filter = TextureFilter::Point;
     auto mat = std::make_shared<Material>(ShaderKind::Unlit);
@@ -137,7 +143,7 @@ TEST_F(RenderScene, TextureOffsetMovesTheTexture) {
     f.cameras.push_back(cam);
 
     auto sample = [&](int x) { return renderer->captureScreen().pixel(x, H / 2); };
-    const int quarter = W / 2 - H / 4, threeQuarter = W / 2 + H / 4;  // a quarter of the quad from each side
+    const int quarter = W / 2 - H / 4, threeQuarter = W / 2 + H / 4; // a quarter of the quad from each side
     renderer->render(f);
     EXPECT_LT(luminance(sample(quarter)), 0.1f);
     EXPECT_GT(luminance(sample(threeQuarter)), 0.9f);
@@ -157,7 +163,8 @@ TEST_F(RenderScene, TextureOffsetMovesTheTexture) {
 
     // Texture v = 1 is the top of the image: the picture is not upside down.
     Image top(8, 8, Color::black());
-    for (int x = 0; x < 8; ++x) top.setPixel(x, 0, Color::white()), top.setPixel(x, 1, Color::white());
+    for (int x = 0; x < 8; ++x)
+        top.setPixel(x, 0, Color::white()), top.setPixel(x, 1, Color::white());
     auto t2 = Texture::fromImage(top, false);
     t2->filter = TextureFilter::Point;
     mat->setMainTexture(t2);
@@ -175,7 +182,7 @@ TEST_F(RenderScene, RenderTextureHoldsWhatWasDrawnAndReadsBack) {
     MeshPtr quad = meshes::quad(1.0f);
 
     RenderFrame f;
-    f.items.push_back({quad.get(), 0, blue.get(), at({0.5f, 0, 0})});  // right half of the target
+    f.items.push_back({quad.get(), 0, blue.get(), at({0.5f, 0, 0})}); // right half of the target
     CameraView canvas;
     canvas.view = Mat4::TRS({0, 0, -5}, Quat::identity(), Vec3::one()).inverse();
     canvas.projection = Mat4::ortho(-1, 1, -0.5f, 0.5f, 0.1f, 20);
@@ -199,7 +206,7 @@ TEST_F(RenderScene, RenderTextureHoldsWhatWasDrawnAndReadsBack) {
     screen.cullingMask = 2;
     screen.clear = ClearMode::SolidColor;
     screen.background = Color::black();
-    f.cameras.insert(f.cameras.begin(), screen);  // listed first, yet the texture camera must run first
+    f.cameras.insert(f.cameras.begin(), screen); // listed first, yet the texture camera must run first
     f.cameras[1].cullingMask = 1;
 
     renderer->render(f);
@@ -207,9 +214,9 @@ TEST_F(RenderScene, RenderTextureHoldsWhatWasDrawnAndReadsBack) {
     ASSERT_EQ(back.width, 64);
     ASSERT_EQ(back.height, 32);
     savePngFile(testing::shotPath("render_texture.png"), back, false);
-    EXPECT_EQ(back.pixel(8, 16), Color(0, 1, 0, 1));          // cleared green on the left
+    EXPECT_EQ(back.pixel(8, 16), Color(0, 1, 0, 1)); // cleared green on the left
     Color right = back.pixel(48, 16);
-    EXPECT_NEAR(right.b, 1.0f, 0.02f);                          // the blue quad on the right
+    EXPECT_NEAR(right.b, 1.0f, 0.02f); // the blue quad on the right
     EXPECT_NEAR(right.g, 0.0f, 0.02f);
     // A sub-rectangle from the bottom-left, rows top-down.
     Image part = renderer->readPixels(rt.get(), 40, 0, 8, 4);
@@ -249,7 +256,7 @@ TEST_F(RenderScene, RepeatedObjectsAreInstanced) {
 
 TEST_F(RenderScene, LampsLightTheGroundAndPostEffectsSwitch) {
     Scene s;
-    s.frame.lights.clear();  // night: only a red lamp
+    s.frame.lights.clear(); // night: only a red lamp
     s.frame.ambient = Color(0.05f, 0.05f, 0.06f);
     s.frame.items.pop_back();
     LightData lamp;
@@ -289,7 +296,8 @@ TEST_F(RenderScene, LampsLightTheGroundAndPostEffectsSwitch) {
     Vec3 bn = (c.projection * c.view).multiplyPoint({-2.5f, 1.2f, -2});
     int bx = int((bn.x * 0.5f + 0.5f) * W), by = int((bn.y * 0.5f + 0.5f) * H);
     const int ring = 22;
-    EXPECT_GT(luminance(on.pixelFromBottom(bx + ring, by)), luminance(off.pixelFromBottom(bx + ring, by)) + 0.03f);
+    EXPECT_GT(luminance(on.pixelFromBottom(bx + ring, by)),
+              luminance(off.pixelFromBottom(bx + ring, by)) + 0.03f);
 
     // Blur behind a panel smears a sharp edge.
     b.frame.cameras[0].post.bloom = false;
@@ -304,5 +312,5 @@ TEST_F(RenderScene, LampsLightTheGroundAndPostEffectsSwitch) {
     EXPECT_LT(blurEdge, sharpEdge * 0.6f);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

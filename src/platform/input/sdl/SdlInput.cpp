@@ -36,7 +36,9 @@ void strongest(float& best, float v) {
 
 } // namespace
 
-SdlInput::~SdlInput() { closeControllers(); }
+SdlInput::~SdlInput() {
+    closeControllers();
+}
 
 void SdlInput::closeControllers() {
     for (auto& [id, c] : controllers_)
