@@ -96,12 +96,7 @@ void registerDrive(Registry& r) {
         .field("crashSound", &A::crashSound)
         .op("ChangeGear", &A::ChangeGear);
 
-    using H = VehicleHorn;
-    r.add<H>("VehicleHorn")
-        .field("hornSource", &H::hornSource)
-        .field("horn", &H::horn)
-        .op("HornOn", &H::HornOn)
-        .op("HornOff", &H::HornOff);
+    ENG_REFLECT(r, VehicleHorn);
 
     using P = PlayerCarInput;
     r.add<P>("PlayerCarInput")

@@ -6,6 +6,13 @@
 
 using namespace eng;
 
+void VehicleHorn::reflect(TypeBuilder<VehicleHorn>& t) {
+    ENG_FIELD(t, hornSource);
+    ENG_FIELD(t, horn);
+    ENG_OP(t, HornOn);
+    ENG_OP(t, HornOff);
+}
+
 void VehicleHorn::start() {
     startSequence(findSource());
 }

@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Sequence.h"
 
 namespace eng {
@@ -18,6 +19,7 @@ class VehicleHorn : public eng::Component {
     void HornOn();
     void HornOff();
     void start() override;
+    static void reflect(eng::TypeBuilder<VehicleHorn>& t);
 
   private:
     eng::Sequence findSource();

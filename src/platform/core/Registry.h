@@ -297,6 +297,7 @@ template <class Owner, class T> FieldInfo makeField(const std::string& name, T O
 
 template <class R> class RecordBuilder {
   public:
+    using Type = R;
     explicit RecordBuilder(RecordInfo& info) : info_(info) {}
     template <class T> RecordBuilder& field(const std::string& name, T R::*member) {
         info_.fields.push_back(makeField<R>(name, member));
@@ -327,6 +328,7 @@ template <class A> Bare<A> readArg(const json& j, const FieldContext& ctx) {
 
 template <class C> class TypeBuilder {
   public:
+    using Type = C;
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class T> TypeBuilder& field(const std::string& name, T C::*member) {
@@ -432,7 +434,29 @@ class Registry {
     TypeInfo scratch_;
 };
 
+// Registers component type C under `name` through its own `static void
+// reflect(TypeBuilder<C>&)`, which sits in C's .cpp beside the class.
+template <class C> void reflectType(Registry& r, const std::string& name) {
+    auto builder = r.add<C>(name);
+    C::reflect(builder);
+}
+// The same for a plain record type with `static void reflect(RecordBuilder<R>&)`.
+template <class R> void reflectRecord(Registry& r, const std::string& name) {
+    auto builder = r.record<R>(name);
+    R::reflect(builder);
+}
+
 // Engine-side component types of the core (Transform).
 void registerCore(Registry& r);
 
 } // namespace eng
+
+// A field or operation named after its member: the name a scene, a script or
+// a UI binding uses is the member's own spelling and cannot drift from it.
+#define ENG_FIELD(builder, member)                                                                           \
+    (builder).field(#member, &std::remove_reference_t<decltype(builder)>::Type::member)
+#define ENG_OP(builder, member)                                                                              \
+    (builder).op(#member, &std::remove_reference_t<decltype(builder)>::Type::member)
+// Registers a type under its own class name.
+#define ENG_REFLECT(registry, Class) ::eng::reflectType<Class>(registry, #Class)
+#define ENG_RECORD(registry, Class) ::eng::reflectRecord<Class>(registry, #Class)
