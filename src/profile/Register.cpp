@@ -20,7 +20,7 @@
 #include "profile/T_Money.h"
 #include "profile/VehicleLoader.h"
 
-using namespace profile;
+namespace profile {
 
 void registerProfile(eng::Registry& r) {
     if (!r.once("profile"))
@@ -230,3 +230,5 @@ void registerProfile(eng::Registry& r) {
     r.add<aaq>("aaq").op("NewGameBtn", &aaq::NewGameBtn);
     r.add<Exit>("Exit").op("Btn_Ads", &Exit::Btn_Ads).op("Btn_Close", &Exit::Btn_Close);
 }
+
+} // namespace profile

@@ -6,6 +6,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void CameraController::lateUpdate() {
     GameObject* p = world().findWithTag("Player");
     Target = p ? p->transform() : nullptr;
@@ -17,3 +19,5 @@ void CameraController::lateUpdate() {
     t->setPositionAndRotation(pos + (Target->position() - pos) * k,
                               Quat::slerp(t->rotation(), Quat::identity(), k));
 }
+
+} // namespace vehicle

@@ -2,6 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace vehicle {
+
 // A rig that follows the car's position with a fixed world orientation.
 class CameraController : public eng::Component {
   public:
@@ -10,3 +12,5 @@ class CameraController : public eng::Component {
 
     void lateUpdate() override;
 };
+
+} // namespace vehicle

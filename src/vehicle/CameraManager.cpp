@@ -6,6 +6,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void CameraManager::start() {
     Cams.assign(camerasName.size(), nullptr);
     canChangeCamera = true;
@@ -39,3 +41,5 @@ void CameraManager::NextCam() {
 void CameraManager::ActivateCam(int index) {
     only(index);
 }
+
+} // namespace vehicle

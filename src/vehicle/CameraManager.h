@@ -10,6 +10,8 @@ namespace eng {
 class Camera;
 }
 
+namespace vehicle {
+
 // Keeps exactly one of the level's cameras enabled and cycles them on a button.
 class CameraManager : public eng::Component {
   public:
@@ -26,3 +28,5 @@ class CameraManager : public eng::Component {
     eng::Sequence setUp();
     void only(int index);
 };
+
+} // namespace vehicle

@@ -9,6 +9,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 float CameraMove::ClampAngle(float angle, float min, float max) {
     if (angle < -360.0f)
         angle += 360.0f;
@@ -68,3 +70,5 @@ void CameraMove::update() {
     float t = mathf::clamp01(float(cameraSpeed));
     transform()->setPositionAndRotation(p + (desired - p) * t, rotation);
 }
+
+} // namespace vehicle

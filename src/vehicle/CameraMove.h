@@ -4,6 +4,8 @@
 #include "platform/core/Sequence.h"
 #include "platform/input/Input.h"
 
+namespace vehicle {
+
 // The touch orbit camera around the player's car; it turns only while dragging is enabled.
 class CameraMove : public eng::Component {
   public:
@@ -37,3 +39,5 @@ class CameraMove : public eng::Component {
   private:
     eng::Sequence setUp();
 };
+
+} // namespace vehicle

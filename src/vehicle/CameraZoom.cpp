@@ -7,6 +7,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 // Z key: 'z'.
 static constexpr int kZoomKey = 122;
 
@@ -19,3 +21,5 @@ void CameraZoom::update() {
     if (Cam)
         Cam->fieldOfView = mathf::lerp(Cam->fieldOfView, FOW, Time::deltaTime() * 3.0f);
 }
+
+} // namespace vehicle

@@ -6,6 +6,8 @@ namespace eng {
 class Camera;
 }
 
+namespace vehicle {
+
 // Narrows the field of view while Z is held.
 class CameraZoom : public eng::Component {
   public:
@@ -15,3 +17,5 @@ class CameraZoom : public eng::Component {
     void start() override;
     void update() override;
 };
+
+} // namespace vehicle

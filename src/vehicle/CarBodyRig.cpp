@@ -9,6 +9,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 namespace {
 
 // "Spoiler_2" -> 2; -1 when the name has no variant number.
@@ -111,3 +113,5 @@ void CarBodyRig::lateUpdate() {
                              Color(l.color.r * level, l.color.g * level, l.color.b * level, 1));
     }
 }
+
+} // namespace vehicle

@@ -5,6 +5,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void CarController::update() {
     Transform* t = transform();
     float move = TuningSpeed + CarMaxSpeed;
@@ -18,3 +20,5 @@ void CarController::update() {
     if (InputApi::getKey(KeyCode::D))
         t->rotate({0, turn, 0}, Space::Self);
 }
+
+} // namespace vehicle

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/core/Component.h"
 
+namespace vehicle {
+
 // A keyboard mover without physics: slides and turns its object directly.
 class CarController : public eng::Component {
   public:
@@ -13,3 +15,5 @@ class CarController : public eng::Component {
 
     void update() override;
 };
+
+} // namespace vehicle

@@ -12,6 +12,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void CarSwitcher::start() {
     // After every car has started (their engines begin to play in their own start).
     startSequence([](CarSwitcher* self) -> Sequence {
@@ -67,3 +69,5 @@ void CarSwitcher::Select(int index) {
         if (!m->isGarage)
             m->target = player->transform();
 }
+
+} // namespace vehicle

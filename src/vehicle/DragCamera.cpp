@@ -6,6 +6,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void DragCamera::start() {
     startSequence(findCamera());
 }
@@ -23,3 +25,5 @@ void DragCamera::EnableDrag(bool state) {
     if (cm)
         cm->canDrag = state;
 }
+
+} // namespace vehicle

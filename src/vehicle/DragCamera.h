@@ -3,6 +3,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 
+namespace vehicle {
+
 class CameraMove;
 
 // Switches the orbit camera's dragging on while a drag area is pressed.
@@ -16,3 +18,5 @@ class DragCamera : public eng::Component {
   private:
     eng::Sequence findCamera();
 };
+
+} // namespace vehicle

@@ -6,6 +6,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void FlashLight::start() {
     startSequence(takeLamps());
 }
@@ -65,3 +67,5 @@ Sequence FlashLight::LeftFlashing() {
         co_await WaitForSeconds(flashTime);
     }
 }
+
+} // namespace vehicle

@@ -10,6 +10,8 @@ class Light;
 class Transform;
 } // namespace eng
 
+namespace vehicle {
+
 // Direction indicators as a guide: blinks the lamp nearer to the target.
 class FlashLight : public eng::Component {
   public:
@@ -35,3 +37,5 @@ class FlashLight : public eng::Component {
     eng::Sequence takeLamps();
     void lamp(int index, float intensity);
 };
+
+} // namespace vehicle

@@ -5,6 +5,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void HeadLight::update() {
     bool on;
     if (InputApi::getKeyDown(KeyCode::RightShift))
@@ -18,3 +20,5 @@ void HeadLight::update() {
     if (HeadLightR)
         HeadLightR->setActive(on);
 }
+
+} // namespace vehicle

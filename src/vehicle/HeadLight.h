@@ -2,6 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace vehicle {
+
 // Head lamps that are on while the right Shift key (or a button bound to it) is held.
 class HeadLight : public eng::Component {
   public:
@@ -12,3 +14,5 @@ class HeadLight : public eng::Component {
 
     void update() override;
 };
+
+} // namespace vehicle

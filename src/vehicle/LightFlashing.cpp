@@ -8,6 +8,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void LightFlashing::start() {
     mLight = getComponent<Light>();
     if (mGlow)
@@ -40,3 +42,5 @@ void LightFlashing::update() {
     if (mMaterial)
         mMaterial->setColor("_TintColor", Color(mColor.r, mColor.g, mColor.b, mColor.a));
 }
+
+} // namespace vehicle

@@ -13,6 +13,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 namespace {
 // H on the keyboard; the on-screen horn button holds G.
 constexpr int kHornKey = KeyCode::H, kHornButtonKey = 103;
@@ -80,3 +82,5 @@ void PlayerCarInput::update() {
         if (CameraManager* cm = world().findObjectOfType<CameraManager>())
             cm->NextCam();
 }
+
+} // namespace vehicle

@@ -2,6 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace vehicle {
+
 class SteeringWheel;
 class VehicleController2017;
 class VehicleHorn;
@@ -37,3 +39,5 @@ class PlayerCarInput : public eng::Component {
     bool hand_ = false;
     bool hornHeld_ = false;
 };
+
+} // namespace vehicle

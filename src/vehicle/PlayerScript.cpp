@@ -6,6 +6,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void PlayerScript::update() {
     if (!body_)
         body_ = getComponent<Rigidbody>();
@@ -14,3 +16,5 @@ void PlayerScript::update() {
     newVelocity = mathf::clamp(v, minVelocity, maxVelocity);
     oldVelocity = mathf::lerp(oldVelocity, newVelocity, 10.0f * Time::deltaTime());
 }
+
+} // namespace vehicle

@@ -6,6 +6,8 @@ namespace eng {
 class Rigidbody;
 }
 
+namespace vehicle {
+
 // Keeps a smoothed speed of the rigid body on its object, for the speedometer.
 class PlayerScript : public eng::Component {
   public:
@@ -20,3 +22,5 @@ class PlayerScript : public eng::Component {
   private:
     eng::Ref<eng::Rigidbody> body_;
 };
+
+} // namespace vehicle

@@ -37,6 +37,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 namespace {
 
 Vec4 rectToVec(const Rect& r) {
@@ -333,3 +335,5 @@ void registerVehicle(Registry& r) {
     registerDrivingScreen(r);
     registerCameras(r);
 }
+
+} // namespace vehicle

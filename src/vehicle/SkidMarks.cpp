@@ -11,6 +11,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void SkidMarks::update() {
     if (!CorrespondingCollider)
         return;
@@ -64,3 +66,5 @@ void SkidMarks::step(float slip, const std::string& surfaceTag) {
             skidSound->stop();
     }
 }
+
+} // namespace vehicle

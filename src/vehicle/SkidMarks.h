@@ -9,6 +9,8 @@ class AudioSource;
 class WheelCollider;
 } // namespace eng
 
+namespace vehicle {
+
 // Starts a skid-mark trail, the skid sound and (on roads) a road effect when
 // its wheel slides sideways, with a hysteresis between start and stop.
 class SkidMarks : public eng::Component {
@@ -28,3 +30,5 @@ class SkidMarks : public eng::Component {
     void step(float sidewaysSlip, const std::string& surfaceTag);
     void update() override;
 };
+
+} // namespace vehicle

@@ -8,6 +8,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void SkidTrail::start() {
     mesh_ = std::make_shared<Mesh>();
     mesh_->name = "skid strip";
@@ -86,3 +88,5 @@ void SkidTrail::rebuild() {
     mesh_->setTriangles(idx);
     mesh_->recalculateBounds();
 }
+
+} // namespace vehicle

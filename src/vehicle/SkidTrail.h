@@ -7,6 +7,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
+namespace vehicle {
+
 // The visible part of a skid mark: while its object is moved along with a
 // sliding wheel it lays a strip on the ground below it, which stays where it
 // was laid.
@@ -35,3 +37,5 @@ class SkidTrail : public eng::Component {
     eng::Ref<eng::Transform> strip_;
     unsigned builtVersion_ = ~0u;
 };
+
+} // namespace vehicle

@@ -8,6 +8,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void SmoothFollow2::start() {
     if (GameObject* p = world().findWithTag("Player"))
         target = p->transform();
@@ -30,3 +32,5 @@ void SmoothFollow2::lateUpdate() {
     }
     t->setPositionAndRotation(np, rot);
 }
+
+} // namespace vehicle

@@ -6,6 +6,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void SpeedoMeterScript::start() {
     playerScript = world().findObjectOfType<PlayerScript>();
     maximumDegrees = maximumDegrees * 0.01f;
@@ -40,3 +42,5 @@ void SpeedoMeterScript::onGUI() {
         Gui::drawTexture(needleRect, needleTexture);
     Gui::setMatrix(saved);
 }
+
+} // namespace vehicle

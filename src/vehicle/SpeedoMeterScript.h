@@ -7,6 +7,8 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Gui.h"
 
+namespace vehicle {
+
 class PlayerScript;
 
 // A dial speedometer drawn in the GUI pass: a face and a needle turned about a pivot.
@@ -41,3 +43,5 @@ class SpeedoMeterScript : public eng::Component {
     void update() override;
     void onGUI() override;
 };
+
+} // namespace vehicle

@@ -10,6 +10,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void SteeringWheel::start() {
     if (!UI_Element)
         return;
@@ -83,3 +85,5 @@ void SteeringWheel::update() {
     if (rectT)
         rectT->transform()->setLocalEulerAngles({0.0f, 0.0f, -wheelAngle});
 }
+
+} // namespace vehicle

@@ -9,6 +9,8 @@ class RectTransform;
 struct PointerEventData;
 } // namespace eng
 
+namespace vehicle {
+
 // An on-screen steering wheel turned with a finger; springs back when released.
 class SteeringWheel : public eng::Component {
   public:
@@ -37,3 +39,5 @@ class SteeringWheel : public eng::Component {
   private:
     float pointerAngle(eng::Vec2 pointer) const;
 };
+
+} // namespace vehicle

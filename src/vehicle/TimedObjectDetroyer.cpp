@@ -5,6 +5,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void TimedObjectDetroyer::start() {
     startSequence(destroyLater());
 }
@@ -13,3 +15,5 @@ Sequence TimedObjectDetroyer::destroyLater() {
     co_await WaitForSeconds(destroyTime);
     world().destroy(gameObject());
 }
+
+} // namespace vehicle

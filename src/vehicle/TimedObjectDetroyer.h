@@ -2,6 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Sequence.h"
 
+namespace vehicle {
+
 // Removes its object a while after it starts (short-lived effects).
 class TimedObjectDetroyer : public eng::Component {
   public:
@@ -11,3 +13,5 @@ class TimedObjectDetroyer : public eng::Component {
   private:
     eng::Sequence destroyLater();
 };
+
+} // namespace vehicle

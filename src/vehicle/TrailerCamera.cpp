@@ -7,6 +7,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void TrailerCamera::start() {
     if (checkPoints)
         checkPoints->setActive(false);
@@ -30,3 +32,5 @@ void TrailerCamera::onTriggerExit(Collider& other) {
     manager->ActivateCam(0);
     manager->canChangeCamera = true;
 }
+
+} // namespace vehicle

@@ -2,6 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace vehicle {
+
 class CameraManager;
 
 // A trigger zone that forces one camera while the player's car is inside.
@@ -16,3 +18,5 @@ class TrailerCamera : public eng::Component {
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerExit(eng::Collider& other) override;
 };
+
+} // namespace vehicle

@@ -10,6 +10,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void VehicleAudio2017::start() {
     m_CarController = getComponent<VehicleController2017>();
     // The engine source is the one placed on the car, found before the click source is added.
@@ -52,3 +54,5 @@ void VehicleAudio2017::onCollisionEnter(const Collision& c) {
     if (c.relativeVelocity.magnitude() > crashVelocity && crashSound && !crashSound->isPlaying())
         crashSound->play();
 }
+
+} // namespace vehicle

@@ -8,6 +8,8 @@ namespace eng {
 class AudioSource;
 }
 
+namespace vehicle {
+
 class VehicleController2017;
 
 // The car's engine loop, whose pitch follows the controller's revs, a gear
@@ -34,3 +36,5 @@ class VehicleAudio2017 : public eng::Component {
     void update() override;
     void onCollisionEnter(const eng::Collision& c) override;
 };
+
+} // namespace vehicle

@@ -15,6 +15,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void VehicleController2017::Move(float motor, float steer, bool hand) {
     throttleInput = motor;
     steerInput = steer;
@@ -260,3 +262,5 @@ Sequence VehicleController2017::GearChanging() {
         }
     }
 }
+
+} // namespace vehicle

@@ -15,6 +15,8 @@ class Transform;
 class WheelCollider;
 } // namespace eng
 
+namespace vehicle {
+
 class VehicleAudio2017;
 
 // Where the player's driving input comes from; the controller does not read it.
@@ -90,3 +92,5 @@ class VehicleController2017 : public eng::Component {
     bool refused_ = false;
     bool checked_ = false;
 };
+
+} // namespace vehicle

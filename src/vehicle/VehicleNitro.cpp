@@ -5,6 +5,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void VehicleNitro::onEnable() {
     m_rigidbody = getComponentInParent<Rigidbody>();
 }
@@ -22,3 +24,5 @@ void VehicleNitro::update() {
     if (InputApi::getKeyDown(key) && m_rigidbody->velocity().magnitude() < maxVelocity)
         m_rigidbody->addRelativeForce({0, 0, value}, ForceMode::VelocityChange);
 }
+
+} // namespace vehicle

@@ -7,6 +7,8 @@ namespace eng {
 class Rigidbody;
 }
 
+namespace vehicle {
+
 // A speed boost on a key below a speed cap: a push while held, or a kick per press.
 class VehicleNitro : public eng::Component {
   public:
@@ -21,3 +23,5 @@ class VehicleNitro : public eng::Component {
     void fixedUpdate() override;
     void update() override;
 };
+
+} // namespace vehicle
