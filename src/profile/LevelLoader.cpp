@@ -2,10 +2,15 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
 
 namespace profile {
+
+void LevelLoader::reflect(eng::TypeBuilder<LevelLoader>& b) {
+    ENG_FIELD(b, Levels);
+}
 
 void LevelLoader::start() {
     for (auto& level : Levels)

@@ -11,6 +11,7 @@ class CameraController : public eng::Component {
     float FollowIntensity = 3;
 
     void lateUpdate() override;
+    static void reflect(eng::TypeBuilder<CameraController>& b);
 };
 
 } // namespace vehicle

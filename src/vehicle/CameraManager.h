@@ -24,6 +24,8 @@ class CameraManager : public eng::Component {
     void ActivateCam(int index);
     void start() override;
 
+    static void reflect(eng::TypeBuilder<CameraManager>& b);
+
   private:
     eng::Sequence setUp();
     void only(int index);

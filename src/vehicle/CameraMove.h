@@ -36,6 +36,8 @@ class CameraMove : public eng::Component {
     void start() override;
     void update() override;
 
+    static void reflect(eng::TypeBuilder<CameraMove>& b);
+
   private:
     eng::Sequence setUp();
 };

@@ -1,6 +1,7 @@
 #include "vehicle/CameraZoom.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -8,6 +9,11 @@
 using namespace eng;
 
 namespace vehicle {
+
+void CameraZoom::reflect(TypeBuilder<CameraZoom>& b) {
+    ENG_FIELD(b, Cam);
+    ENG_FIELD(b, FOW);
+}
 
 // Z key: 'z'.
 static constexpr int kZoomKey = 122;

@@ -16,6 +16,7 @@ class CameraZoom : public eng::Component {
 
     void start() override;
     void update() override;
+    static void reflect(eng::TypeBuilder<CameraZoom>& b);
 };
 
 } // namespace vehicle

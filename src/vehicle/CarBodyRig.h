@@ -35,6 +35,8 @@ class CarBodyRig : public eng::Component {
     void start() override;
     void lateUpdate() override;
 
+    static void reflect(eng::TypeBuilder<CarBodyRig>& b);
+
   private:
     struct Lamp {
         eng::MaterialPtr material;

@@ -14,6 +14,7 @@ class CarController : public eng::Component {
     float TuningBrake = 0;
 
     void update() override;
+    static void reflect(eng::TypeBuilder<CarController>& b);
 };
 
 } // namespace vehicle

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "vehicle/CameraMove.h"
@@ -13,6 +14,14 @@
 using namespace eng;
 
 namespace vehicle {
+
+void CarSwitcher::reflect(TypeBuilder<CarSwitcher>& b) {
+    ENG_FIELD(b, cars);
+    ENG_FIELD(b, current);
+    ENG_FIELD(b, key);
+    ENG_OP(b, NextCar);
+    ENG_OP(b, Select);
+}
 
 void CarSwitcher::start() {
     // After every car has started (their engines begin to play in their own start).

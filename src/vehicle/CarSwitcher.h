@@ -19,6 +19,7 @@ class CarSwitcher : public eng::Component {
     void Select(int index);
     void start() override;
     void update() override;
+    static void reflect(eng::TypeBuilder<CarSwitcher>& b);
 };
 
 } // namespace vehicle

@@ -15,6 +15,8 @@ class DragCamera : public eng::Component {
     void EnableDrag(bool state);
     void start() override;
 
+    static void reflect(eng::TypeBuilder<DragCamera>& b);
+
   private:
     eng::Sequence findCamera();
 };

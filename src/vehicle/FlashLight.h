@@ -33,6 +33,8 @@ class FlashLight : public eng::Component {
     void start() override;
     void update() override;
 
+    static void reflect(eng::TypeBuilder<FlashLight>& b);
+
   private:
     eng::Sequence takeLamps();
     void lamp(int index, float intensity);

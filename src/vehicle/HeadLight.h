@@ -13,6 +13,7 @@ class HeadLight : public eng::Component {
     eng::Ref<eng::GameObject> BrkLightR;
 
     void update() override;
+    static void reflect(eng::TypeBuilder<HeadLight>& b);
 };
 
 } // namespace vehicle

@@ -29,6 +29,7 @@ class LightFlashing : public eng::Component {
 
     void start() override;
     void update() override;
+    static void reflect(eng::TypeBuilder<LightFlashing>& b);
 };
 
 } // namespace vehicle

@@ -32,6 +32,8 @@ class PlayerCarInput : public eng::Component {
     void start() override;
     void update() override;
 
+    static void reflect(eng::TypeBuilder<PlayerCarInput>& b);
+
   private:
     float keySteer_ = 0;
     float lookupTimer_ = 0;

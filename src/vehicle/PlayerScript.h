@@ -19,6 +19,8 @@ class PlayerScript : public eng::Component {
     float OldVelocity() const { return oldVelocity; }
     void update() override;
 
+    static void reflect(eng::TypeBuilder<PlayerScript>& b);
+
   private:
     eng::Ref<eng::Rigidbody> body_;
 };

@@ -29,6 +29,7 @@ class SkidMarks : public eng::Component {
     // One step of the skid logic for a given sideways slip and touched surface tag.
     void step(float sidewaysSlip, const std::string& surfaceTag);
     void update() override;
+    static void reflect(eng::TypeBuilder<SkidMarks>& b);
 };
 
 } // namespace vehicle

@@ -29,6 +29,8 @@ class SkidTrail : public eng::Component {
     // Strip points in world space.
     const std::vector<eng::Vec3>& points() const { return points_; }
 
+    static void reflect(eng::TypeBuilder<SkidTrail>& b);
+
   private:
     void tryAddPoint(const eng::Vec3& p);
     void rebuild();

@@ -18,6 +18,7 @@ class SmoothFollow2 : public eng::Component {
 
     void start() override;
     void lateUpdate() override;
+    static void reflect(eng::TypeBuilder<SmoothFollow2>& b);
 };
 
 } // namespace vehicle

@@ -42,6 +42,7 @@ class SpeedoMeterScript : public eng::Component {
     void start() override;
     void update() override;
     void onGUI() override;
+    static void reflect(eng::TypeBuilder<SpeedoMeterScript>& b);
 };
 
 } // namespace vehicle

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Graphic.h"
@@ -11,6 +12,17 @@
 using namespace eng;
 
 namespace vehicle {
+
+void SteeringWheel::reflect(TypeBuilder<SteeringWheel>& b) {
+    ENG_FIELD(b, UI_Element);
+    ENG_FIELD(b, rectT);
+    ENG_FIELD(b, centerPoint);
+    ENG_FIELD(b, maximumSteeringAngle);
+    ENG_FIELD(b, wheelReleasedSpeed);
+    ENG_FIELD(b, wheelAngle);
+    ENG_FIELD(b, wheelPrevAngle);
+    ENG_FIELD(b, wheelBeingHeld);
+}
 
 void SteeringWheel::start() {
     if (!UI_Element)

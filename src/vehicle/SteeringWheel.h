@@ -36,6 +36,8 @@ class SteeringWheel : public eng::Component {
     void start() override;
     void update() override;
 
+    static void reflect(eng::TypeBuilder<SteeringWheel>& b);
+
   private:
     float pointerAngle(eng::Vec2 pointer) const;
 };

@@ -10,6 +10,8 @@ class TimedObjectDetroyer : public eng::Component {
     float destroyTime = 3;
     void start() override;
 
+    static void reflect(eng::TypeBuilder<TimedObjectDetroyer>& b);
+
   private:
     eng::Sequence destroyLater();
 };

@@ -1,6 +1,7 @@
 #include "vehicle/TrailerCamera.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "vehicle/CameraManager.h"
@@ -8,6 +9,13 @@
 using namespace eng;
 
 namespace vehicle {
+
+void TrailerCamera::reflect(TypeBuilder<TrailerCamera>& b) {
+    ENG_FIELD(b, manager);
+    ENG_FIELD(b, cameraIndex);
+    ENG_FIELD(b, helpArrow);
+    ENG_FIELD(b, checkPoints);
+}
 
 void TrailerCamera::start() {
     if (checkPoints)

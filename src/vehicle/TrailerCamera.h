@@ -17,6 +17,7 @@ class TrailerCamera : public eng::Component {
     void start() override;
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerExit(eng::Collider& other) override;
+    static void reflect(eng::TypeBuilder<TrailerCamera>& b);
 };
 
 } // namespace vehicle

@@ -35,6 +35,7 @@ class VehicleAudio2017 : public eng::Component {
     void start() override;
     void update() override;
     void onCollisionEnter(const eng::Collision& c) override;
+    static void reflect(eng::TypeBuilder<VehicleAudio2017>& b);
 };
 
 } // namespace vehicle

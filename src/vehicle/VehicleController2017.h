@@ -81,6 +81,8 @@ class VehicleController2017 : public eng::Component {
     void start() override;
     void update() override;
 
+    static void reflect(eng::TypeBuilder<VehicleController2017>& b);
+
   private:
     void refuse(const std::string& why);
     void measureWheels();

@@ -22,6 +22,7 @@ class VehicleNitro : public eng::Component {
     void onEnable() override;
     void fixedUpdate() override;
     void update() override;
+    static void reflect(eng::TypeBuilder<VehicleNitro>& b);
 };
 
 } // namespace vehicle
