@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
@@ -156,10 +157,21 @@ bool PhysicsWorldImpl::refuse(BodyRec& b, const char* what, bool ok) {
         return false;
     if (!b.refusedLogged) {
         LOG_WARN("physics: refused a non-finite %s on body %u (further ones on it are dropped silently)",
-                 what, b.id);
+                 what, b.id.index());
         b.refusedLogged = true;
     }
     return true;
+}
+
+void PhysicsWorldImpl::logStale(const char* kind, uint32_t index, uint32_t generation,
+                                const char* call) const {
+    // A caller kept a handle past its object's end: say so, a few times, rather than spam every frame.
+    constexpr int kStaleLogLimit = 8;
+    if (staleLogged >= kStaleLogLimit)
+        return;
+    ++staleLogged;
+    LOG_WARN("physics: %s refused: %s %u (generation %u) is gone%s", call, kind, index, generation,
+             staleLogged == kStaleLogLimit ? " (further stale calls are refused silently)" : "");
 }
 
 // ---------------------------------------------------------------------------
@@ -224,7 +236,7 @@ bool bakeMesh(ColliderRec& c) {
         c.bakedIndices.push_back(int(e));
     }
     if (dropped)
-        LOG_WARN("physics: mesh collider %u dropped %zu bad triangles", c.id, dropped);
+        LOG_WARN("physics: mesh collider %u dropped %zu bad triangles", c.id.index(), dropped);
     return !c.bakedIndices.empty();
 }
 
@@ -237,7 +249,7 @@ void buildShape(ColliderRec& c, bool wantHull) {
         return;
     }
     if (!bakeMesh(c)) {
-        LOG_WARN("physics: mesh collider %u has no usable mesh; it collides with nothing", c.id);
+        LOG_WARN("physics: mesh collider %u has no usable mesh; it collides with nothing", c.id.index());
         return;
     }
     if (wantHull || c.desc.convex) {
@@ -300,15 +312,16 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) {
 
 PhysicsWorld::~PhysicsWorld() {
     auto& w = *impl_;
-    for (auto& [id, j] : w.joints)
-        w.world->removeConstraint(j->constraint.get());
+    w.joints.forEach([&](JointRec& j) { w.world->removeConstraint(j.constraint.get()); });
     w.joints.clear();
-    for (auto& [id, c] : w.colliders)
-        if (c->object && c->object->getBroadphaseHandle())
-            w.world->removeCollisionObject(c->object.get());
-    for (auto& [id, b] : w.bodies)
-        if (b->inWorld)
-            w.world->removeRigidBody(b->rb.get());
+    w.colliders.forEach([&](ColliderRec& c) {
+        if (c.object && c.object->getBroadphaseHandle())
+            w.world->removeCollisionObject(c.object.get());
+    });
+    w.bodies.forEach([&](BodyRec& b) {
+        if (b.inWorld)
+            w.world->removeRigidBody(b.rb.get());
+    });
     w.world.reset();
 }
 
@@ -319,9 +332,10 @@ void PhysicsWorld::setGravity(const Vec3& g) {
     }
     impl_->gravity = g;
     impl_->world->setGravity(toBt(g));
-    for (auto& [id, b] : impl_->bodies)
-        if (b->desc.useGravity && !b->desc.isKinematic)
-            b->rb->setGravity(toBt(g));
+    impl_->bodies.forEach([&](BodyRec& b) {
+        if (b.desc.useGravity && !b.desc.isKinematic)
+            b.rb->setGravity(toBt(g));
+    });
 }
 Vec3 PhysicsWorld::gravity() const {
     return impl_->gravity;
@@ -383,19 +397,20 @@ void PhysicsWorld::step(float dt) {
     w.wheelUpdates = 0;
     w.events.clear();
     w.currentPairs.clear();
-    for (auto& [id, b] : w.bodies) {
-        b->prevPose = b->curPose;
-        b->stepStartVelocity = fromBt(b->rb->getLinearVelocity());
-        b->stepStartAngular = fromBt(b->rb->getAngularVelocity());
-        b->stepStartCom = fromBt(b->rb->getCenterOfMassPosition());
-        if (b->kinematicMove)
-            b->kinematicFrom = b->rb->getWorldTransform();
-    }
+    w.bodies.forEach([](BodyRec& b) {
+        b.prevPose = b.curPose;
+        b.stepStartVelocity = fromBt(b.rb->getLinearVelocity());
+        b.stepStartAngular = fromBt(b.rb->getAngularVelocity());
+        b.stepStartCom = fromBt(b.rb->getCenterOfMassPosition());
+        if (b.kinematicMove)
+            b.kinematicFrom = b.rb->getWorldTransform();
+    });
     if (w.wheeledDirty) {
         w.wheeledBodies.clear();
-        for (auto& [id, b] : w.bodies)
-            if (!b->wheels.empty())
-                w.wheeledBodies.push_back(b.get());
+        w.bodies.forEach([&](BodyRec& b) {
+            if (!b.wheels.empty())
+                w.wheeledBodies.push_back(&b);
+        });
         w.wheeledDirty = false;
     }
     int n = w.substeps;
@@ -403,42 +418,41 @@ void PhysicsWorld::step(float dt) {
     for (int i = 0; i < n; ++i) {
         w.substepIndex = i;
         // Kinematic moves are spread over the substeps so pushes stay smooth.
-        for (auto& [id, b] : w.bodies) {
-            if (!b->kinematicMove)
-                continue;
+        w.bodies.forEach([&](BodyRec& b) {
+            if (!b.kinematicMove)
+                return;
             float t = float(i + 1) / float(n);
-            btTransform to = toBt(b->kinematicTarget);
+            btTransform to = toBt(b.kinematicTarget);
             btTransform mid;
-            mid.setOrigin(b->kinematicFrom.getOrigin().lerp(to.getOrigin(), t));
-            mid.setRotation(b->kinematicFrom.getRotation().slerp(to.getRotation(), t));
-            b->rb->setWorldTransform(mid);
-        }
+            mid.setOrigin(b.kinematicFrom.getOrigin().lerp(to.getOrigin(), t));
+            mid.setRotation(b.kinematicFrom.getRotation().slerp(to.getRotation(), t));
+            b.rb->setWorldTransform(mid);
+        });
         w.world->stepSimulation(sub, 0, sub);
     }
-    for (auto& [id, b] : w.bodies) {
-        b->kinematicMove = false;
-        b->userForce = btVector3(0, 0, 0);
-        b->userTorque = btVector3(0, 0, 0);
-    }
+    w.bodies.forEach([](BodyRec& b) {
+        b.kinematicMove = false;
+        b.userForce = btVector3(0, 0, 0);
+        b.userTorque = btVector3(0, 0, 0);
+    });
     w.buildEvents();
-    for (auto& [id, b] : w.bodies) {
-        b->curPose = w.objectPose(*b);
-        if (!b->belowFloor && !b->desc.isKinematic && b->curPose.position.y < w.floorY) {
-            b->belowFloor = true;
-            w.fallen.push_back(id);
-            LOG_WARN("physics: body %u fell below the floor (y %.2f < %.2f); it is stopped", id,
-                     b->curPose.position.y, w.floorY);
-            b->rb->setLinearVelocity(btVector3(0, 0, 0));
-            b->rb->setAngularVelocity(btVector3(0, 0, 0));
-            b->rb->forceActivationState(DISABLE_SIMULATION);
+    w.bodies.forEach([&](BodyRec& b) {
+        b.curPose = w.objectPose(b);
+        if (!b.belowFloor && !b.desc.isKinematic && b.curPose.position.y < w.floorY) {
+            b.belowFloor = true;
+            w.fallen.push_back(b.id);
+            LOG_WARN("physics: body %u fell below the floor (y %.2f < %.2f); it is stopped", b.id.index(),
+                     b.curPose.position.y, w.floorY);
+            b.rb->setLinearVelocity(btVector3(0, 0, 0));
+            b.rb->setAngularVelocity(btVector3(0, 0, 0));
+            b.rb->forceActivationState(DISABLE_SIMULATION);
         }
-    }
+    });
     ++w.steps;
 }
 
 void PhysicsWorldImpl::preTick(float dt) {
-    for (auto& [id, bp] : bodies) {
-        BodyRec& b = *bp;
+    bodies.forEach([&](BodyRec& b) {
         btRigidBody* rb = b.rb.get();
         if (!rb->isStaticOrKinematicObject() && rb->isActive()) {
             if (b.desc.drag > 0.0f)
@@ -462,7 +476,7 @@ void PhysicsWorldImpl::preTick(float dt) {
                 c->object->setInterpolationWorldTransform(t);
             }
         }
-    }
+    });
     if (wheeledBodies.empty())
         return;
     auto t0 = std::chrono::steady_clock::now();
@@ -537,10 +551,13 @@ void PhysicsWorldImpl::collectContacts() {
                 t1->kind == ObjectTag::Kind::Body
                     ? childCollider(*body(t1->body), pt.m_index1, pt.m_partId1, pt.getPositionWorldOnB())
                     : t1->collider;
-            if (c0 == kNoPhysicsId || c1 == kNoPhysicsId)
+            const ColliderRec* r0 = collider(c0);
+            const ColliderRec* r1 = collider(c1);
+            if (!r0 || !r1)
                 continue;
-            bool swap = c1 < c0;
-            PairKey key{swap ? c1 : c0, swap ? c0 : c1};
+            bool swap = r1->serial < r0->serial;
+            PairKey key{swap ? r1->serial : r0->serial, swap ? r0->serial : r1->serial, swap ? c1 : c0,
+                        swap ? c0 : c1};
             auto [it, fresh] = currentPairs.try_emplace(key);
             PairContact& pc = it->second;
             BodyId bA = swap ? t1->body : t0->body;
@@ -635,7 +652,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& descIn) {
     }
     auto rec = std::make_unique<BodyRec>();
     BodyRec& b = *rec;
-    b.id = w.nextId++;
+    b.id = w.bodies.insert(std::move(rec));
     b.desc = desc;
     b.tag = {ObjectTag::Kind::Body, b.id, kNoPhysicsId};
     b.compound = std::make_unique<btCompoundShape>(true, 0);
@@ -648,16 +665,15 @@ BodyId PhysicsWorld::createBody(const BodyDesc& descIn) {
     b.rb->setUserPointer(&b.tag);
     b.rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
     b.curPose = b.prevPose = desc.pose;
-    BodyId id = b.id;
-    w.bodies.emplace(id, std::move(rec));
-    rebuildBody(id);
-    return id;
+    rebuildBody(b.id);
+    return b.id;
 }
 
 // Rebuilds the compound, mass properties and flags, and (re)inserts the body.
 void PhysicsWorld::rebuildBody(BodyId id) {
     auto& w = *impl_;
     BodyRec* bp = w.body(id);
+    ENG_ASSERT(bp != nullptr, "rebuilding a body that is gone");
     if (!bp)
         return;
     BodyRec& b = *bp;
@@ -791,9 +807,10 @@ void PhysicsWorld::destroyBody(BodyId id) {
     for (WheelId wid : std::vector<WheelId>(b->wheels))
         removeWheel(wid);
     std::vector<JointId> doomed;
-    for (auto& [jid, j] : w.joints)
-        if (j->desc.bodyA == id || j->desc.bodyB == id)
-            doomed.push_back(jid);
+    w.joints.forEach([&](JointRec& j) {
+        if (j.desc.bodyA == id || j.desc.bodyB == id)
+            doomed.push_back(j.id);
+    });
     for (JointId jid : doomed)
         destroyJoint(jid);
     PhysicsPose pose = w.objectPose(*b);
@@ -828,12 +845,12 @@ void* PhysicsWorld::bodyUser(BodyId id) const {
 }
 
 PhysicsPose PhysicsWorld::bodyPose(BodyId id) const {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     return b ? impl_->objectPose(*b) : PhysicsPose{};
 }
 
 PhysicsPose PhysicsWorld::interpolatedPose(BodyId id, float alpha) const {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b)
         return {};
     alpha = mathf::clamp01(alpha);
@@ -843,7 +860,7 @@ PhysicsPose PhysicsWorld::interpolatedPose(BodyId id, float alpha) const {
 
 void PhysicsWorld::setBodyPose(BodyId id, const PhysicsPose& poseIn, bool teleport) {
     auto& w = *impl_;
-    BodyRec* b = w.body(id);
+    BodyRec* b = w.liveBody(id, __func__);
     if (!b || w.refuse(*b, "pose", finite(poseIn)))
         return;
     PhysicsPose pose{poseIn.position, poseIn.rotation.normalized()};
@@ -876,11 +893,11 @@ void PhysicsWorld::setBodyPose(BodyId id, const PhysicsPose& poseIn, bool telepo
 }
 
 Vec3 PhysicsWorld::velocity(BodyId id) const {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     return b ? fromBt(b->rb->getLinearVelocity()) : Vec3{};
 }
 void PhysicsWorld::setVelocity(BodyId id, const Vec3& v) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b || impl_->refuse(*b, "velocity", finite(v)) || b->desc.isKinematic)
         return;
     b->rb->setLinearVelocity(toBt(v));
@@ -888,11 +905,11 @@ void PhysicsWorld::setVelocity(BodyId id, const Vec3& v) {
         b->rb->activate();
 }
 Vec3 PhysicsWorld::angularVelocity(BodyId id) const {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     return b ? fromBt(b->rb->getAngularVelocity()) : Vec3{};
 }
 void PhysicsWorld::setAngularVelocity(BodyId id, const Vec3& av) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b || impl_->refuse(*b, "angular velocity", finite(av)) || b->desc.isKinematic)
         return;
     b->rb->setAngularVelocity(toBt(av) * b->rb->getAngularFactor());
@@ -900,52 +917,52 @@ void PhysicsWorld::setAngularVelocity(BodyId id, const Vec3& av) {
         b->rb->activate();
 }
 Vec3 PhysicsWorld::pointVelocity(BodyId id, const Vec3& p) const {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b)
         return {};
     return fromBt(b->rb->getVelocityInLocalPoint(toBt(p) - b->rb->getCenterOfMassPosition()));
 }
 float PhysicsWorld::mass(BodyId id) const {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     return b ? b->desc.mass : 0.0f;
 }
 void PhysicsWorld::setMass(BodyId id, float m) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b || impl_->refuse(*b, "mass", finite(m)))
         return;
     if (!(m > 0.0f)) {
-        LOG_WARN("physics: body %u mass %g is not positive; ignored", id, double(m));
+        LOG_WARN("physics: body %u mass %g is not positive; ignored", id.index(), double(m));
         return;
     }
     b->desc.mass = m;
     rebuildBody(id);
 }
 float PhysicsWorld::drag(BodyId id) const {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     return b ? b->desc.drag : 0.0f;
 }
 void PhysicsWorld::setDrag(BodyId id, float d) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b || impl_->refuse(*b, "drag", finite(d)))
         return;
     b->desc.drag = std::max(0.0f, d);
 }
 float PhysicsWorld::angularDrag(BodyId id) const {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     return b ? b->desc.angularDrag : 0.0f;
 }
 void PhysicsWorld::setAngularDrag(BodyId id, float d) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b || impl_->refuse(*b, "angular drag", finite(d)))
         return;
     b->desc.angularDrag = std::max(0.0f, d);
 }
 bool PhysicsWorld::isKinematic(BodyId id) const {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     return b && b->desc.isKinematic;
 }
 void PhysicsWorld::setKinematic(BodyId id, bool k) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b || b->desc.isKinematic == k)
         return;
     b->desc.isKinematic = k;
@@ -953,22 +970,22 @@ void PhysicsWorld::setKinematic(BodyId id, bool k) {
     rebuildBody(id);
 }
 bool PhysicsWorld::useGravity(BodyId id) const {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     return b && b->desc.useGravity;
 }
 void PhysicsWorld::setUseGravity(BodyId id, bool use) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b || b->desc.useGravity == use)
         return;
     b->desc.useGravity = use;
     applyBodyFlags(*b);
 }
 Vec3 PhysicsWorld::centerOfMass(BodyId id) const {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     return b ? b->com : Vec3{};
 }
 void PhysicsWorld::setCenterOfMass(BodyId id, const Vec3& local) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b || impl_->refuse(*b, "centre of mass", finite(local)))
         return;
     b->desc.autoCenterOfMass = false;
@@ -976,18 +993,18 @@ void PhysicsWorld::setCenterOfMass(BodyId id, const Vec3& local) {
     rebuildBody(id);
 }
 void PhysicsWorld::resetCenterOfMass(BodyId id) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b)
         return;
     b->desc.autoCenterOfMass = true;
     rebuildBody(id);
 }
 Vec3 PhysicsWorld::worldCenterOfMass(BodyId id) const {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     return b ? fromBt(b->rb->getCenterOfMassPosition()) : Vec3{};
 }
 void PhysicsWorld::setFreezeRotation(BodyId id, bool x, bool y, bool z) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b)
         return;
     b->desc.freezeRotationX = x;
@@ -997,7 +1014,7 @@ void PhysicsWorld::setFreezeRotation(BodyId id, bool x, bool y, bool z) {
     b->rb->setAngularVelocity(b->rb->getAngularVelocity() * b->rb->getAngularFactor());
 }
 void PhysicsWorld::setFreezePosition(BodyId id, bool x, bool y, bool z) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b)
         return;
     b->desc.freezePositionX = x;
@@ -1008,7 +1025,7 @@ void PhysicsWorld::setFreezePosition(BodyId id, bool x, bool y, bool z) {
 }
 
 void PhysicsWorld::addForce(BodyId id, const Vec3& forceIn, ForceMode mode, Space space) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b || impl_->refuse(*b, "force", finite(forceIn)) || b->desc.isKinematic)
         return;
     btRigidBody* rb = b->rb.get();
@@ -1033,7 +1050,7 @@ void PhysicsWorld::addForce(BodyId id, const Vec3& forceIn, ForceMode mode, Spac
 }
 
 void PhysicsWorld::addForceAtPosition(BodyId id, const Vec3& force, const Vec3& point, ForceMode mode) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b || impl_->refuse(*b, "force", finite(force) && finite(point)) || b->desc.isKinematic)
         return;
     Vec3 r = point - fromBt(b->rb->getCenterOfMassPosition());
@@ -1048,7 +1065,7 @@ void PhysicsWorld::addForceAtPosition(BodyId id, const Vec3& force, const Vec3& 
 }
 
 void PhysicsWorld::addTorque(BodyId id, const Vec3& torqueIn, ForceMode mode, Space space) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b || impl_->refuse(*b, "torque", finite(torqueIn)) || b->desc.isKinematic)
         return;
     btRigidBody* rb = b->rb.get();
@@ -1081,7 +1098,7 @@ void PhysicsWorld::addTorque(BodyId id, const Vec3& torqueIn, ForceMode mode, Sp
 }
 
 void PhysicsWorld::sleep(BodyId id) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b || b->desc.isKinematic)
         return;
     b->rb->setLinearVelocity(btVector3(0, 0, 0));
@@ -1089,18 +1106,18 @@ void PhysicsWorld::sleep(BodyId id) {
     b->rb->forceActivationState(ISLAND_SLEEPING);
 }
 void PhysicsWorld::wakeUp(BodyId id) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b || b->desc.isKinematic || b->belowFloor)
         return;
     b->rb->forceActivationState(b->desc.allowSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
     b->rb->activate(true);
 }
 bool PhysicsWorld::isSleeping(BodyId id) const {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     return b && b->rb->getActivationState() == ISLAND_SLEEPING;
 }
 void PhysicsWorld::setAllowSleep(BodyId id, bool allow) {
-    BodyRec* b = impl_->body(id);
+    BodyRec* b = impl_->liveBody(id, __func__);
     if (!b)
         return;
     b->desc.allowSleep = allow;
@@ -1150,7 +1167,7 @@ ColliderId PhysicsWorld::addCollider(BodyId owner, const ColliderDesc& descIn) {
     auto& w = *impl_;
     BodyRec* b = owner != kNoPhysicsId ? w.body(owner) : nullptr;
     if (owner != kNoPhysicsId && !b) {
-        LOG_WARN("physics: collider added to unknown body %u; made static", owner);
+        LOG_WARN("physics: collider added to unknown body %u; made static", owner.index());
         owner = kNoPhysicsId;
     }
     ColliderDesc desc = descIn;
@@ -1162,11 +1179,11 @@ ColliderId PhysicsWorld::addCollider(BodyId owner, const ColliderDesc& descIn) {
     desc.local.rotation = desc.local.rotation.normalized();
     auto rec = std::make_unique<ColliderRec>();
     ColliderRec& c = *rec;
-    c.id = w.nextId++;
+    c.id = w.colliders.insert(std::move(rec));
+    c.serial = w.nextSerial++;
     c.desc = desc;
     c.body = owner;
     ColliderId id = c.id;
-    w.colliders.emplace(id, std::move(rec));
     if (b) {
         if (desc.isTrigger) {
             b->triggers.push_back(id);
@@ -1219,7 +1236,7 @@ const ColliderDesc* PhysicsWorld::colliderDesc(ColliderId id) const {
     return c ? &c->desc : nullptr;
 }
 BodyId PhysicsWorld::colliderBody(ColliderId id) const {
-    ColliderRec* c = impl_->collider(id);
+    ColliderRec* c = impl_->liveCollider(id, __func__);
     return c ? c->body : kNoPhysicsId;
 }
 void* PhysicsWorld::colliderUser(ColliderId id) const {
@@ -1227,7 +1244,7 @@ void* PhysicsWorld::colliderUser(ColliderId id) const {
     return c ? c->desc.user : nullptr;
 }
 bool PhysicsWorld::colliderEnabled(ColliderId id) const {
-    ColliderRec* c = impl_->collider(id);
+    ColliderRec* c = impl_->liveCollider(id, __func__);
     return c && c->enabled;
 }
 
@@ -1247,7 +1264,7 @@ void PhysicsWorld::reattachCollider(ColliderRec& c) {
 }
 
 void PhysicsWorld::setColliderEnabled(ColliderId id, bool enabled) {
-    ColliderRec* c = impl_->collider(id);
+    ColliderRec* c = impl_->liveCollider(id, __func__);
     if (!c || c->enabled == enabled)
         return;
     detachCollider(*c);
@@ -1257,11 +1274,11 @@ void PhysicsWorld::setColliderEnabled(ColliderId id, bool enabled) {
 
 void PhysicsWorld::setColliderPose(ColliderId id, const PhysicsPose& local) {
     auto& w = *impl_;
-    ColliderRec* c = w.collider(id);
+    ColliderRec* c = w.liveCollider(id, __func__);
     if (!c)
         return;
     if (!finite(local)) {
-        LOG_WARN("physics: refused a non-finite pose for collider %u", id);
+        LOG_WARN("physics: refused a non-finite pose for collider %u", id.index());
         return;
     }
     c->desc.local = {local.position, local.rotation.normalized()};
@@ -1281,12 +1298,12 @@ void PhysicsWorld::setColliderPose(ColliderId id, const PhysicsPose& local) {
 
 void PhysicsWorld::setColliderDesc(ColliderId id, const ColliderDesc& desc) {
     auto& w = *impl_;
-    ColliderRec* c = w.collider(id);
+    ColliderRec* c = w.liveCollider(id, __func__);
     if (!c)
         return;
     if (!finite(desc.local) || !desc.scale.isFinite() || !desc.size.isFinite() || !finite(desc.radius) ||
         !finite(desc.height)) {
-        LOG_WARN("physics: refused non-finite settings for collider %u", id);
+        LOG_WARN("physics: refused non-finite settings for collider %u", id.index());
         return;
     }
     detachCollider(*c);
@@ -1299,7 +1316,7 @@ void PhysicsWorld::setColliderDesc(ColliderId id, const ColliderDesc& desc) {
 
 PhysicsPose PhysicsWorld::colliderWorldPose(ColliderId id) const {
     auto& w = *impl_;
-    ColliderRec* c = w.collider(id);
+    ColliderRec* c = w.liveCollider(id, __func__);
     if (!c)
         return {};
     if (BodyRec* b = w.body(c->body))
@@ -1502,7 +1519,7 @@ JointId PhysicsWorld::createJoint(const JointDesc& desc) {
     BodyRec* a = w.body(desc.bodyA);
     BodyRec* b = desc.bodyB != kNoPhysicsId ? w.body(desc.bodyB) : nullptr;
     if (!a || (desc.bodyB != kNoPhysicsId && !b) || desc.bodyA == desc.bodyB) {
-        LOG_WARN("physics: joint between bodies %u and %u refused", desc.bodyA, desc.bodyB);
+        LOG_WARN("physics: joint between bodies %u and %u refused", desc.bodyA.index(), desc.bodyB.index());
         return kNoPhysicsId;
     }
     if (!desc.anchorA.isFinite() || !desc.anchorB.isFinite() || !desc.angularLower.isFinite() ||
@@ -1511,7 +1528,6 @@ JointId PhysicsWorld::createJoint(const JointDesc& desc) {
         return kNoPhysicsId;
     }
     auto rec = std::make_unique<JointRec>();
-    rec->id = w.nextId++;
     rec->desc = desc;
     PhysicsPose poseA = w.objectPose(*a);
     Vec3 anchorWorld = poseA.transformPoint(desc.anchorA);
@@ -1556,34 +1572,34 @@ JointId PhysicsWorld::createJoint(const JointDesc& desc) {
     a->rb->activate(true);
     if (b)
         b->rb->activate(true);
-    JointId id = rec->id;
-    w.joints.emplace(id, std::move(rec));
-    return id;
+    JointRec& j = *rec;
+    j.id = w.joints.insert(std::move(rec));
+    return j.id;
 }
 
 void PhysicsWorld::destroyJoint(JointId id) {
     auto& w = *impl_;
-    auto it = w.joints.find(id);
-    if (it == w.joints.end())
+    JointRec* j = w.joint(id);
+    if (!j)
         return;
-    w.world->removeConstraint(it->second->constraint.get());
-    if (BodyRec* a = w.body(it->second->desc.bodyA))
+    w.world->removeConstraint(j->constraint.get());
+    if (BodyRec* a = w.body(j->desc.bodyA))
         a->rb->activate(true);
-    if (BodyRec* b = w.body(it->second->desc.bodyB))
+    if (BodyRec* b = w.body(j->desc.bodyB))
         b->rb->activate(true);
-    w.joints.erase(it);
+    w.joints.erase(id);
 }
 
 bool PhysicsWorld::jointExists(JointId id) const {
-    return impl_->joints.count(id) != 0;
+    return impl_->joint(id) != nullptr;
 }
 
 void PhysicsWorld::setJointCollision(JointId id, bool enable) {
     auto& w = *impl_;
-    auto it = w.joints.find(id);
-    if (it == w.joints.end() || it->second->desc.enableCollision == enable)
+    JointRec* jp = w.liveJoint(id, __func__);
+    if (!jp || jp->desc.enableCollision == enable)
         return;
-    JointRec& j = *it->second;
+    JointRec& j = *jp;
     j.desc.enableCollision = enable;
     w.world->removeConstraint(j.constraint.get());
     w.world->addConstraint(j.constraint.get(), !enable);
@@ -1596,8 +1612,8 @@ void PhysicsWorld::setJointCollision(JointId id, bool enable) {
 }
 
 bool PhysicsWorld::jointCollision(JointId id) const {
-    auto it = impl_->joints.find(id);
-    return it != impl_->joints.end() && it->second->desc.enableCollision;
+    JointRec* j = impl_->liveJoint(id, __func__);
+    return j && j->desc.enableCollision;
 }
 
 // ---------------------------------------------------------------------------
@@ -1607,18 +1623,18 @@ WheelId PhysicsWorld::addWheel(BodyId bodyId, const WheelSettings& settings) {
     auto& w = *impl_;
     BodyRec* b = w.body(bodyId);
     if (!b) {
-        LOG_WARN("physics: wheel added to unknown body %u", bodyId);
+        LOG_WARN("physics: wheel added to unknown body %u", bodyId.index());
         return kNoPhysicsId;
     }
     auto rec = std::make_unique<WheelRec>();
-    rec->id = w.nextId++;
     rec->body = bodyId;
     rec->state.settings = settings;
     rec->state.suspensionLength = rec->state.prevSuspensionLength =
         std::max(0.0f, settings.suspensionDistance);
-    WheelId id = rec->id;
+    WheelRec& r = *rec;
+    r.id = w.wheels.insert(std::move(rec));
+    WheelId id = r.id;
     b->wheels.push_back(id);
-    w.wheels.emplace(id, std::move(rec));
     w.wheeledDirty = true;
     return id;
 }
@@ -1643,13 +1659,13 @@ const WheelState* PhysicsWorld::wheel(WheelId id) const {
     return r ? &r->state : nullptr;
 }
 BodyId PhysicsWorld::wheelBody(WheelId id) const {
-    WheelRec* r = impl_->wheel(id);
+    WheelRec* r = impl_->liveWheel(id, __func__);
     return r ? r->body : kNoPhysicsId;
 }
 
 PhysicsPose PhysicsWorld::wheelPose(WheelId id, float alpha) const {
     auto& w = *impl_;
-    WheelRec* r = w.wheel(id);
+    WheelRec* r = w.liveWheel(id, __func__);
     if (!r)
         return {};
     BodyRec* b = w.body(r->body);
