@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -39,6 +40,20 @@ struct ObjectTag {
     ColliderId collider = kNoPhysicsId; // the collider, for static colliders and triggers
 };
 
+inline const ObjectTag* tagOf(const btCollisionObject* o) {
+    return static_cast<const ObjectTag*>(o->getUserPointer());
+}
+
+inline bool finite(float f) {
+    return std::isfinite(f);
+}
+inline bool finite(const Vec3& v) {
+    return v.isFinite();
+}
+inline bool finite(const PhysicsPose& p) {
+    return p.position.isFinite() && p.rotation.isFinite();
+}
+
 struct ColliderRec {
     ColliderId id = kNoPhysicsId;
     uint64_t serial = 0; // creation order, which orders contact pairs
@@ -54,6 +69,9 @@ struct ColliderRec {
     ObjectTag tag;
     int childIndex = -1; // slot in the body's compound
 };
+
+// (Re)builds a collider's Bullet shape from its settings; a mesh on a moving body becomes a hull.
+void buildShape(ColliderRec& c, bool wantHull);
 
 struct BodyRec {
     BodyId id = kNoPhysicsId;
