@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 
 namespace eng::detail {
 

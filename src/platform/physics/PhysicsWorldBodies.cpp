@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/Assert.h"
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace eng {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace eng {

@@ -1,6 +1,6 @@
 // Joints between two bodies, or between a body and the world.
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace eng {

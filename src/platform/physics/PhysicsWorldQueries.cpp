@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace eng {

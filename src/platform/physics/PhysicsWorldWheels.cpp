@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace eng {

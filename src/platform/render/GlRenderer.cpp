@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/render/GlRendererPasses.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/RenderAssets.h"

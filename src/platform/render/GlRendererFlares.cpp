@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/render/GlRendererPasses.h"
 #include "platform/render/RenderAssets.h"
 

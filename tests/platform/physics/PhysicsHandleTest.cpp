@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace eng::test {
