@@ -100,8 +100,6 @@ struct WheelRec {
     WheelId id = kNoPhysicsId;
     BodyId body = kNoPhysicsId;
     WheelState state;
-    // Solver scratch.
-    float brakeImpulse = 0.0f;
 };
 
 struct JointRec {
