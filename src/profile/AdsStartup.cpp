@@ -2,9 +2,9 @@
 
 #include "platform/ads/AdsSdk.h"
 #include "platform/app/Application.h"
-#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "profile/SceneList.h"
 
 namespace profile {

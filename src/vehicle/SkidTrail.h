@@ -3,9 +3,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/math/Math.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
 
 namespace vehicle {
 

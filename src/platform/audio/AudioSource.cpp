@@ -147,7 +147,7 @@ void AudioSource::onDestroy() {
     if (system_)
         system_->detach(*this);
     system_ = nullptr;
-    voice_ = 0;
+    voice_ = {};
 }
 
 } // namespace eng

@@ -68,7 +68,7 @@ class AudioSource : public Component {
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
     AudioSystem* system_ = nullptr;
-    VoiceId voice_ = 0;
+    VoiceId voice_;
 };
 
 } // namespace eng
