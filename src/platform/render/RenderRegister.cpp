@@ -4,12 +4,14 @@
 #include "platform/core/SceneFile.h"
 #include "platform/render/RenderSystem.h"
 
+#include "platform/geometry/MeshField.h"
 #include "platform/geometry/MeshFilter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LensFlare.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Projector.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 
