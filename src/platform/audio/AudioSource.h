@@ -53,6 +53,8 @@ class AudioSource : public Component {
     void onDisable() override;
     void onDestroy() override;
 
+    static void reflect(TypeBuilder<AudioSource>& b);
+
   private:
     friend class AudioSystem;
     // Creates the voice on first use.
