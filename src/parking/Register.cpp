@@ -3,6 +3,7 @@
 #include "parking/BaySensors.h"
 #include "parking/Checkpoints.h"
 #include "parking/CollisionItem.h"
+#include "parking/LevelPause.h"
 #include "parking/ParkingAutopilot.h"
 #include "parking/ParkingManager.h"
 #include "parking/RaceSelection.h"
@@ -36,4 +37,5 @@ void registerParking(eng::Registry& r) {
     ENG_RECORD(r, RoutePoint);
     ENG_REFLECT(r, ParkingAutopilot);
     ENG_REFLECT(r, SpawnRecovery);
+    ENG_REFLECT(r, LevelPause);
 }

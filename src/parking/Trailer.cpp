@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "vehicle/FlashLight.h"
@@ -62,11 +63,38 @@ void Trailer::SetActive(bool state) {
 void TrailerHitch::reflect(TypeBuilder<TrailerHitch>& b) {
     ENG_FIELD(b, trailer);
     ENG_FIELD(b, hitchOnStart);
+    ENG_FIELD(b, towGap);
 }
 
 void TrailerHitch::start() {
     if (trailer && hitchOnStart)
-        trailer->SetActive(true);
+        startSequence(hitch());
+}
+
+Sequence TrailerHitch::hitch() {
+    // The car is spawned by the level's loader; it is there by the end of the frame.
+    co_await EndOfFrame();
+    GameObject* car = world().findWithTag("Player");
+    Rigidbody* carBody = car ? car->getComponent<Rigidbody>() : nullptr;
+    auto* joint = trailer ? trailer->getComponent<ConfigurableJoint>() : nullptr;
+    if (!carBody || !joint) {
+        LOG_WARN("TrailerHitch: no car or no joint on the trailer; the trailer stays unhitched");
+        co_return;
+    }
+    float back = 2.0f;
+    if (auto* box = car->getComponent<BoxCollider>())
+        back = box->size().z * 0.5f - box->center().z;
+    Transform* ct = car->transform();
+    Vec3 tow = ct->transformPoint({0, joint->anchor.y, -(back + towGap)});
+    Quat rot = ct->rotation();
+    Vec3 at = tow - rot * Vec3{0, joint->anchor.y, joint->anchor.z};
+    at.y = ct->position().y;
+    trailer->transform()->setPositionAndRotation(at, rot);
+    PhysicsSystem::of(world()).teleported(*trailer->gameObject());
+    joint->connectedBody = carBody;
+    joint->setEnabled(false);
+    joint->setEnabled(true);
+    trailer->SetActive(true);
 }
 
 void unattachBump::reflect(TypeBuilder<unattachBump>& b) {

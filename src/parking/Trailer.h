@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Sequence.h"
 #include "platform/math/Math.h"
 
 namespace eng {
@@ -30,14 +31,20 @@ class Trailer : public eng::Component {
     static void reflect(eng::TypeBuilder<Trailer>& b);
 };
 
-// Hitches the trailer when the level starts.
+// Hitches the trailer to the player's car when the level starts: the trailer
+// is set behind the car with its hitch on the car's tow point (`towGap` behind
+// its body), joined to it and switched on.
 class TrailerHitch : public eng::Component {
   public:
     eng::Ref<Trailer> trailer;
     bool hitchOnStart = true;
+    float towGap = 0.35f;
 
     void start() override;
     static void reflect(eng::TypeBuilder<TrailerHitch>& b);
+
+  private:
+    eng::Sequence hitch();
 };
 
 // A bumper that falls off when something drives into its trigger.
