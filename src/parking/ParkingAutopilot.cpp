@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "vehicle/PlayerCarInput.h"
 #include "vehicle/VehicleController2017.h"
