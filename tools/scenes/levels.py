@@ -512,7 +512,7 @@ TRACKS = [
     ("Track_Harbour", "Harbour", 0, "textures/ground/ground_concrete.png", [
         dict(name="Quay bay", spawn=(0, -34, 0), bay=(0, -8, 0), parked=row(0, -8, 1, 1),
              route=[(0, -20, 5), (0, -8, 3)]),
-        dict(name="Container gap", spawn=(-10, -34, 0), bay=(10, 12, 0), barriers=[(0, -4, 90), (2, -4, 90), (-2, -4, 90)],
+        dict(name="Container gap", spawn=(-10, -34, 0), bay=(10, 12, 0), barriers=[(0, 6, 90), (2, 6, 90), (-2, 6, 90)],
              parked=row(10, 12, 2, 2),
              route=[(-10, -14, 5), (10, 0, 4), (10, 12, 3)]),
         dict(name="Reverse to the quay", spawn=(0, 0, 0), bay=(0, -14, 0), barriers=[(0, -19.5, 90)],
