@@ -86,6 +86,8 @@ void TimeDown::update() {
     }
     if (minutes <= 0 && seconds <= 0) {
         reported_ = true;
+        // The last step can take the seconds just below zero; the label ends on zero.
+        profile::UiFields::setText(_text.get(), "0:00");
         if (auto* m = getComponent<ParkingManager>())
             m->TimeFailed();
     }
