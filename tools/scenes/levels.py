@@ -324,7 +324,7 @@ def driving_canvas():
         if f["anchorMin"] == [1, 0]:
             f["pivot"] = [1, 0]
     top = node("TopBar", rect((0, 1), (0, 0), (1920, 120), pivot=(0, 1)), children=[
-        node("Collisions", rect((0, 1), (40, -30), (300, 84), pivot=(0, 1)), image("textures/ui/button.png", DARK), children=[
+        node("Collisions", rect((0, 1), (330, -30), (300, 84), pivot=(0, 1)), image("textures/ui/button.png", DARK), children=[
             label("Caption", "HITS", (0, 0.5), (30, 0), (120, 60), 30, MUTED, align=3),
             label("Value", "0", (0, 0.5), (150, 0), (120, 70), 48, ORANGE, align=3)]),
         node("Clock", rect((0.5, 1), (0, -30), (300, 84), pivot=(0.5, 1)), image("textures/ui/button.png", DARK), active=False, children=[
@@ -393,7 +393,8 @@ def drag_area_fix(c):
 
 
 def world(levels, ground="textures/ground/ground_asphalt.png"):
-    objs = []
+    # The loader comes first: it starts first, so the car is there when the cameras look for it.
+    objs = [{"name": "Levels", "components": [comp("LevelLoader", Levels=[l["name"] for l in levels])]}]
     objs.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -42], "rotation": [15, 0, 0],
                  "components": [comp("Camera", fieldOfView=50, farClipPlane=500), comp("AudioListener"),
                                 comp("SmoothFollow2", distance=8, height=3.6, damping=4, rotationDamping=5),
@@ -438,7 +439,6 @@ def world(levels, ground="textures/ground/ground_asphalt.png"):
         compassSize=[200, 200], needleSize=[26, 104], xCenterPos=0.5, yCenterPos=0.82, startingAngle=-135,
         capValue=144.6)]})
     objs += levels
-    objs.append({"name": "Levels", "components": [comp("LevelLoader", Levels=[l["name"] for l in levels])]})
     return {"objects": objs}
 
 
@@ -483,10 +483,10 @@ DAY_LEVELS = [
          bollards=[(-12, 8), (0, 30), (24, 14), (16, 14)],
          route=[(-20, -10, 6), (-14, 12, 6), (-8, 22, 6), (6, 30, 6), (20, 24, 5), (20, 0, 5), (20, -18, 4),
                 (20, -30, 3)]),
-    dict(name="Beat the clock", spawn=(0, -36, 0), bay=(-14, 20, 270), clock=("limit", 0),
-         parked=row(-14, 20, 1, 1, yaw=270),
+    dict(name="Beat the clock", spawn=(0, -36, 0), bay=(-19, 20, 270), clock=("limit", 0),
+         parked=row(-19, 20, 1, 1, yaw=270),
          cones=[(-4, -10), (4, -10), (-4, 0), (4, 0)],
-         route=[(0, -6, 6), (0, 10, 5), (0, 20, 3.5), (-6, 20, 3), (-14, 20, 2.5)]),
+         route=[(0, -6, 6), (0, 8, 5), (-3, 18, 3.5), (-8, 20, 3), (-19, 20, 2.5)]),
     dict(name="Countdown", spawn=(-24, -36, 0), bay=(24, 30, 0), clock=("timedown", 0),
          barriers=[(0, -16, 0), (0, -12, 0), (0, 12, 0), (0, 16, 0)],
          parked=row(24, 30, 2, 0),
@@ -495,7 +495,7 @@ DAY_LEVELS = [
          parked=row(-6.4, 12, 2, 3) + row(-6.4, 22, 2, 3, yaw=180),
          route=[(0, -18, 5), (-6.4, -4, 4), (-6.4, 12, 3)]),
     dict(name="Full lot", spawn=(0, -36, 0), bay=(3.2, 4, 0), clock=("limit", 1),
-         parked=row(3.2, 4, 4, 4) + row(3.2, 16, 4, 4, yaw=180, skip=(1,)) + row(3.2, -10, 2, 2, yaw=180),
+         parked=row(3.2, 4, 4, 4) + row(3.2, 16, 4, 4, yaw=180) + row(3.2, -10, 2, 2, yaw=180),
          cones=[(-12, -22), (12, -22)],
          route=[(0, -24, 5), (3.2, -14, 3), (3.2, -4, 3), (3.2, 4, 2.5)]),
     dict(name="Trailer: first tow", spawn=(0, -30, 0), bay=(0, 10, 0), trailer=True,
@@ -503,7 +503,7 @@ DAY_LEVELS = [
          camera_zones=[(0, 6, 8, 14)],
          route=[(0, -14, 4), (0, 10, 2.5)]),
     dict(name="Trailer: round the block", spawn=(-16, -30, 0), bay=(16, 20, 0), trailer=True,
-         barriers=[(0, -6, 0), (0, -2, 0), (0, 2, 0)],
+         barriers=[(0, 1, 0), (0, 5, 0), (0, 9, 0)],
          camera_zones=[(16, 16, 8, 14)],
          route=[(-16, -16, 4), (-10, -8, 4), (10, -8, 4), (16, -1, 4), (16, 20, 2.5)]),
 ]
