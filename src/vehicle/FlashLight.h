@@ -32,6 +32,7 @@ class FlashLight : public eng::Component {
     void update() override;
 
   private:
+    bool cancelLogged_ = false;
     eng::Sequence takeLamps();
     void lamp(int index, float intensity);
 };
