@@ -2,8 +2,8 @@
 
 #include "platform/ads/AdsSdk.h"
 #include "platform/app/Application.h"
-#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "profile/SceneList.h"
 
 namespace profile {

@@ -1,7 +1,7 @@
 #include "profile/LevelLoader.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
 

@@ -2,9 +2,9 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"

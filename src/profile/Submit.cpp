@@ -6,10 +6,10 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/files/Files.h"
 #include "platform/image/PngCodec.h"
+#include "platform/log/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/UiImage.h"

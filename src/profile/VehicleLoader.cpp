@@ -1,7 +1,7 @@
 #include "profile/VehicleLoader.h"
 
-#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
 

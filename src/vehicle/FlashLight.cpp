@@ -1,7 +1,7 @@
 #include "vehicle/FlashLight.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/render/Light.h"
 
 using namespace eng;

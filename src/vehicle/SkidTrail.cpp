@@ -2,8 +2,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/geometry/MeshFilter.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
 using namespace eng;

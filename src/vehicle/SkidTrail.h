@@ -3,9 +3,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/math/Math.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
 
 // The visible part of a skid mark: while its object is moved along with a
 // sliding wheel it lays a strip on the ground below it, which stays where it

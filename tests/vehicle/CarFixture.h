@@ -6,13 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "platform/app/PlatformRegister.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
-#include "platform/register.h"
 #include "support/TestWorld.h"
 #include "vehicle/PlayerCarInput.h"
 #include "vehicle/Register.h"

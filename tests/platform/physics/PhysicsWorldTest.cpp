@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "CarRig.h"
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 
 namespace eng::test {
 namespace {
