@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Result.h"
+#include "platform/result/Result.h"
 
 namespace eng {
 
