@@ -540,7 +540,7 @@ std::string tidyCompanions(const std::string& path) {
     struct stat db {};
     const bool dbWritable = ::stat(path.c_str(), &db) == 0 && S_ISREG(db.st_mode) && (db.st_mode & S_IWUSR) &&
                             db.st_uid == ::geteuid();
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         std::string p = path + suffix;
         struct stat st {};
         if (::lstat(p.c_str(), &st) != 0)
@@ -557,7 +557,7 @@ std::string tidyCompanions(const std::string& path) {
         }
         // A session on a read-only profile leaves these read-only; once the
         // profile is writable again they would keep every write failing.
-        if (!dbWritable || (st.st_mode & S_IWUSR))
+        if (!dbWritable || (st.st_mode & S_IWUSR) || std::strcmp(suffix, "-journal") == 0)
             continue;
         if (st.st_uid == ::geteuid() &&
             ::chmod(p.c_str(), (st.st_mode & 07777) | S_IWUSR | (db.st_mode & 0666)) == 0) {
