@@ -24,7 +24,7 @@ struct Setup {
         o.headless = true;
         o.dataDir = fuzz::scratchDir("script");
         engine = std::make_unique<eng::Engine>(o);
-        installVehicleCommands(*engine);
+        vehicle::installVehicleCommands(*engine);
         if (engine->init() != 0 || !engine->world().loadSceneNow("RunnerTest"))
             __builtin_trap();
     }

@@ -48,6 +48,8 @@ class Submit : public eng::Component {
     // Decode attempts before the folder is given up on (each reads up to kMaxFileBytes).
     static constexpr size_t kMaxTried = 32;
 
+    static void reflect(eng::TypeBuilder<Submit>& b);
+
   private:
     eng::Sequence screenStart();
     void showBuiltIn(int id);

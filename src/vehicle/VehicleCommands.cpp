@@ -12,6 +12,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 namespace {
 
 bool number(const std::string& s, float& out) {
@@ -61,3 +63,5 @@ Status drive(ScriptCall& call) {
 void installVehicleCommands(Engine& engine) {
     engine.addScriptCommand("drive", kUsage, 1, 3, drive);
 }
+
+} // namespace vehicle
