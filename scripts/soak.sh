@@ -30,6 +30,8 @@ script="$work/soak.txt"
     for half in 1 2; do
       echo "drive 0.5 1 false"
       echo "wait 10"
+      # The car still answers its controls: a body stuck for good would fail here.
+      echo "expect field Car VehicleController2017 currentSpeed > 5"
       echo "drive 0.8 -1 true"
       echo "wait 6"
       echo "drive -0.6 0.3 false"
