@@ -40,4 +40,10 @@ class SpeedoMeterScript : public eng::Component {
     void start() override;
     void update() override;
     void onGUI() override;
+
+  private:
+    void findPlayer();
+    // The world's lookup version when playerScript was last looked up.
+    unsigned long long playerLookup_ = 0;
+    PlayerScript* found_ = nullptr;
 };

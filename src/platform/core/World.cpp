@@ -58,6 +58,7 @@ GameObject* World::createObject(const std::string& name, Transform* parent) {
     raw->id_ = nextId_++;
     raw->transform_->id_ = nextId_++;
     byId_[raw->id_] = raw;
+    lookupsChanged();
     objects_.push_back(std::move(go));
     if (parent)
         raw->transform_->setParent(parent, false);
@@ -109,6 +110,7 @@ void World::runCreatedHooks(GameObject& go) {
 
 void World::componentAdded(Component& c) {
     c.id_ = nextId_++;
+    lookupsChanged();
     GameObject& go = *c.gameObject_;
     if (!go.awakeDone_ || !go.activeInHierarchy())
         return;
@@ -281,6 +283,7 @@ void World::destroyNow(GameObject* root) {
             c->destroyed_ = true;
             c->markDead();
         }
+        lookupsChanged();
         for (size_t si = 0; si < systems_.size(); ++si)
             systems_[si]->onObjectDestroyed(*go);
         go->destroyed_ = true;
@@ -321,6 +324,7 @@ void World::flushDestroyed() {
                 c->onDestroy();
             c->destroyed_ = true;
             c->markDead();
+            lookupsChanged();
             listsDirty_ = true;
         }
     }
@@ -395,19 +399,32 @@ GameObject* World::find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
+void World::dropStaleIndexes() const {
+    if (indexedVersion_ == lookupVersion_)
+        return;
+    typeIndex_[0].clear();
+    typeIndex_[1].clear();
+    tagIndex_.clear();
+    indexedVersion_ = lookupVersion_;
+}
+
+const std::vector<GameObject*>& World::tagIndex(std::string_view tag) const {
+    dropStaleIndexes();
+    auto [it, made] = tagIndex_.try_emplace(std::string(tag));
+    if (made)
+        for (auto& o : objects_)
+            if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy())
+                it->second.push_back(o.get());
+    return it->second;
+}
+
 GameObject* World::findWithTag(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy())
-            return o.get();
-    return nullptr;
+    const std::vector<GameObject*>& all = tagIndex(tag);
+    return all.empty() ? nullptr : all.front();
 }
 
 std::vector<GameObject*> World::findObjectsWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy())
-            out.push_back(o.get());
-    return out;
+    return tagIndex(tag);
 }
 
 Component* World::findComponentByTypeName(std::string_view type, bool includeInactive) const {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -87,6 +88,11 @@ class World {
     std::vector<GameObject*> roots() const;
     GameObject* objectById(unsigned long long id) const;
     size_t objectCount() const { return objects_.size(); }
+    // Moves on whenever a tag or type lookup could answer differently: objects
+    // made or destroyed, components added or removed, activity, parents, tags.
+    // A component that keeps a lookup's answer re-asks when this has moved.
+    unsigned long long lookupVersion() const { return lookupVersion_; }
+    void lookupsChanged() { ++lookupVersion_; }
 
     // Runs one frame of `dt` seconds (scaled by timeScale for game time).
     void frame(float dt);
@@ -194,8 +200,18 @@ class World {
     void unloadScene();
     void compactLists();
 
+    // Lookup answers in object order, kept until lookupVersion_ moves.
+    template <class T> const std::vector<T*>& typeIndex(bool includeInactive) const;
+    const std::vector<GameObject*>& tagIndex(std::string_view tag) const;
+    void dropStaleIndexes() const;
+
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<unsigned long long, GameObject*> byId_;
+    unsigned long long lookupVersion_ = 1;
+    mutable unsigned long long indexedVersion_ = 0;
+    // [includeInactive][type] -> std::vector<T*>
+    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> typeIndex_[2];
+    mutable std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
     unsigned long long nextId_ = 1;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
 
@@ -243,25 +259,30 @@ template <class T> T* World::getSystem() const {
     return nullptr;
 }
 
-template <class T> T* World::findObjectOfType(bool includeInactive) const {
-    for (auto& o : objects_) {
-        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy()))
-            continue;
-        if (T* c = o->getComponent<T>())
-            return c;
+template <class T> const std::vector<T*>& World::typeIndex(bool includeInactive) const {
+    dropStaleIndexes();
+    std::shared_ptr<void>& slot = typeIndex_[includeInactive ? 1 : 0][std::type_index(typeid(T))];
+    if (!slot) {
+        auto list = std::make_shared<std::vector<T*>>();
+        for (auto& o : objects_) {
+            if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy()))
+                continue;
+            for (auto& c : o->components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
+                    list->push_back(t);
+        }
+        slot = std::move(list);
     }
-    return nullptr;
+    return *static_cast<const std::vector<T*>*>(slot.get());
+}
+
+template <class T> T* World::findObjectOfType(bool includeInactive) const {
+    const std::vector<T*>& all = typeIndex<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
 }
 
 template <class T> std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
-    std::vector<T*> out;
-    for (auto& o : objects_) {
-        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy()))
-            continue;
-        for (T* c : o->getComponents<T>())
-            out.push_back(c);
-    }
-    return out;
+    return typeIndex<T>(includeInactive);
 }
 
 } // namespace eng

@@ -47,7 +47,7 @@ bool RenderModule::start(Engine& engine, std::string& error) {
         LOG_INFO("render: surface opened in %.1f ms, renderer ready %.1f ms later", opened - startedAt_,
                  nowMs() - opened);
     renderer_ = r.get();
-    RenderSystem::install(engine.world(), std::move(r));
+    RenderSystem::install(engine.world(), std::move(r)).buildsFrames = window_.hasGl();
     Screen::reportSize(window_.width(), window_.height());
 
     Screen::setRequestHandler([this](int w, int h, bool full) {
