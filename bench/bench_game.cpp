@@ -139,8 +139,10 @@ void cars(benchmark::State& state, bool circling) {
         drive(c, circling ? 1.0f : 0.5f, circling ? 1.0f : 0.0f);
     // Two seconds in: trails are laid and growing (they fill after about eight).
     p.frames(100, 0.02f);
+    const unsigned long long v0 = w.lookupVersion();
     for (auto _ : state)
         p.engine->frame(0.02f);
+    state.counters["lookup_changes"] = double(w.lookupVersion() - v0) / double(state.iterations());
     auto trails = w.findObjectsOfType<SkidTrail>();
     size_t points = 0;
     for (SkidTrail* t : trails)
@@ -165,7 +167,8 @@ void BM_Cars_Circling(benchmark::State& s) {
     cars(s, true);
 }
 // A fixed count keeps every run in the same stretch of the drive.
-BENCHMARK(BM_Cars_Straight)->Arg(1)->Arg(5)->Arg(20)->Iterations(250)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Cars_Circling)->Arg(1)->Arg(5)->Arg(20)->Iterations(250)->Unit(benchmark::kMicrosecond);
+const int kIterations = std::getenv("BENCH_GAME_FRAMES") ? std::atoi(std::getenv("BENCH_GAME_FRAMES")) : 250;
+BENCHMARK(BM_Cars_Straight)->Arg(1)->Arg(5)->Arg(20)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cars_Circling)->Arg(1)->Arg(5)->Arg(20)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 
 } // namespace

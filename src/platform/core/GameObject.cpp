@@ -26,7 +26,7 @@ void GameObject::setTag(std::string t) {
     if (t == tag_)
         return;
     tag_ = std::move(t);
-    world_->lookupsChanged();
+    world_->indexesChanged();
 }
 
 void GameObject::setActive(bool on) {

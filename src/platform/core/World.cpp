@@ -58,7 +58,7 @@ GameObject* World::createObject(const std::string& name, Transform* parent) {
     raw->id_ = nextId_++;
     raw->transform_->id_ = nextId_++;
     byId_[raw->id_] = raw;
-    lookupsChanged();
+    indexesChanged();
     objects_.push_back(std::move(go));
     if (parent)
         raw->transform_->setParent(parent, false);
@@ -110,7 +110,7 @@ void World::runCreatedHooks(GameObject& go) {
 
 void World::componentAdded(Component& c) {
     c.id_ = nextId_++;
-    lookupsChanged();
+    indexesChanged();
     GameObject& go = *c.gameObject_;
     if (!go.awakeDone_ || !go.activeInHierarchy())
         return;
@@ -283,7 +283,7 @@ void World::destroyNow(GameObject* root) {
             c->destroyed_ = true;
             c->markDead();
         }
-        lookupsChanged();
+        indexesChanged();
         for (size_t si = 0; si < systems_.size(); ++si)
             systems_[si]->onObjectDestroyed(*go);
         go->destroyed_ = true;
@@ -324,7 +324,7 @@ void World::flushDestroyed() {
                 c->onDestroy();
             c->destroyed_ = true;
             c->markDead();
-            lookupsChanged();
+            indexesChanged();
             listsDirty_ = true;
         }
     }
@@ -400,12 +400,11 @@ GameObject* World::find(std::string_view nameOrPath) const {
 }
 
 void World::dropStaleIndexes() const {
-    if (indexedVersion_ == lookupVersion_)
+    if (indexedVersion_ == indexVersion_)
         return;
-    typeIndex_[0].clear();
-    typeIndex_[1].clear();
+    typeIndex_.clear();
     tagIndex_.clear();
-    indexedVersion_ = lookupVersion_;
+    indexedVersion_ = indexVersion_;
 }
 
 const std::vector<GameObject*>& World::tagIndex(std::string_view tag) const {
@@ -413,18 +412,24 @@ const std::vector<GameObject*>& World::tagIndex(std::string_view tag) const {
     auto [it, made] = tagIndex_.try_emplace(std::string(tag));
     if (made)
         for (auto& o : objects_)
-            if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy())
+            if (!o->destroyed_ && o->tag_ == tag)
                 it->second.push_back(o.get());
     return it->second;
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    const std::vector<GameObject*>& all = tagIndex(tag);
-    return all.empty() ? nullptr : all.front();
+    for (GameObject* go : tagIndex(tag))
+        if (go->activeInHierarchy())
+            return go;
+    return nullptr;
 }
 
 std::vector<GameObject*> World::findObjectsWithTag(std::string_view tag) const {
-    return tagIndex(tag);
+    std::vector<GameObject*> out;
+    for (GameObject* go : tagIndex(tag))
+        if (go->activeInHierarchy())
+            out.push_back(go);
+    return out;
 }
 
 Component* World::findComponentByTypeName(std::string_view type, bool includeInactive) const {

@@ -92,7 +92,14 @@ class World {
     // made or destroyed, components added or removed, activity, parents, tags.
     // A component that keeps a lookup's answer re-asks when this has moved.
     unsigned long long lookupVersion() const { return lookupVersion_; }
+    // Activity or a parent changed: lookups may answer differently, the
+    // indexes (which hold inactive objects too) stay.
     void lookupsChanged() { ++lookupVersion_; }
+    // Objects, components or tags came or went: the indexes are rebuilt.
+    void indexesChanged() {
+        ++indexVersion_;
+        ++lookupVersion_;
+    }
 
     // Runs one frame of `dt` seconds (scaled by timeScale for game time).
     void frame(float dt);
@@ -200,17 +207,18 @@ class World {
     void unloadScene();
     void compactLists();
 
-    // Lookup answers in object order, kept until lookupVersion_ moves.
-    template <class T> const std::vector<T*>& typeIndex(bool includeInactive) const;
+    // Live objects and components in object order, inactive ones included;
+    // kept until indexVersion_ moves. Queries filter by activity.
+    template <class T> const std::vector<T*>& typeIndex() const;
     const std::vector<GameObject*>& tagIndex(std::string_view tag) const;
     void dropStaleIndexes() const;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<unsigned long long, GameObject*> byId_;
-    unsigned long long lookupVersion_ = 1;
+    unsigned long long lookupVersion_ = 1, indexVersion_ = 1;
     mutable unsigned long long indexedVersion_ = 0;
-    // [includeInactive][type] -> std::vector<T*>
-    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> typeIndex_[2];
+    // type -> std::vector<T*>
+    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> typeIndex_;
     mutable std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
     unsigned long long nextId_ = 1;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
@@ -259,13 +267,13 @@ template <class T> T* World::getSystem() const {
     return nullptr;
 }
 
-template <class T> const std::vector<T*>& World::typeIndex(bool includeInactive) const {
+template <class T> const std::vector<T*>& World::typeIndex() const {
     dropStaleIndexes();
-    std::shared_ptr<void>& slot = typeIndex_[includeInactive ? 1 : 0][std::type_index(typeid(T))];
+    std::shared_ptr<void>& slot = typeIndex_[std::type_index(typeid(T))];
     if (!slot) {
         auto list = std::make_shared<std::vector<T*>>();
         for (auto& o : objects_) {
-            if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy()))
+            if (o->destroyed_)
                 continue;
             for (auto& c : o->components_)
                 if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
@@ -277,12 +285,22 @@ template <class T> const std::vector<T*>& World::typeIndex(bool includeInactive)
 }
 
 template <class T> T* World::findObjectOfType(bool includeInactive) const {
-    const std::vector<T*>& all = typeIndex<T>(includeInactive);
-    return all.empty() ? nullptr : all.front();
+    for (T* c : typeIndex<T>())
+        if (includeInactive || c->gameObject()->activeInHierarchy())
+            return c;
+    return nullptr;
 }
 
 template <class T> std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
-    return typeIndex<T>(includeInactive);
+    const std::vector<T*>& all = typeIndex<T>();
+    if (includeInactive)
+        return all;
+    std::vector<T*> out;
+    out.reserve(all.size());
+    for (T* c : all)
+        if (c->gameObject()->activeInHierarchy())
+            out.push_back(c);
+    return out;
 }
 
 } // namespace eng
