@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/core/StartupTimes.h"
 #include "platform/core/World.h"
 #include "platform/files/Files.h"
 
@@ -13,6 +14,22 @@ namespace eng {
 using json = nlohmann::json;
 
 std::function<bool(World&, const std::string&, Transform*, std::string&)> SceneFile::modelLoader;
+namespace {
+std::vector<std::function<void(const nlohmann::json&)>>& prefetchers() {
+    static std::vector<std::function<void(const nlohmann::json&)>> list;
+    return list;
+}
+} // namespace
+
+void SceneFile::addPrefetcher(std::function<void(const nlohmann::json&)> fn) {
+    // Registration runs once per program (and again in some tests): keep one of each kind.
+    auto& list = prefetchers();
+    const auto* key = fn.target_type().name();
+    for (auto& f : list)
+        if (f.target_type().name() == key)
+            return;
+    list.push_back(std::move(fn));
+}
 
 namespace {
 
@@ -270,6 +287,7 @@ SceneFile::Parsed SceneFile::parseText(const std::string& text, const std::strin
 }
 
 SceneFile::Parsed SceneFile::readScene(const std::string& name) {
+    StartupTimes::Scope timed("scene parse");
     Parsed p;
     bool safe = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
     std::string rel = "scenes/" + name + ".json";
@@ -281,10 +299,14 @@ SceneFile::Parsed SceneFile::readScene(const std::string& name) {
     p = parseText(*text, rel);
     if (p.error.empty() && (!p.doc.is_object() || !p.doc.contains("objects") || !p.doc["objects"].is_array()))
         p.error = rel + ": a scene needs an \"objects\" list";
+    if (p.error.empty())
+        for (auto& fn : prefetchers())
+            fn(p.doc);
     return p;
 }
 
 bool SceneFile::build(World& world, const json& doc, const std::string& label, std::string& error) {
+    StartupTimes::Scope timed("scene build");
     Builder b{world, label, {}, nullptr, {}};
     world.beginBatch();
     try {

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/core/StartupTimes.h"
+#include "platform/image/Mipmap.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/RenderAssets.h"
 
@@ -94,6 +96,7 @@ GlRenderer::~GlRenderer() {
 }
 
 GlRenderer::Program GlRenderer::link(const char* vs, const char* fs, const char* name) {
+    StartupTimes::Scope timed("shaders");
     Program p;
     std::memset(p.loc, -1, sizeof p.loc);
     GLuint v = compileGlShader(GL_VERTEX_SHADER, vs, name);
@@ -386,10 +389,12 @@ GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
         g = GpuHandle{};
     if (g.kind == GpuHandle::Kind::Texture && g.uploadedVersion == t->version())
         return g.names[0];
+    StartupTimes::Scope timed("texture upload");
     const bool cube = t->kind() == TextureKind::Cube;
     if (!cube && t->image().empty())
         return fallback;
-    if (g.kind != GpuHandle::Kind::Texture) {
+    const bool first = g.kind != GpuHandle::Kind::Texture;
+    if (first) {
         g.kind = GpuHandle::Kind::Texture;
         g.owner = tRendererId;
         glGenTextures(1, &g.names[0]);
@@ -402,25 +407,41 @@ GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
     glActiveTexture(GL_TEXTURE0 + kUnitUpload);
     glBindTexture(target, g.names[0]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (cube) {
-        for (int f = 0; f < 6; ++f) {
-            const Image& img = t->faces()[f];
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, img.pixels.data());
+    const bool mips = t->mipmaps() && t->filter == TextureFilter::Trilinear;
+    // A new texture's mip levels are filtered here rather than by
+    // glGenerateMipmap, which on software GL compiles a blit program at its
+    // first call (a fifth of a second of start-up). Edited textures (liveries)
+    // are re-filtered by GL, which is cheaper per edit.
+    const bool cpuMips = first;
+    auto upload = [cpuMips, target](GLenum face, Image level, bool chain) {
+        for (int i = 0;; ++i) {
+            glTexImage2D(face, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.pixels.data());
+            if (!chain || (level.width == 1 && level.height == 1))
+                break;
+            if (!cpuMips) {
+                if (face == target || face == GL_TEXTURE_CUBE_MAP_NEGATIVE_Z)
+                    glGenerateMipmap(target);
+                break;
+            }
+            level = halfSize(level);
         }
+    };
+    if (cube) {
+        for (int f = 0; f < 6; ++f)
+            upload(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, t->faces()[f], true);
     } else {
         // Image rows run top-down; GL's first row is v = 0, the bottom.
         const Image& img = t->image();
-        std::vector<uint8_t> flipped(img.pixels.size());
+        Image flipped;
+        flipped.width = img.width;
+        flipped.height = img.height;
+        flipped.pixels.resize(img.pixels.size());
         const size_t stride = static_cast<size_t>(img.width) * 4;
         for (int y = 0; y < img.height; ++y)
-            std::memcpy(&flipped[(img.height - 1 - y) * stride], img.row(y), stride);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     flipped.data());
+            std::memcpy(&flipped.pixels[(img.height - 1 - y) * stride], img.row(y), stride);
+        upload(GL_TEXTURE_2D, std::move(flipped), mips);
     }
-    const bool mips = t->mipmaps() && t->filter == TextureFilter::Trilinear;
-    if (mips || cube)
-        glGenerateMipmap(target);
     GLint minF = t->filter == TextureFilter::Point ? GL_NEAREST
                  : (mips || cube)                  ? GL_LINEAR_MIPMAP_LINEAR
                                                    : GL_LINEAR;

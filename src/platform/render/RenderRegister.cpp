@@ -1,5 +1,7 @@
 #include "platform/render/RenderRegister.h"
 
+#include "platform/render/RenderAssets.h"
+
 #include "platform/core/SceneFile.h"
 #include "platform/render/RenderSystem.h"
 
@@ -46,6 +48,9 @@ template <class C> void rendererFields(TypeBuilder<C>& b) {
 void registerRender(Registry& r) {
     // Models load in every mode: their node tree matters to game code even headless.
     SceneFile::modelLoader = buildModelInto;
+    SceneFile::addPrefetcher([](const nlohmann::json& doc) {
+        RenderAssets::prefetchTextures(RenderAssets::texturesNamedIn(&doc));
+    });
     {
         auto b = r.add<Camera>("Camera");
         enabledField(b);

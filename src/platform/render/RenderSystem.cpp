@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/StartupTimes.h"
 #include "platform/image/PngCodec.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LensFlare.h"
@@ -76,6 +77,7 @@ void RenderSystem::buildFrame(RenderFrame& f) {
 void RenderSystem::render() {
     if (!buildsFrames)
         return;
+    StartupTimes::Scope timed("first draw");
     buildFrame(frame_);
     renderer_->render(frame_);
     // A renderer is visible when any of its items passed culling in any camera.
