@@ -12,8 +12,8 @@
 
 #include "app/App.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "vehicle/PlayerCarInput.h"
@@ -24,6 +24,7 @@
 namespace {
 
 using namespace eng;
+using namespace vehicle;
 
 enum class Display { Headless, Offscreen };
 

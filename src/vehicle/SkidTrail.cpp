@@ -3,12 +3,25 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/geometry/MeshFilter.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderFields.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void SkidTrail::reflect(TypeBuilder<SkidTrail>& b) {
+    ENG_FIELD(b, width);
+    ENG_FIELD(b, minStep);
+    ENG_FIELD(b, maxRay);
+    ENG_FIELD(b, lift);
+    ENG_FIELD(b, maxPoints);
+    ENG_FIELD(b, material);
+}
 
 void SkidTrail::start() {
     mesh_ = std::make_shared<Mesh>();
@@ -89,3 +102,5 @@ void SkidTrail::extendStrip() {
     const uint32_t tris[6] = {a, c, d, a, d, b};
     mesh_->editTail(2 * from, v, nn, uv, tris, all);
 }
+
+} // namespace vehicle

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Log.h"
 #include "platform/core/StartupTimes.h"
 #include "platform/files/Files.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

@@ -10,10 +10,10 @@
 #include <set>
 #include <thread>
 
-#include "platform/core/Log.h"
 #include "platform/core/StartupTimes.h"
 #include "platform/files/Files.h"
 #include "platform/image/PngCodec.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/core/Log.h"
 #include "platform/core/StartupTimes.h"
 #include "platform/files/Files.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

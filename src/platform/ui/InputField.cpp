@@ -2,12 +2,12 @@
 
 #include "platform/ui/Utf8.h"
 
-#include <SDL.h>
-
 #include <cctype>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/ui/ControlFields.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
@@ -15,15 +15,22 @@
 
 namespace eng {
 
-std::function<void(bool)> InputField::textEntryHook = [](bool on) {
-    // Without a video subsystem (headless) there is no keyboard to show.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        return;
-    if (on)
-        SDL_StartTextInput();
-    else
-        SDL_StopTextInput();
-};
+void InputField::reflect(TypeBuilder<InputField>& b) {
+    selectableFields(b);
+    ENG_FIELD(b, text);
+    ENG_FIELD(b, contentType);
+    ENG_FIELD(b, characterLimit);
+    ENG_FIELD(b, onEndEdit);
+    ENG_FIELD(b, onValueChanged);
+    ENG_FIELD(b, textComponent);
+    ENG_FIELD(b, placeholder);
+    ENG_OP(b, SetText);
+    ENG_OP(b, ActivateInputField);
+    ENG_OP(b, DeactivateInputField);
+}
+
+// The platform back end shows and hides the on-screen keyboard.
+std::function<void(bool)> InputField::textEntryHook;
 
 namespace {
 size_t codepointCount(const std::string& s) {

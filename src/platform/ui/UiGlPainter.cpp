@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/Log.h"
 #include "platform/core/StartupTimes.h"
+#include "platform/log/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiDrawList.h"
 

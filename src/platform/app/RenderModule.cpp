@@ -1,0 +1,99 @@
+#include "platform/app/RenderModule.h"
+
+#include <chrono>
+
+#include "platform/app/Application.h"
+#include "platform/core/StartupTimes.h"
+#include "platform/log/Log.h"
+#include "platform/render/RenderSystem.h"
+
+namespace eng {
+
+namespace {
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+// Taken while the program's statics initialise: as near to process start as we get.
+const double kProgramStartMs = nowMs();
+} // namespace
+
+bool RenderModule::start(Engine& engine, std::string& error) {
+    startedAt_ = nowMs();
+    const EngineOptions& o = engine.options();
+    WindowOptions wo;
+    wo.mode =
+        o.headless ? DisplayMode::Headless : (o.offscreen ? DisplayMode::Offscreen : DisplayMode::Windowed);
+    wo.width = Screen::width() > 0 ? Screen::width() : 1280;
+    wo.height = Screen::height() > 0 ? Screen::height() : 720;
+    wo.forbidFullscreen = o.windowed || o.offscreen;
+    wo.fullscreen = Screen::fullScreen();
+    bool opened = false;
+    {
+        StartupTimes::Scope timed("window");
+        opened = window_.open(wo);
+    }
+    if (!opened) {
+        error = "cannot open the window or off-screen surface";
+        return false;
+    }
+    const double openedAt = nowMs();
+    std::unique_ptr<Renderer> r;
+    if (window_.hasGl()) {
+        StartupTimes::Scope timed("GL");
+        r = createGlRenderer(window_.width(), window_.height());
+        if (!r) {
+            error = "OpenGL ES 3.0 is not usable here";
+            return false;
+        }
+    } else {
+        r = createNullRenderer(window_.width(), window_.height());
+    }
+    r->setQuality(QualitySettings::level());
+    if (window_.hasGl())
+        LOG_INFO("render: surface opened in %.1f ms, renderer ready %.1f ms later", openedAt - startedAt_,
+                 nowMs() - openedAt);
+    renderer_ = r.get();
+    RenderSystem::install(engine.world(), std::move(r)).buildsFrames = window_.hasGl();
+    Screen::reportSize(window_.width(), window_.height());
+
+    Screen::setRequestHandler([this](int w, int h, bool full) {
+        window_.setResolution(w, h, full);
+        renderer_->resize(window_.width(), window_.height());
+        Screen::reportSize(window_.width(), window_.height());
+    });
+    QualitySettings::setChangeHandler([this](int level) { renderer_->setQuality(level); });
+    if (window_.hasGl()) {
+        engine.screenshot = [this](const std::string& path, std::string& err) {
+            return saveScreenshot(*renderer_, path, err);
+        };
+    }
+    return true;
+}
+
+void RenderModule::present(Engine&) {
+    if (window_.hasGl()) {
+        StartupTimes::Scope timed("first draw");
+        window_.swap();
+        if (window_.refreshSize()) {
+            renderer_->resize(window_.width(), window_.height());
+            Screen::reportSize(window_.width(), window_.height());
+        }
+    }
+    if (firstFrameMs_ < 0) {
+        const double now = nowMs();
+        firstFrameMs_ = now - startedAt_;
+        LOG_INFO("render: first frame %.1f ms after the window module started, %.1f ms after program start",
+                 firstFrameMs_, now - kProgramStartMs);
+        StartupTimes::report(now - kProgramStartMs);
+    }
+}
+
+void RenderModule::shutdown(Engine& engine) {
+    engine.screenshot = nullptr;
+    Screen::setRequestHandler(nullptr);
+    QualitySettings::setChangeHandler(nullptr);
+    window_.close();
+}
+
+} // namespace eng

@@ -1,0 +1,102 @@
+#include "platform/log/Log.h"
+
+#include <cstdarg>
+#include <deque>
+#include <mutex>
+
+namespace eng {
+namespace {
+struct LogState {
+    std::mutex mutex;
+    FILE* file = nullptr;
+    LogLevel minLevel = LogLevel::Info;
+    bool quiet = false;
+    std::deque<std::string> history;
+    size_t total = 0;
+};
+LogState& state() {
+    static LogState s;
+    return s;
+}
+constexpr size_t kHistory = 4096;
+const char* levelName(LogLevel l) {
+    switch (l) {
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    }
+    return "?";
+}
+} // namespace
+
+namespace detail {
+std::string format(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string out(n > 0 ? size_t(n) : 0, '\0');
+    if (n > 0)
+        std::vsnprintf(out.data(), out.size() + 1, fmt, args);
+    va_end(args);
+    return out;
+}
+} // namespace detail
+
+void Log::write(LogLevel level, std::string_view message) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    std::string line = std::string("[") + levelName(level) + "] " + std::string(message);
+    s.history.push_back(line);
+    if (s.history.size() > kHistory)
+        s.history.pop_front();
+    ++s.total;
+    if (level < s.minLevel)
+        return;
+    if (!s.quiet)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    if (s.file) {
+        std::fprintf(s.file, "%s\n", line.c_str());
+        std::fflush(s.file);
+    }
+}
+
+void Log::setFile(const std::string& path) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.file)
+        std::fclose(s.file);
+    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+}
+
+void Log::setMinLevel(LogLevel level) {
+    state().minLevel = level;
+}
+void Log::setQuiet(bool quiet) {
+    state().quiet = quiet;
+}
+
+std::vector<std::string> Log::linesSince(size_t since) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    std::vector<std::string> out;
+    size_t first = s.total - s.history.size();
+    for (size_t i = std::max(since, first); i < s.total; ++i)
+        out.push_back(s.history[i - first]);
+    return out;
+}
+
+size_t Log::lineCount() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.total;
+}
+
+} // namespace eng
