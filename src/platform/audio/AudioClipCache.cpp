@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClipCache.h"
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <set>
@@ -48,10 +49,13 @@ void AudioClipCache::prefetch(const std::vector<std::string>& paths) {
     }
     if (jobs->empty())
         return;
-    pf.workers.push_back(std::async(std::launch::async, [jobs] {
-        for (auto& [path, promise] : *jobs)
-            promise.set_value(decodeAsset(path));
-    }));
+    // Long music tracks would hold up the short clips behind them: a few threads share the list.
+    const size_t threads = std::min<size_t>(jobs->size(), 4);
+    for (size_t k = 0; k < threads; ++k)
+        pf.workers.push_back(std::async(std::launch::async, [jobs, k, threads] {
+            for (size_t i = k; i < jobs->size(); i += threads)
+                (*jobs)[i].second.set_value(decodeAsset((*jobs)[i].first));
+        }));
 }
 
 std::shared_ptr<const AudioClip> AudioClipCache::get(const std::string& path) {
