@@ -2,7 +2,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace eng {
 
@@ -16,9 +15,6 @@ class AudioClipCache {
     std::shared_ptr<const AudioClip> get(const std::string& path);
     // Makes a generated clip reachable by a name.
     void put(const std::string& path, std::shared_ptr<const AudioClip> clip);
-    // Starts decoding these clips on a background thread; any cache's get()
-    // takes the result instead of decoding again.
-    static void prefetch(const std::vector<std::string>& paths);
     // Drops clips nothing else holds.
     void trim();
     size_t size() const { return clips_.size(); }

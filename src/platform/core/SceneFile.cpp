@@ -14,22 +14,6 @@ namespace eng {
 using json = nlohmann::json;
 
 std::function<bool(World&, const std::string&, Transform*, std::string&)> SceneFile::modelLoader;
-namespace {
-std::vector<std::function<void(const nlohmann::json&)>>& prefetchers() {
-    static std::vector<std::function<void(const nlohmann::json&)>> list;
-    return list;
-}
-} // namespace
-
-void SceneFile::addPrefetcher(std::function<void(const nlohmann::json&)> fn) {
-    // Registration runs once per program (and again in some tests): keep one of each kind.
-    auto& list = prefetchers();
-    const auto* key = fn.target_type().name();
-    for (auto& f : list)
-        if (f.target_type().name() == key)
-            return;
-    list.push_back(std::move(fn));
-}
 
 namespace {
 
@@ -299,9 +283,6 @@ SceneFile::Parsed SceneFile::readScene(const std::string& name) {
     p = parseText(*text, rel);
     if (p.error.empty() && (!p.doc.is_object() || !p.doc.contains("objects") || !p.doc["objects"].is_array()))
         p.error = rel + ": a scene needs an \"objects\" list";
-    if (p.error.empty())
-        for (auto& fn : prefetchers())
-            fn(p.doc);
     return p;
 }
 

@@ -40,9 +40,6 @@ class SceneFile {
                              const Quat* rot);
     static void clearTemplateCache();
 
-    // Added by the renderer and audio: each starts loading what a scene
-    // document names before the scene is built (may run on a loading thread).
-    static void addPrefetcher(std::function<void(const nlohmann::json& doc)> fn);
     // Set by the renderer: builds a model file's nodes under `parent`.
     static std::function<bool(World&, const std::string& model, Transform* parent, std::string& error)>
         modelLoader;

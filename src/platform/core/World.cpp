@@ -131,8 +131,10 @@ void World::enableComponent(Component& c) {
     if (c.enabledCalled_)
         return;
     c.enabledCalled_ = true;
-    if (!c.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end())
+    if (!c.started_ && !c.queuedForStart_) {
+        c.queuedForStart_ = true;
         pendingStart_.push_back(&c);
+    }
     c.onEnable();
 }
 
@@ -455,6 +457,8 @@ void World::runStarts() {
     while (!pendingStart_.empty()) {
         std::vector<Component*> batch;
         batch.swap(pendingStart_);
+        for (Component* c : batch)
+            c->queuedForStart_ = false;
         for (Component* c : batch) {
             if (c->destroyed_ || c->started_ || !c->enabledCalled_)
                 continue;

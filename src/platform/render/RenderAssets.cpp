@@ -1,14 +1,9 @@
 #include "platform/render/RenderAssets.h"
 
-#include <algorithm>
 #include <array>
-#include <future>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <optional>
-#include <set>
-#include <thread>
 
 #include "platform/core/StartupTimes.h"
 #include "platform/files/Files.h"
@@ -28,56 +23,6 @@ struct Caches {
 Caches& caches() {
     static Caches c;
     return c;
-}
-
-// The pixels of one PNG asset, or nothing (logged) when it cannot be read.
-std::optional<Image> decodeTextureFile(const std::string& path) {
-    std::optional<std::string> bytes = Files::readAsset(path);
-    if (!bytes) {
-        LOG_WARN("render: texture '%s' not found", path.c_str());
-        return std::nullopt;
-    }
-    Image img;
-    if (!decodePng(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), img, PngLimits::assets(),
-                   path))
-        return std::nullopt;
-    return img;
-}
-
-struct Prefetch {
-    std::mutex mutex;
-    std::map<std::string, std::shared_future<std::optional<Image>>> pending;
-    std::set<std::string> loaded; // already textures: never decoded again
-    std::vector<std::future<void>> workers;
-    ~Prefetch() {
-        for (auto& w : workers)
-            w.wait();
-    }
-};
-Prefetch& prefetch() {
-    static Prefetch p;
-    return p;
-}
-
-bool isPng(const std::string& path) {
-    return path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
-}
-
-void collectPngs(const nlohmann::json& j, std::set<std::string>& out, std::set<std::string>& templates) {
-    if (j.is_string()) {
-        const std::string& s = j.get_ref<const std::string&>();
-        if (isPng(s))
-            out.insert(s);
-    } else if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "template" && it->is_string())
-                templates.insert(it->get<std::string>());
-            collectPngs(*it, out, templates);
-        }
-    } else if (j.is_array()) {
-        for (const auto& e : j)
-            collectPngs(e, out, templates);
-    }
 }
 
 bool readColor(const nlohmann::json& j, Color& out) {
@@ -100,87 +45,22 @@ TexturePtr RenderAssets::texture(const std::string& path) {
     if (auto it = c.find(path); it != c.end())
         return it->second;
     StartupTimes::Scope timed("textures");
-    const bool png = isPng(path);
+    const bool png = path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
     if (!png && Files::assetExists(Files::join(path, "px.png")))
         return cubeTexture(path);
-    std::optional<Image> img;
-    std::shared_future<std::optional<Image>> started;
-    {
-        Prefetch& pf = prefetch();
-        std::lock_guard lock(pf.mutex);
-        if (auto it = pf.pending.find(path); it != pf.pending.end()) {
-            started = it->second;
-            pf.pending.erase(it);
-        }
-        pf.loaded.insert(path);
-    }
-    img = started.valid() ? started.get() : decodeTextureFile(path);
-    if (!img)
+    std::optional<std::string> bytes = Files::readAsset(path);
+    if (!bytes) {
+        LOG_WARN("render: texture '%s' not found", path.c_str());
         return nullptr;
-    TexturePtr t = Texture::fromImage(std::move(*img), true);
+    }
+    Image img;
+    if (!decodePng(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), img, PngLimits::assets(),
+                   path))
+        return nullptr;
+    TexturePtr t = Texture::fromImage(std::move(img), true);
     t->name = path;
     c[path] = t;
     return t;
-}
-
-void RenderAssets::prefetchTextures(const std::vector<std::string>& paths) {
-    Prefetch& pf = prefetch();
-    std::vector<std::pair<std::string, std::promise<std::optional<Image>>>> jobs;
-    {
-        std::lock_guard lock(pf.mutex);
-        // What the last scene named but never used goes, with its pixels.
-        std::set<std::string> wanted(paths.begin(), paths.end());
-        for (auto it = pf.pending.begin(); it != pf.pending.end();)
-            it = wanted.count(it->first) ? std::next(it) : pf.pending.erase(it);
-        for (const std::string& p : wanted) {
-            if (!isPng(p) || pf.pending.count(p) || pf.loaded.count(p))
-                continue;
-            std::promise<std::optional<Image>> promise;
-            pf.pending.emplace(p, promise.get_future().share());
-            jobs.emplace_back(p, std::move(promise));
-        }
-        // Finished workers leave; their futures are kept only while running.
-        pf.workers.erase(std::remove_if(pf.workers.begin(), pf.workers.end(),
-                                        [](std::future<void>& w) {
-                                            return w.wait_for(std::chrono::seconds(0)) ==
-                                                   std::future_status::ready;
-                                        }),
-                         pf.workers.end());
-    }
-    if (jobs.empty())
-        return;
-    const size_t threads =
-        std::min<size_t>(jobs.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4));
-    auto shared = std::make_shared<decltype(jobs)>(std::move(jobs));
-    std::vector<std::future<void>> started;
-    for (size_t k = 0; k < threads; ++k)
-        started.push_back(std::async(std::launch::async, [shared, k, threads] {
-            for (size_t i = k; i < shared->size(); i += threads)
-                (*shared)[i].second.set_value(decodeTextureFile((*shared)[i].first));
-        }));
-    std::lock_guard lock(pf.mutex);
-    for (auto& f : started)
-        pf.workers.push_back(std::move(f));
-}
-
-std::vector<std::string> RenderAssets::texturesNamedIn(const void* jsonDoc) {
-    std::set<std::string> pngs, templates, seen;
-    collectPngs(*static_cast<const nlohmann::json*>(jsonDoc), pngs, templates);
-    // One level of templates is what scenes use (cars, skid marks, controls).
-    for (const std::string& name : templates) {
-        if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
-            !seen.insert(name).second)
-            continue;
-        std::optional<std::string> text = Files::readAsset("templates/" + name + ".json");
-        if (!text)
-            continue;
-        nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-        if (doc.is_discarded())
-            continue;
-        std::set<std::string> nested;
-        collectPngs(doc, pngs, nested);
-    }
-    return {pngs.begin(), pngs.end()};
 }
 
 TexturePtr RenderAssets::cubeTexture(const std::string& folder) {
@@ -303,19 +183,6 @@ std::string RenderAssets::nameOf(const Mesh* m) {
 }
 
 void RenderAssets::clear() {
-    {
-        Prefetch& pf = prefetch();
-        std::vector<std::future<void>> workers;
-        {
-            std::lock_guard lock(pf.mutex);
-            workers.swap(pf.workers);
-        }
-        for (auto& w : workers)
-            w.wait();
-        std::lock_guard lock(pf.mutex);
-        pf.pending.clear();
-        pf.loaded.clear();
-    }
     caches() = Caches{};
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/geometry/Mesh.h"
 #include "platform/render/GltfModel.h"
@@ -19,13 +18,6 @@ namespace eng {
 class RenderAssets {
   public:
     static TexturePtr texture(const std::string& path);
-    // Starts decoding these PNG files on a few background threads, so a
-    // scene's textures decode side by side while it is built; texture() takes
-    // each result when it gets there (or decodes itself when none was started).
-    static void prefetchTextures(const std::vector<std::string>& paths);
-    // The PNG paths a scene or template document names, with those of the
-    // templates it copies.
-    static std::vector<std::string> texturesNamedIn(const void* jsonDoc);
     // A cube texture from a folder of six faces; null (with a log line) when a face is missing or bad.
     static TexturePtr cubeTexture(const std::string& folder);
     static MeshPtr mesh(const std::string& name);

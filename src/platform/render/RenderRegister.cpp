@@ -2,7 +2,6 @@
 
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
-#include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSystem.h"
 
 #include "platform/geometry/MeshField.h"
@@ -24,9 +23,6 @@ void registerRender(Registry& r) {
                              [](const Mesh* m) { return RenderAssets::nameOf(m); });
     // Models load in every mode: their node tree matters to game code even headless.
     SceneFile::modelLoader = buildModelInto;
-    SceneFile::addPrefetcher([](const nlohmann::json& doc) {
-        RenderAssets::prefetchTextures(RenderAssets::texturesNamedIn(&doc));
-    });
     ENG_REFLECT(r, Camera);
     ENG_REFLECT(r, Light);
     ENG_REFLECT(r, MeshFilter);
