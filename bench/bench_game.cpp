@@ -1,5 +1,6 @@
 // The whole program's frame as players run it: every module (input, render,
-// audio, physics, UI, tweens) around the real scenes, headless and off-screen.
+// audio, physics, UI, tweens) around the real scenes, headless and off-screen:
+// Sandbox, Sandbox with 20 more parked cars and the fullest parking level.
 //   build-rel/bench/bench_game --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // Cars/N/straight and Cars/N/circling are N cars on a plane at 50 Hz, one
 // physics step a frame, the drive bench/peer/run.sh repeats in the peer engine.
@@ -11,11 +12,14 @@
 #include <string>
 
 #include "app/App.h"
+#include "parking/CollisionItem.h"
+#include "parking/ParkingAutopilot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/store/SaveStore.h"
 #include "vehicle/PlayerCarInput.h"
 #include "vehicle/SkidMarks.h"
 #include "vehicle/SkidTrail.h"
@@ -113,6 +117,43 @@ BENCHMARK(BM_Sandbox_Headless)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sandbox20Parked_Headless)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sandbox_Offscreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sandbox20Parked_Offscreen)->Unit(benchmark::kMicrosecond);
+
+// The fullest parking level ("Full lot": 20 parked cars round the bay) with
+// the player's car on the autopilot, ten seconds into its route.
+void level(benchmark::State& state, Display d) {
+    Program p(d);
+    if (!p.start()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    World& w = p.world();
+    p.engine->store().setInt("LevelID", 10);
+    if (!w.loadSceneNow("Day_Scene")) {
+        state.SkipWithError("Day_Scene did not load");
+        return;
+    }
+    p.frames(30, 1.0f / 60.0f);
+    auto* pilot = w.findObjectOfType<parking::ParkingAutopilot>();
+    size_t parked = w.findObjectsOfType<parking::CollisionItemCar>().size();
+    if (!pilot || parked < 20) {
+        state.SkipWithError("the level lacks its route or its parked cars");
+        return;
+    }
+    pilot->Drive(true);
+    p.frames(60, 1.0f / 60.0f);
+    for (auto _ : state)
+        p.engine->frame(1.0f / 60.0f);
+    state.counters["parked_cars"] = double(parked);
+}
+
+void BM_Level20Parked_Headless(benchmark::State& s) {
+    level(s, Display::Headless);
+}
+void BM_Level20Parked_Offscreen(benchmark::State& s) {
+    level(s, Display::Offscreen);
+}
+BENCHMARK(BM_Level20Parked_Headless)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_Level20Parked_Offscreen)->Unit(benchmark::kMicrosecond)->Iterations(60);
 
 // N cars on a wide plane, headless, 50 Hz with one physics step a frame.
 // Straight: half throttle, wheels gripping. Circling: full throttle on full
