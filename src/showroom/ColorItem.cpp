@@ -24,6 +24,9 @@ void ColorItem::takeMaterial() {
         return;
     auto* r = getComponent<MeshRenderer>();
     if (!r || !r->sharedMaterial()) {
+        if (noPaint_)
+            return;
+        noPaint_ = true;
         LOG_WARN("ColorItem '%s': no renderer with a material; the part keeps its paint", name().c_str());
         return;
     }

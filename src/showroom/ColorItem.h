@@ -21,6 +21,7 @@ class ColorItem : public eng::Component {
 
   private:
     void takeMaterial();
+    bool noPaint_ = false;
 };
 
 } // namespace showroom

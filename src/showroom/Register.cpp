@@ -10,6 +10,8 @@
 #include "showroom/ColorWheelAnim.h"
 #include "showroom/EventTriggerListener.h"
 #include "showroom/Explode.h"
+#include "showroom/ExplodePart.h"
+#include "showroom/Flares.h"
 #include "showroom/Global.h"
 #include "showroom/MeshAnims.h"
 #include "showroom/MouseLock.h"
@@ -17,7 +19,10 @@
 #include "showroom/PrimitiveBase.h"
 #include "showroom/ScreenResize.h"
 #include "showroom/SetGlobalShaderValue.h"
+#include "showroom/ShowroomCarParts.h"
 #include "showroom/SoundManager.h"
+#include "showroom/StageExtras.h"
+#include "showroom/TextureAnims.h"
 
 using namespace showroom;
 
@@ -34,6 +39,7 @@ void registerShowroom(eng::Registry& r) {
     ENG_REFLECT(r, CameraOrbit);
     ENG_REFLECT(r, SoundManager);
 
+    ENG_REFLECT(r, ShowroomCarParts);
     ENG_REFLECT(r, CarBodyColor);
     ENG_REFLECT(r, ColorItem);
     ENG_REFLECT(r, ColorWheel);
@@ -58,4 +64,16 @@ void registerShowroom(eng::Registry& r) {
     ENG_REFLECT(r, LightFlare);
     ENG_REFLECT(r, UIExplode);
     ENG_REFLECT(r, UILightFlare);
+
+    // Stage decorations.
+    ENG_REFLECT(r, FlareLookAt);
+    ENG_REFLECT(r, SimpleFlare);
+    ENG_REFLECT(r, ShaftVolume);
+    ENG_REFLECT(r, WaterScroll);
+    ENG_REFLECT(r, Tiled_Texture_Animation);
+    ::eng::reflectRecord<ExplodePart::TransformParams>(r, "TransformParams");
+    ENG_REFLECT(r, ExplodePart);
+    ENG_REFLECT(r, ExplodePartManager);
+    ENG_REFLECT(r, CarContainerAnimation);
+    ENG_REFLECT(r, BilboardRender);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the menu-side scenes (Menu, Registration) and the placeholder
-scenes of the garage, level, shop and showroom into assets/scenes.
+scenes of the garage, level and shop into assets/scenes (the showroom has
+its own generator beside this one).
 
 Run from anywhere: python3 tools/scenes/profile_scenes.py
 """
@@ -610,8 +611,7 @@ if __name__ == "__main__":
     for scene, title, car in [("Garage", "Garage", "models/cars/saloon.glb"),
                               ("VehicleGarage", "Classic Garage", "models/cars/hatchback.glb"),
                               ("Day_Scene", "Parking Level", "models/cars/suv.glb"),
-                              ("Shop", "Accessory Shop", "models/cars/pickup.glb"),
-                              ("Showroom", "Showroom", "models/showroom_car.glb")]:
+                              ("Shop", "Accessory Shop", "models/cars/pickup.glb")]:
         write(scene, placeholder_scene(title, car))
     # Small scenes for the automation scripts.
     write("MyGarage2", name_test_scene())
