@@ -26,6 +26,8 @@
 
 using namespace showroom;
 
+namespace showroom {
+
 void registerShowroom(eng::Registry& r) {
     if (!r.once("showroom"))
         return;
@@ -77,3 +79,5 @@ void registerShowroom(eng::Registry& r) {
     ENG_REFLECT(r, CarContainerAnimation);
     ENG_REFLECT(r, BilboardRender);
 }
+
+} // namespace showroom
