@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "showroom/EventCenter.h"
 #include "showroom/ShowroomPointer.h"
 

@@ -1,6 +1,6 @@
 #include "showroom/ColorItem.h"
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/render/MeshRenderer.h"
 
 using namespace eng;

@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/geometry/MeshFilter.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTypes.h"
 #include "showroom/ColorWheelAnim.h"

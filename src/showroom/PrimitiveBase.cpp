@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/render/Mesh.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/geometry/Mesh.h"
+#include "platform/geometry/MeshFilter.h"
 
 using namespace eng;
 

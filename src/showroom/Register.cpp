@@ -24,8 +24,6 @@
 #include "showroom/StageExtras.h"
 #include "showroom/TextureAnims.h"
 
-using namespace showroom;
-
 namespace showroom {
 
 void registerShowroom(eng::Registry& r) {

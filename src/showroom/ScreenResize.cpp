@@ -1,6 +1,6 @@
 #include "showroom/ScreenResize.h"
 
-#include "platform/app/Application.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 
 using namespace eng;

@@ -1,6 +1,6 @@
 #include "showroom/SetGlobalShaderValue.h"
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderFields.h"
 

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/log/Log.h"
 
 using namespace eng;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one pointer the showroom reads: the first finger when a finger is down,
 // otherwise the mouse with its primary button.
-#include "platform/app/Application.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 
 namespace showroom {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/RendererComponent.h"
 

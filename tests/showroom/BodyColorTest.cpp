@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "ShowroomFixture.h"
-#include "platform/app/Application.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
+#include "platform/geometry/MeshFilter.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTypes.h"

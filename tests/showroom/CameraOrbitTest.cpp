@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ShowroomFixture.h"
-#include "platform/app/Application.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "showroom/CameraOrbit.h"

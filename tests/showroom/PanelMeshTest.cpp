@@ -3,8 +3,8 @@
 
 #include "ShowroomFixture.h"
 #include "platform/core/Transform.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/geometry/Mesh.h"
+#include "platform/geometry/MeshFilter.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Text.h"
 #include "showroom/MeshAnims.h"

@@ -3,10 +3,10 @@
 // showroom event emptied so one test's subscribers never reach the next.
 #include <gtest/gtest.h>
 
-#include "platform/app/Application.h"
-#include "platform/core/Log.h"
+#include "platform/app/PlatformRegister.h"
 #include "platform/core/Random.h"
-#include "platform/register.h"
+#include "platform/core/Screen.h"
+#include "platform/log/Log.h"
 #include "showroom/EventCenter.h"
 #include "showroom/Register.h"
 #include "support/TestWorld.h"
@@ -29,7 +29,7 @@ struct ShowroomWorld {
     eng::World& world = tw.world;
     ShowroomWorld() {
         eng::registerPlatform(eng::Registry::instance());
-        registerShowroom(eng::Registry::instance());
+        showroom::registerShowroom(eng::Registry::instance());
         eng::Log::setQuiet(true);
         eng::Random::seed(7);
         clearEvents();
