@@ -53,22 +53,28 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+// Per-wheel scratch of one solve. Impulses are accumulated over the iterations
+// (the values the clamps apply to); inverse masses are effective masses at the
+// contact along one direction.
 struct Work {
     WheelRec* rec = nullptr;
     bool grounded = false;
-    btVector3 point, normal, fwd, side, rel;
+    btVector3 point, normal, forward, side;
+    btVector3 contactArm; // contact point relative to the body's centre of mass
     btRigidBody* ground = nullptr;
-    btVector3 groundVel{0, 0, 0};
-    float r = 0, invIw = 0;
-    float kF = 0, kS = 0, kN = 0;
+    btVector3 groundVelocity{0, 0, 0};
+    float radius = 0, invWheelInertia = 0;
+    float invMassForward = 0, invMassSide = 0, invMassNormal = 0;
     float springImpulse = 0;
-    float muF = 0, muS = 0, muC = 0;
-    float lamF = 0, lamS = 0, lamN = 0, brakeCap = 0;
+    float gripForward = 0, gripSide = 0, gripCombined = 0; // friction coefficients, ground grip included
+    float impulseForward = 0, impulseSide = 0, impulseNormal = 0;
+    float brakeAngularImpulse = 0; // what the brake can take off the wheel's spin this step
     bool locked = false;
-    float lockCap = 0; // tyre impulse a locked wheel's brake still holds
+    float lockedTyreLimit = 0; // tyre impulse a locked wheel's brake still holds
     float penetration = 0;
     bool hardStop = false;
-    float targetSide = 0, targetSlip = 0;
+    // Velocities the anchor asks for, to pull a held wheel back to where it stopped.
+    float sideVelocityTarget = 0, forwardSlipTarget = 0;
     bool sticky = false;
 };
 
@@ -112,7 +118,7 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
         btVector3 rc = rel.cross(dir);
         return invMass * (dir * linF).dot(dir) + (angF * (invI * rc)).cross(rel).dot(dir);
     };
-    auto contactVel = [&](const Work& k) { return v + w.cross(k.rel) - k.groundVel; };
+    auto contactVel = [&](const Work& k) { return v + w.cross(k.contactArm) - k.groundVelocity; };
     float gUp = -rb->getGravity().dot(up);
     float weightShare = gUp > 0.0f ? b.desc.mass * gUp / float(count) : 0.0f;
 
@@ -129,8 +135,8 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
         }
         float r = std::max(ws.radius, 0.01f);
         float d = std::max(ws.suspensionDistance, 0.0f);
-        k.r = r;
-        k.invIw = 1.0f / std::max(0.5f * ws.mass * r * r, 1e-3f);
+        k.radius = r;
+        k.invWheelInertia = 1.0f / std::max(0.5f * ws.mass * r * r, 1e-3f);
         btVector3 mount = T * toBt(ws.center - b.com);
         btVector3 from = mount + up * r, to = mount - up * (d + r);
         WheelRay ray(this, b.id, from, to);
@@ -167,9 +173,9 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
         if (fwd.length2() < 1e-8f)
             fwd = basis.getColumn(0).cross(n);
         fwd.normalize();
-        k.fwd = fwd;
+        k.forward = fwd;
         k.side = n.cross(fwd).normalized();
-        k.rel = k.point - com;
+        k.contactArm = k.point - com;
 
         const btCollisionObject* hitObj = ray.m_collisionObject;
         const ObjectTag* tag = static_cast<const ObjectTag*>(hitObj->getUserPointer());
@@ -189,7 +195,7 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
         if (const ColliderRec* hc = collider(hitCollider))
             grip = std::max(0.0f, hc->desc.wheelGrip);
         if (btRigidBody* g = const_cast<btRigidBody*>(btRigidBody::upcast(hitObj))) {
-            k.groundVel = g->getVelocityInLocalPoint(k.point - g->getCenterOfMassPosition());
+            k.groundVelocity = g->getVelocityInLocalPoint(k.point - g->getCenterOfMassPosition());
             if (!g->isStaticOrKinematicObject())
                 k.ground = g;
         }
@@ -203,15 +209,15 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
         force = std::max(0.0f, force); // never pulls
         k.springImpulse = simulate ? force * dt : 0.0f;
         if (simulate)
-            impulse(up * k.springImpulse, k.rel + up * ws.forceAppPointDistance);
-        k.kF = invEffMass(k.fwd, k.rel);
-        k.kS = invEffMass(k.side, k.rel);
-        k.kN = invEffMass(k.normal, k.rel);
+            impulse(up * k.springImpulse, k.contactArm + up * ws.forceAppPointDistance);
+        k.invMassForward = invEffMass(k.forward, k.contactArm);
+        k.invMassSide = invEffMass(k.side, k.contactArm);
+        k.invMassNormal = invEffMass(k.normal, k.contactArm);
 
         WheelGroundHit& hit = st.hit;
         hit.point = fromBt(k.point);
         hit.normal = fromBt(n);
-        hit.forwardDir = fromBt(k.fwd);
+        hit.forwardDir = fromBt(k.forward);
         hit.sidewaysDir = fromBt(k.side);
         hit.collider = hitCollider;
         hit.body = tag->body;
@@ -221,36 +227,38 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
         float peakF = ws.forwardFriction.peak() * grip;
         float peakS = ws.sidewaysFriction.peak() * grip;
         vp = contactVel(k);
-        float vf = vp.dot(k.fwd), vl = vp.dot(k.side);
+        float vf = vp.dot(k.forward), vl = vp.dot(k.side);
         float denom = std::max(std::fabs(vf), 1.0f);
-        k.muC = std::max(peakF, peakS);
-        k.brakeCap = std::max(0.0f, st.brakeTorque) * dt;
+        k.gripCombined = std::max(peakF, peakS);
+        k.brakeAngularImpulse = std::max(0.0f, st.brakeTorque) * dt;
         // Motor first so the slip below sees the torque of this step.
-        st.angularVelocity += st.motorTorque * dt * k.invIw;
-        st.angularVelocity -= st.angularVelocity * std::min(1.0f, ws.wheelDampingRate * dt * k.invIw);
+        st.angularVelocity += st.motorTorque * dt * k.invWheelInertia;
+        st.angularVelocity -=
+            st.angularVelocity * std::min(1.0f, ws.wheelDampingRate * dt * k.invWheelInertia);
         // A brake that can stop the wheel within the step locks it; what it has left
         // bounds the tyre force the locked wheel can pass on.
-        if (k.brakeCap > 0.0f) {
-            float spin = std::fabs(st.angularVelocity) / k.invIw;
-            if (spin <= k.brakeCap) {
+        if (k.brakeAngularImpulse > 0.0f) {
+            float spin = std::fabs(st.angularVelocity) / k.invWheelInertia;
+            if (spin <= k.brakeAngularImpulse) {
                 k.locked = true;
-                k.lockCap = (k.brakeCap - spin) / r;
+                k.lockedTyreLimit = (k.brakeAngularImpulse - spin) / r;
                 st.angularVelocity = 0.0f;
             } else {
-                st.angularVelocity -= std::copysign(k.brakeCap * k.invIw, st.angularVelocity);
+                st.angularVelocity -=
+                    std::copysign(k.brakeAngularImpulse * k.invWheelInertia, st.angularVelocity);
             }
         }
         float forwardSlip = (st.angularVelocity * r - vf) / denom;
         float sidewaysSlip = std::atan(vl / denom);
         hit.forwardSlip = forwardSlip;
         hit.sidewaysSlip = sidewaysSlip;
-        k.muF = ws.forwardFriction.evaluate(forwardSlip) * grip;
-        k.muS = ws.sidewaysFriction.evaluate(sidewaysSlip) * grip;
+        k.gripForward = ws.forwardFriction.evaluate(forwardSlip) * grip;
+        k.gripSide = ws.sidewaysFriction.evaluate(sidewaysSlip) * grip;
         btVector3 planar = vp - n * vp.dot(n);
         k.sticky = simulate && !anyMotor && planar.length() < kStickySpeed;
         if (k.sticky) {
-            k.muF = peakF;
-            k.muS = peakS;
+            k.gripForward = peakF;
+            k.gripSide = peakS;
             btVector3 e = k.point - toBt(st.anchor);
             e -= n * e.dot(n);
             if (!st.anchored || e.length() > kAnchorSlack) {
@@ -258,8 +266,8 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
                 st.anchor = fromBt(k.point);
                 e.setZero();
             }
-            k.targetSide = -e.dot(k.side) * kAnchorBeta / dt;
-            k.targetSlip = k.locked ? e.dot(k.fwd) * kAnchorBeta / dt : 0.0f;
+            k.sideVelocityTarget = -e.dot(k.side) * kAnchorBeta / dt;
+            k.forwardSlipTarget = k.locked ? e.dot(k.forward) * kAnchorBeta / dt : 0.0f;
         } else {
             st.anchored = false;
         }
@@ -284,10 +292,15 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
             st.angularVelocity =
                 l <= cap ? 0.0f : st.angularVelocity - std::copysign(cap * invIw, st.angularVelocity);
         } else {
-            st.angularVelocity = contactVel(k).dot(k.fwd) / k.r;
+            st.angularVelocity = contactVel(k).dot(k.forward) / k.radius;
         }
     }
 
+    // Sequential impulses (projected Gauss-Seidel on velocity constraints): every
+    // pass solves each wheel's normal, forward and side rows against the current
+    // velocities and clamps the accumulated impulse, not the increment, to the
+    // friction limits, so a later pass can take back what an earlier one overshot.
+    // Position errors (hard stop, anchor) enter as a bias velocity.
     if (simulate) {
         for (int it = 0; it < kIterations; ++it) {
             for (size_t i = 0; i < count; ++i) {
@@ -295,26 +308,29 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
                 if (!k.grounded)
                     continue;
                 WheelState& st = k.rec->state;
-                if (k.hardStop && k.kN > 0.0f) {
+                if (k.hardStop && k.invMassNormal > 0.0f) {
                     // Fully compressed: the wheel acts as a rigid contact.
                     float vn = contactVel(k).dot(k.normal);
                     float bias = std::min(k.penetration * kHardStopBeta / dt, kHardStopMaxPush);
-                    float newN = std::max(0.0f, k.lamN + (bias - vn) / k.kN);
-                    float dN = newN - k.lamN;
-                    k.lamN = newN;
+                    float newN = std::max(0.0f, k.impulseNormal + (bias - vn) / k.invMassNormal);
+                    float dN = newN - k.impulseNormal;
+                    k.impulseNormal = newN;
                     if (dN != 0.0f)
-                        impulse(k.normal * dN, k.rel);
+                        impulse(k.normal * dN, k.contactArm);
                 }
-                float load = k.springImpulse + k.lamN;
+                float load = k.springImpulse + k.impulseNormal;
                 btVector3 vp = contactVel(k);
-                float u = st.angularVelocity * k.r - vp.dot(k.fwd);
+                float u = st.angularVelocity * k.radius - vp.dot(k.forward);
                 // A locked wheel does not turn: only the body answers the tyre force.
-                float mass = k.kF + (k.locked ? 0.0f : k.r * k.r * k.invIw);
-                float newF = mass > 0.0f ? k.lamF + (u - k.targetSlip) / mass : k.lamF;
-                float newS = k.kS > 0.0f ? k.lamS + (k.targetSide - vp.dot(k.side)) / k.kS : k.lamS;
-                float limF = k.muF * load, limS = k.muS * load, limC = k.muC * load;
+                float mass = k.invMassForward + (k.locked ? 0.0f : k.radius * k.radius * k.invWheelInertia);
+                float newF =
+                    mass > 0.0f ? k.impulseForward + (u - k.forwardSlipTarget) / mass : k.impulseForward;
+                float newS = k.invMassSide > 0.0f
+                                 ? k.impulseSide + (k.sideVelocityTarget - vp.dot(k.side)) / k.invMassSide
+                                 : k.impulseSide;
+                float limF = k.gripForward * load, limS = k.gripSide * load, limC = k.gripCombined * load;
                 if (k.locked)
-                    limF = std::min(limF, k.lockCap);
+                    limF = std::min(limF, k.lockedTyreLimit);
                 newF = mathf::clamp(newF, -limF, limF);
                 newS = mathf::clamp(newS, -limS, limS);
                 float len = std::sqrt(newF * newF + newS * newS);
@@ -322,13 +338,13 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
                     newF *= limC / len;
                     newS *= limC / len;
                 }
-                float dF = newF - k.lamF, dS = newS - k.lamS;
-                k.lamF = newF;
-                k.lamS = newS;
+                float dF = newF - k.impulseForward, dS = newS - k.impulseSide;
+                k.impulseForward = newF;
+                k.impulseSide = newS;
                 if (dF != 0.0f || dS != 0.0f)
-                    impulse(k.fwd * dF + k.side * dS, k.rel);
+                    impulse(k.forward * dF + k.side * dS, k.contactArm);
                 if (!k.locked)
-                    st.angularVelocity -= dF * k.r * k.invIw;
+                    st.angularVelocity -= dF * k.radius * k.invWheelInertia;
             }
         }
         rb->setLinearVelocity(rb->getLinearVelocity() + (v - v0));
@@ -344,18 +360,18 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
         if (k.grounded) {
             if (simulate) {
                 btVector3 J = up * k.springImpulse;
-                J += k.normal * k.lamN + k.fwd * k.lamF + k.side * k.lamS;
+                J += k.normal * k.impulseNormal + k.forward * k.impulseForward + k.side * k.impulseSide;
                 if (k.ground) {
                     k.ground->applyImpulse(-J, k.point - k.ground->getCenterOfMassPosition());
                     k.ground->activate();
                 }
-                st.hit.force = (k.springImpulse + k.lamN) / dt;
+                st.hit.force = (k.springImpulse + k.impulseNormal) / dt;
                 // A brake that slipped let the wheel roll: the anchor no longer holds along it.
-                if (k.sticky && k.locked && std::fabs(k.lamF) >= k.lockCap * 0.999f)
+                if (k.sticky && k.locked && std::fabs(k.impulseForward) >= k.lockedTyreLimit * 0.999f)
                     st.anchored = false;
             }
-            float rolling = contactVel(k).dot(k.fwd) / k.r;
-            float t = mathf::clamp01(std::fabs(rolling * k.r) / kSpinBlendSpeed);
+            float rolling = contactVel(k).dot(k.forward) / k.radius;
+            float t = mathf::clamp01(std::fabs(rolling * k.radius) / kSpinBlendSpeed);
             visual = rolling + (st.angularVelocity - rolling) * t;
         }
         st.spinAngle += visual * dt * mathf::Rad2Deg;
