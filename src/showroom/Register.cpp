@@ -19,7 +19,7 @@
 #include "showroom/PrimitiveBase.h"
 #include "showroom/ScreenResize.h"
 #include "showroom/SetGlobalShaderValue.h"
-#include "showroom/ShowroomCarParts.h"
+#include "showroom/ShowroomNodes.h"
 #include "showroom/SoundManager.h"
 #include "showroom/StageExtras.h"
 #include "showroom/TextureAnims.h"
@@ -39,7 +39,7 @@ void registerShowroom(eng::Registry& r) {
     ENG_REFLECT(r, CameraOrbit);
     ENG_REFLECT(r, SoundManager);
 
-    ENG_REFLECT(r, ShowroomCarParts);
+    ENG_REFLECT(r, ShowroomNodes);
     ENG_REFLECT(r, CarBodyColor);
     ENG_REFLECT(r, ColorItem);
     ENG_REFLECT(r, ColorWheel);

@@ -27,6 +27,13 @@ PAINTED = ["Exploded/" + n for n in ("Door_L", "Door_R", "Hood", "Bumper_Front",
     "BodyKit/" + n for n in ("SideSkirt_0", "Roof_0", "Spoiler_0")] + ["Accessories/Mirror_0"]
 # The model carries every wheel and rim set; the car's own wheels are the stock ones.
 DUPLICATES = ["BodyKit/WheelSet_0", "Accessories/Rims_0"]
+# No banner and no underglow in the showroom.
+UNUSED = ["WindshieldDecal", "Underglow"]
+SMALL = ["Lamp_Head_L", "Lamp_Head_R", "Lamp_Indicator_FL", "Lamp_Indicator_FR", "Lamp_Brake_L", "Lamp_Brake_R",
+         "Lamp_Reverse_L", "Lamp_Reverse_R", "Lamp_Indicator_RL", "Lamp_Indicator_RR", "Plate_Front", "Plate_Rear",
+         "PlateText_Front", "PlateText_Rear", "Exhaust", "Interior", "SteeringWheel", "Glass", "Trim",
+         "Accessories/Mirror_0", "BodyKit/Spoiler_0", "BodyKit/Roof_0"] + ["Exploded/" + n for n in (
+             "Engine", "Seat_L", "Seat_R")]
 PALETTE = [[0.86, 0.1, 0.06, 1], [1.0, 0.55, 0.05, 1], [0.95, 0.82, 0.12, 1], [0.18, 0.62, 0.25, 1],
            [0.1, 0.55, 0.85, 1], [0.12, 0.2, 0.62, 1], [0.5, 0.18, 0.68, 1], [0.92, 0.92, 0.94, 1],
            [0.35, 0.37, 0.4, 1], [0.06, 0.06, 0.07, 1]]
@@ -106,8 +113,8 @@ def car(nodes):
             comp("MeshRenderer", mesh="Cube", material={"shader": "Standard", "color": [0.08, 0.08, 0.09, 1],
                                                         "floats": {"_Glossiness": 0.2}})]))
     parts = obj("Parts", components=[comp("Explode", distance=1.2, offsetAxis=[1, 0, 1])])
-    rig = comp("ShowroomCarParts", partGroup="Showroom Car/Parts",
-               partNodes=["Exploded/" + n for n in EXPLODED], paintNodes=PAINTED, hideNodes=DUPLICATES)
+    rig = comp("ShowroomNodes", partGroup="Showroom Car/Parts",
+               partNodes=["Exploded/" + n for n in EXPLODED], paintNodes=PAINTED, hideNodes=DUPLICATES + UNUSED, noShadowNodes=SMALL)
     # Two wheels on opposite corners are enough; four labels there crowd the view.
     anchors = ["Showroom Car/Exploded/%s/Billboard_%s" % (n, n) for n in EXPLODED] + [
         "Showroom Car/%s/Billboard_%s" % (w, w) for w in ("Wheel_FL", "Wheel_RR")]
@@ -126,31 +133,25 @@ def flares(nodes):
         front = 1 if p[2] > 0 else -1
         kids.append(obj("Flare " + name[5:], position=[p[0], p[1] + CAR_Y, p[2] + 0.04 * front], components=[
             comp("LensFlare", brightness=0, color=color, size=0.16 if "Head" in name or "Brake" in name else 0.1)]))
-    return obj("Light Flares", components=[comp("LightFlare", sizeMultiply=6, children=["Light Flares/" + k["name"] for k in kids])],
+    return obj("Light Flares", components=[comp("LightFlare", sizeMultiply=9, children=["Light Flares/" + k["name"] for k in kids])],
                children=kids)
 
 
 # ---- stage ---------------------------------------------------------------------
 
 def stage():
-    arcs = [obj("Arc %d" % i, rotation=[0, i * 120, 0], components=[
+    arcs = [obj("Arc %d" % i, rotation=[0, i * 180, 0], components=[
         comp("MeshRenderer", material={"shader": "Additive", "colors": {"_TintColor": [1.0, 0.6, 0.2, 0.5]}},
              castShadows=False),
-        comp("RingMesh", segment=24, ringWidth=0.06, _ringRadius=3.35, _angleBegin=0, _angleEnd=80)])
-        for i in range(3)]
-    shafts = []
-    for i, (x, z) in enumerate([(-4.2, 4.0), (4.2, 4.0)]):
-        shafts.append(obj("Light Shaft %d" % i, position=[x, 3.2, z], rotation=[0, 0, 8 if x < 0 else -8],
-                          scale=[1.2, 6.4, 1.2], components=[
-            comp("MeshRenderer", mesh="Cylinder", castShadows=False, receiveShadows=False,
-                 material={"shader": "Additive", "colors": {"_TintColor": [0.55, 0.5, 0.42, 0.03]}}),
-            comp("ShaftVolume", multiplier=500)]))
-    return obj("Studio", children=[
+        comp("RingMesh", segment=32, ringWidth=0.05, _ringRadius=2.75, _angleBegin=0, _angleEnd=110)])
+        for i in range(2)]
+    # The floor and the turntable only take shadows.
+    return obj("Studio", components=[comp("ShowroomNodes", noShadowNodes=["Floor", "Turntable"])], children=[
         obj("Floor", model="models/props/showroom_floor.glb"),
         obj("Turntable", model="models/props/turntable.glb"),
-        obj("Stage Arcs", position=[0, 0.02, 0], components=[comp("CarContainerAnimation", RotationIntensity=0.25)],
+        obj("Stage Arcs", position=[0, CAR_Y + 0.005, 0], components=[comp("CarContainerAnimation", RotationIntensity=0.25)],
             children=arcs),
-    ] + shafts)
+    ])
 
 
 def side_panel(name, position, yaw, rows):
