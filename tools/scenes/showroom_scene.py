@@ -12,8 +12,8 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from profile_scenes import (BLUE, MUTED, ORANGE, PANEL, RED, WHITE, bind, button, icon_button, image, label,  # noqa: E402
-                            node, rect, resolve_paths, text)
+from profile_scenes import (ORANGE, PANEL, RED, WHITE, bind, icon_button, image, label, node, rect,  # noqa: E402
+                            resolve_paths, text)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "scenes", "Showroom.json")
@@ -81,6 +81,10 @@ def obj(name, position=None, rotation=None, scale=None, components=(), children=
     if not active:
         o["active"] = False
     return o
+
+
+def flat(color):
+    return {"shader": "Unlit", "color": color}
 
 
 # ---- camera -----------------------------------------------------------------
@@ -155,37 +159,39 @@ def stage():
 
 
 def side_panel(name, position, yaw, rows):
-    """A standing board of bars and gauges that draws itself when the camera reaches its side."""
-    bars, arcs, captions = [], [], []
+    """A standing board of bars and a gauge that draws itself when the camera reaches its side."""
+    bars, captions = [], []
+    # The backdrop grows with the bars, so a drawn-out board costs no draw.
+    bars.append(obj("Backdrop", position=[0.65, 0, -0.32], components=[
+        comp("MeshRenderer", material={"shader": "Sprite", "color": [0.05, 0.07, 0.11, 0.78]}, castShadows=False,
+             receiveShadows=False),
+        comp("RectMesh", m_Width=1.5, m_Length=2.8, lengthAlign=0, offset=[0, -0.02, 0])]))
     for i, (caption, value) in enumerate(rows):
         x = 0.15 + i * 0.5
         bars.append(obj("Bar %d" % i, position=[x, 0, 0], components=[
-            comp("MeshRenderer", material={"shader": "Additive", "colors": {"_TintColor": CYAN[:3] + [0.9]}},
-                 castShadows=False),
+            comp("MeshRenderer", material=flat(CYAN), castShadows=False, receiveShadows=False),
             comp("RectMesh", m_Width=0.14, m_Length=1.6 * value, lengthAlign=0)]))
-        captions.append(obj("Caption %d" % i, position=[x, -0.14, 0], scale=[0.1, 0.1, 0.1],
+        captions.append(obj("Caption %d" % i, position=[x, -0.15, 0], scale=[0.055, 0.055, 0.055],
                             components=[comp("TextMesh", text=caption, color=WHITE)]))
-    bars.append(obj("Base Line", position=[0.7, 0, 0], components=[
-        comp("MeshRenderer", material={"shader": "Additive", "colors": {"_TintColor": [1, 1, 1, 0.6]}},
-             castShadows=False),
-        comp("RectMesh", m_Width=1.6, m_Length=0.015, lengthAlign=0)]))
-    arcs.append(obj("Gauge", position=[0.65, 0, 2.05], components=[
-        comp("MeshRenderer", material={"shader": "Additive", "colors": {"_TintColor": ORANGE[:3] + [0.9]}},
-             castShadows=False),
-        comp("RingMesh", segment=32, ringWidth=0.06, _ringRadius=0.28, _angleBegin=0, _angleEnd=300)]))
+    bars.append(obj("Base Line", position=[0.65, 0, -0.02], components=[
+        comp("MeshRenderer", material=flat(WHITE), castShadows=False, receiveShadows=False),
+        comp("RectMesh", m_Width=1.3, m_Length=0.02, lengthAlign=0)]))
+    gauge = obj("Gauge", position=[0.65, 0, 2.0], components=[
+        comp("MeshRenderer", material=flat(ORANGE), castShadows=False, receiveShadows=False),
+        comp("RingMesh", segment=32, ringWidth=0.06, _ringRadius=0.26, _angleBegin=0, _angleEnd=300)])
     # The board stands upright: its meshes' length runs up and their faces look at the camera.
     return obj(name, position=position, rotation=[0, yaw, 0], children=[
         obj("Board", rotation=[-90, 0, 0], components=[
             comp("RectMeshAnim", minDuration=0.35, maxDuration=0.8, maxDelay=0.25),
         ], children=bars + [obj("Gauges", components=[comp("RingMeshAnim", minDuration=0.5, maxDuration=0.9)],
-                                children=arcs)]),
+                                children=[gauge])]),
         obj("Captions", components=[comp("TextMeshAnim", minDuration=0.3, maxDuration=0.5, maxDelay=0.3)],
             children=captions)])
 
 
 def panels():
-    left = side_panel("Left Panel", [0.9, 0.15, -2.9], 90, [("POWER", 0.95), ("TORQUE", 0.75), ("GRIP", 0.85)])
-    right = side_panel("Right Panel", [-0.9, 0.15, 2.9], -90, [("SPEED", 1.0), ("BRAKES", 0.8), ("WEIGHT", 0.55)])
+    left = side_panel("Left Panel", [0.9, 0.4, -2.9], 90, [("POWER", 0.95), ("TORQUE", 0.75), ("GRIP", 0.85)])
+    right = side_panel("Right Panel", [-0.9, 0.4, 2.9], -90, [("SPEED", 1.0), ("BRAKES", 0.8), ("WEIGHT", 0.55)])
     return obj("Panels", components=[comp("MeshAnimManager", leftRoot="Panels/Left Panel",
                                           rightRoot="Panels/Right Panel")], children=[left, right])
 
