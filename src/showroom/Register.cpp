@@ -8,6 +8,7 @@
 #include "showroom/ColorItem.h"
 #include "showroom/ColorWheel.h"
 #include "showroom/ColorWheelAnim.h"
+#include "showroom/CursorScript.h"
 #include "showroom/EventTriggerListener.h"
 #include "showroom/Explode.h"
 #include "showroom/ExplodePart.h"
@@ -76,6 +77,7 @@ void registerShowroom(eng::Registry& r) {
     ENG_REFLECT(r, ExplodePartManager);
     ENG_REFLECT(r, CarContainerAnimation);
     ENG_REFLECT(r, BilboardRender);
+    ENG_REFLECT(r, CursorScript);
 }
 
 } // namespace showroom

@@ -2,11 +2,15 @@
 #include <vector>
 
 #include "ShowroomFixture.h"
+#include "platform/core/Cursor.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/ui/UiTypes.h"
+#include "showroom/CursorScript.h"
 #include "showroom/ExplodePart.h"
 #include "showroom/Flares.h"
 #include "showroom/StageExtras.h"
@@ -110,6 +114,32 @@ TEST(CarContainerAnimation, TurnsByAFixedAnglePerFrame) {
     w.tw.dt = 0.001f;
     w.frames(10);
     EXPECT_NEAR(go->transform()->localEulerAngles().y, 40.0f, 1e-3f);
+}
+
+TEST(CursorScript, ShowsEachPictureForItsPlaceAndTheArrowWithoutOne) {
+    ShowroomWorld w;
+    std::vector<eng::CursorImage> shown;
+    eng::Cursor::setHandler([&](const eng::CursorImage& c) { shown.push_back(c); });
+    auto* cs = w.make("Pointer")->addComponent<CursorScript>();
+    cs->Default = eng::RenderAssets::texture("textures/sprites/cursor_brush.png");
+    cs->OverUI = eng::RenderAssets::texture("textures/sprites/cursor_decal.png");
+    ASSERT_TRUE(cs->Default && cs->OverUI);
+    w.frames(1);
+    EXPECT_EQ(eng::Cursor::current(), "textures/sprites/cursor_brush.png");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].width * shown[0].height * 4, int(shown[0].rgba.size()));
+    EXPECT_EQ(shown[0].hotSpot, (eng::Vec2{0, 0}));
+    cs->OnUIEnter();
+    EXPECT_EQ(eng::Cursor::current(), "textures/sprites/cursor_decal.png");
+    cs->OnUIExit();
+    EXPECT_EQ(eng::Cursor::current(), "textures/sprites/cursor_brush.png");
+    eng::PointerEventData e;
+    cs->onPointerEnter(e); // no Over picture: the system arrow
+    EXPECT_EQ(eng::Cursor::current(), "");
+    EXPECT_TRUE(shown.back().rgba.empty());
+    cs->onPointerExit(e);
+    EXPECT_EQ(eng::Cursor::current(), "textures/sprites/cursor_brush.png");
+    eng::Cursor::setHandler(nullptr);
 }
 
 } // namespace
