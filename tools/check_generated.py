@@ -20,6 +20,7 @@ GENERATORS = [
     'scenes/showroom_scene.py',
     'vehicles/gen.py',
     'vehicles/sandbox.py',
+    'scenes/levels.py',
 ]
 
 
