@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the menu-side scenes (Menu, Registration) and the placeholder
-scenes of the garage, shop and showroom into assets/scenes (the levels come
-from levels.py).
+scenes of the garage and shop into assets/scenes (the levels come from
+levels.py, the showroom from showroom_scene.py).
 
 Run from anywhere: python3 tools/scenes/profile_scenes.py
 """
@@ -621,8 +621,7 @@ if __name__ == "__main__":
     write("Registration", registration_scene())
     for scene, title, car in [("Garage", "Garage", "models/cars/saloon.glb"),
                               ("VehicleGarage", "Classic Garage", "models/cars/hatchback.glb"),
-                              ("Shop", "Accessory Shop", "models/cars/pickup.glb"),
-                              ("Showroom", "Showroom", "models/showroom_car.glb")]:
+                              ("Shop", "Accessory Shop", "models/cars/pickup.glb")]:
         write(scene, placeholder_scene(title, car))
     # Small scenes for the automation scripts.
     write("MyGarage2", name_test_scene())

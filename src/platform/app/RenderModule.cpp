@@ -4,6 +4,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/StartupTimes.h"
+#include "platform/core/Cursor.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderSystem.h"
 
@@ -63,6 +64,8 @@ bool RenderModule::start(Engine& engine, std::string& error) {
         Screen::reportSize(window_.width(), window_.height());
     });
     QualitySettings::setChangeHandler([this](int level) { renderer_->setQuality(level); });
+    if (window_.isOpen())
+        Cursor::setHandler([this](const CursorImage& c) { window_.setCursor(c); });
     if (window_.hasGl()) {
         engine.screenshot = [this](const std::string& path, std::string& err) {
             return saveScreenshot(*renderer_, path, err);
@@ -93,6 +96,7 @@ void RenderModule::shutdown(Engine& engine) {
     engine.screenshot = nullptr;
     Screen::setRequestHandler(nullptr);
     QualitySettings::setChangeHandler(nullptr);
+    Cursor::setHandler(nullptr);
     window_.close();
 }
 
