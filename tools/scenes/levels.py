@@ -397,7 +397,7 @@ def world(levels, ground="textures/ground/ground_asphalt.png"):
     objs = [{"name": "Levels", "components": [comp("LevelLoader", Levels=[l["name"] for l in levels])]}]
     objs.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -42], "rotation": [15, 0, 0],
                  "components": [comp("Camera", fieldOfView=50, farClipPlane=500), comp("AudioListener"),
-                                comp("SmoothFollow2", distance=8, height=3.6, damping=4, rotationDamping=5),
+                                comp("SmoothFollow2", distance=7, height=2.6, damping=4, rotationDamping=5),
                                 comp("CameraZoom")]})
     objs.append({"name": "Camera-Orbit", "position": [6, 4, -36], "rotation": [25, -45, 0],
                  "components": [comp("Camera", fieldOfView=50, farClipPlane=500),
