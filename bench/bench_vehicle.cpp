@@ -18,6 +18,7 @@
 namespace {
 
 using namespace eng;
+using namespace vehicle;
 
 void setUp() {
     static bool done = false;

@@ -86,12 +86,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 void registerAll() {
     eng::Registry& r = eng::Registry::instance();
     eng::registerPlatform(r);
-    registerProfile(r);
-    registerVehicle(r);
-    registerParking(r);
-    registerGarage(r);
-    registerPaint(r);
-    registerShowroom(r);
+    profile::registerProfile(r);
+    vehicle::registerVehicle(r);
+    parking::registerParking(r);
+    garage::registerGarage(r);
+    paint::registerPaint(r);
+    showroom::registerShowroom(r);
     registerSandbox(r);
 }
 
@@ -125,7 +125,7 @@ int run(int argc, char** argv) {
     registerAll();
     eng::Engine engine(p.engine);
     addModules(engine);
-    installVehicleCommands(engine);
+    vehicle::installVehicleCommands(engine);
     parking::installParkingCommands(engine);
     if (int code = engine.init(); code != 0)
         return code;

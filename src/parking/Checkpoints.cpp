@@ -35,7 +35,7 @@ Sequence CheckpointManager::routeStart() {
         checkpoints[0]->setActive(true);
     co_await EndOfFrame();
     GameObject* player = world().findWithTag("Player");
-    fLight = player ? player->getComponent<FlashLight>() : nullptr;
+    fLight = player ? player->getComponent<vehicle::FlashLight>() : nullptr;
     if (!fLight || checkpoints.empty())
         co_return;
     size_t i = size_t(std::max(currentCheckpoint, 0));

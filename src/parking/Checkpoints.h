@@ -6,7 +6,9 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Sequence.h"
 
+namespace vehicle {
 class FlashLight;
+}
 
 namespace parking {
 
@@ -16,7 +18,7 @@ class CheckpointManager : public eng::Component {
   public:
     int currentCheckpoint = 0;
     std::vector<eng::Ref<eng::GameObject>> checkpoints;
-    eng::Ref<FlashLight> fLight;
+    eng::Ref<vehicle::FlashLight> fLight;
 
     void NextCheckpoint();
     void start() override;

@@ -57,7 +57,7 @@ bool ParkingAutopilot::findCar() {
     GameObject* car = world().findWithTag("Player");
     if (!car)
         return false;
-    input_ = car->getComponent<PlayerCarInput>();
+    input_ = car->getComponent<vehicle::PlayerCarInput>();
     body_ = car->getComponent<Rigidbody>();
     return input_ && body_;
 }
@@ -130,7 +130,7 @@ void ParkingAutopilot::update() {
     Vec3 closest = flat(legStart_) + dir * std::clamp(done, 0.0f, legLength);
     Vec3 aim = closest + dir * lookAhead - pos;
     float maxSteer = 40.0f;
-    if (auto* ctrl = car->gameObject()->getComponent<VehicleController2017>())
+    if (auto* ctrl = car->gameObject()->getComponent<vehicle::VehicleController2017>())
         maxSteer = std::max(ctrl->maxSteer, 1.0f);
     float steer = std::clamp(signedAngle(travel, aim) / maxSteer, -1.0f, 1.0f) * sign;
 

@@ -6,7 +6,9 @@
 #include "platform/core/Registry.h"
 #include "platform/math/Math.h"
 
+namespace vehicle {
 class PlayerCarInput;
+}
 
 namespace eng {
 class Rigidbody;
@@ -44,7 +46,7 @@ class ParkingAutopilot : public eng::Component {
   private:
     bool findCar();
     void hold(float throttle, float steer, bool hand);
-    eng::Ref<PlayerCarInput> input_;
+    eng::Ref<vehicle::PlayerCarInput> input_;
     eng::Ref<eng::Rigidbody> body_;
     eng::Vec3 legStart_;
     float settle_ = 0;

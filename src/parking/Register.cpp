@@ -12,7 +12,7 @@
 #include "parking/Trailer.h"
 #include "platform/core/Registry.h"
 
-using namespace parking;
+namespace parking {
 
 void registerParking(eng::Registry& r) {
     if (!r.once("parking"))
@@ -39,3 +39,5 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, SpawnRecovery);
     ENG_REFLECT(r, LevelPause);
 }
+
+} // namespace parking

@@ -54,7 +54,7 @@ void Trailer::update() {
 
 void Trailer::SetActive(bool state) {
     isActive = state;
-    if (auto* f = getComponent<FlashLight>())
+    if (auto* f = getComponent<vehicle::FlashLight>())
         f->isActive = state;
     if (auto* joint = getComponent<ConfigurableJoint>())
         joint->setEnableCollision(state);

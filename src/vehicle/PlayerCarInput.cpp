@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -13,9 +14,24 @@
 
 using namespace eng;
 
+namespace vehicle {
+
+void PlayerCarInput::reflect(TypeBuilder<PlayerCarInput>& b) {
+    ENG_FIELD(b, controller);
+    ENG_FIELD(b, steeringWheel);
+    ENG_FIELD(b, horn);
+    ENG_FIELD(b, keySteerRate);
+    ENG_FIELD(b, keyReturnRate);
+    ENG_FIELD(b, scripted);
+    ENG_FIELD(b, scriptThrottle);
+    ENG_FIELD(b, scriptSteer);
+    ENG_FIELD(b, scriptHandBrake);
+}
+
 namespace {
-// H on the keyboard; the on-screen horn button holds G.
-constexpr int kHornKey = KeyCode::H, kHornButtonKey = 103;
+// G on the keyboard, and the on-screen horn button holds G too. Not H: that is
+// the developer clear-all key, and a honk must never wipe the profile.
+constexpr int kHornKey = KeyCode::G;
 constexpr int kCameraKey = 99; // 'c'
 
 float strongest(float a, float b) {
@@ -69,7 +85,7 @@ void PlayerCarInput::update() {
         controller->Move(throttle_, steer_, hand_);
 
     if (horn) {
-        bool h = in.getKey(kHornKey) || in.getKey(kHornButtonKey);
+        bool h = in.getKey(kHornKey);
         if (h && !hornHeld_)
             horn->HornOn();
         if (!h && hornHeld_)
@@ -80,3 +96,5 @@ void PlayerCarInput::update() {
         if (CameraManager* cm = world().findObjectOfType<CameraManager>())
             cm->NextCam();
 }
+
+} // namespace vehicle

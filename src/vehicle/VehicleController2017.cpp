@@ -1,19 +1,55 @@
 #include "vehicle/VehicleController2017.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Light.h"
+#include "platform/render/RenderFields.h"
 #include "vehicle/VehicleAudio2017.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void VehicleController2017::reflect(TypeBuilder<VehicleController2017>& b) {
+    ENG_FIELD(b, canControll);
+    ENG_FIELD(b, Wheel_Colliders);
+    ENG_FIELD(b, Wheel_Transforms);
+    ENG_FIELD(b, steeringWheel);
+    ENG_FIELD(b, currentSpeed);
+    ENG_FIELD(b, enginePower);
+    ENG_FIELD(b, brakePower);
+    ENG_FIELD(b, gearsPower);
+    ENG_FIELD(b, COM);
+    ENG_FIELD(b, maxSteer);
+    ENG_FIELD(b, maxSpeed);
+    ENG_FIELD(b, throttleInput);
+    ENG_FIELD(b, steerInput);
+    ENG_FIELD(b, handBrake);
+    ENG_FIELD(b, velocity);
+    ENG_FIELD(b, localVel);
+    ENG_FIELD(b, reversing);
+    ENG_FIELD(b, rigid);
+    ENG_FIELD(b, numberOfGears);
+    ENG_FIELD(b, currentGear);
+    ENG_FIELD(b, GearFactor);
+    ENG_FIELD(b, Revs);
+    ENG_FIELD(b, GearShiftDelay);
+    ENG_FIELD(b, audioCar);
+    ENG_FIELD(b, brakeLights);
+    ENG_FIELD(b, reverseLights);
+    ENG_FIELD(b, lightMaterial);
+    ENG_FIELD(b, isMobile);
+    ENG_FIELD(b, nextGearSpeed);
+    ENG_OP(b, VehicleEngine);
+}
 
 void VehicleController2017::Move(float motor, float steer, bool hand) {
     throttleInput = motor;
@@ -83,19 +119,6 @@ void VehicleController2017::start() {
         rigid->setCenterOfMass(COM);
     }
     audioCar = getComponent<VehicleAudio2017>();
-    measureWheels();
-}
-
-void VehicleController2017::measureWheels() {
-    Transform* self = transform();
-    Vec3 p[4];
-    for (int i = 0; i < 4; ++i) {
-        WheelCollider* w = Wheel_Colliders[size_t(i)];
-        p[i] = self->inverseTransformPoint(w->transform()->transformPoint(w->center));
-    }
-    wheelbase_ = (p[0].z + p[1].z) * 0.5f - (p[2].z + p[3].z) * 0.5f;
-    wheelX_[0] = p[0].x;
-    wheelX_[1] = p[1].x;
 }
 
 void VehicleController2017::update() {
@@ -147,9 +170,9 @@ void VehicleController2017::VehicleEngine() {
         w[i]->motorTorque = mathf::clamp(w[i]->motorTorque, -0.5f * enginePower, enginePower);
     }
 
-    float steer = steerInput * maxSteer;
+    // Both front wheels take the same angle (no Ackermann split), then the speed limit.
     for (int i = 0; i < 2; ++i) {
-        w[i]->steerAngle = ackermann(steer, i);
+        w[i]->steerAngle = steerInput * maxSteer;
         // Standing still the limit is unbounded; it only bites above 10 mph.
         if (currentSpeed > 0.0f) {
             float limit = maxSteer / (currentSpeed / 10.0f);
@@ -194,16 +217,6 @@ void VehicleController2017::VehicleEngine() {
             lightMaterial->setFloat("_Intensity", 0.0f);
         LightIntensity(1, 1.0f);
     }
-}
-
-float VehicleController2017::ackermann(float steer, int wheel) const {
-    if (std::fabs(steer) < 0.01f || wheelbase_ <= 0.0f)
-        return steer;
-    // The inner wheel takes the full angle; the outer one points at the same
-    // turning centre on the rear axle's line, so neither tyre scrubs.
-    float inner = steer > 0.0f ? std::max(wheelX_[0], wheelX_[1]) : std::min(wheelX_[0], wheelX_[1]);
-    float centre = inner + wheelbase_ / std::tan(steer * mathf::Deg2Rad);
-    return std::atan(wheelbase_ / (centre - wheelX_[wheel])) * mathf::Rad2Deg;
 }
 
 void VehicleController2017::LightIntensity(int type, float value) {
@@ -260,3 +273,5 @@ Sequence VehicleController2017::GearChanging() {
         }
     }
 }
+
+} // namespace vehicle

@@ -15,6 +15,8 @@ class Transform;
 class WheelCollider;
 } // namespace eng
 
+namespace vehicle {
+
 class VehicleAudio2017;
 
 // Where the player's driving input comes from; the controller does not read it.
@@ -79,14 +81,13 @@ class VehicleController2017 : public eng::Component {
     void start() override;
     void update() override;
 
+    static void reflect(eng::TypeBuilder<VehicleController2017>& b);
+
   private:
     void refuse(const std::string& why);
-    void measureWheels();
-    // Front wheel angle for a steer angle of the car's centre line.
-    float ackermann(float steer, int wheel) const;
-    float wheelbase_ = 0;
-    float wheelX_[2] = {0, 0};
     float setEngineVolume(float v);
     bool refused_ = false;
     bool checked_ = false;
 };
+
+} // namespace vehicle

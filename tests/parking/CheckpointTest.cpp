@@ -9,6 +9,7 @@
 using parking::Checkpoint;
 using parking::CheckpointManager;
 using parking_test::LevelTest;
+using vehicle::FlashLight;
 
 namespace {
 const char* kRoute = R"({"objects": [
