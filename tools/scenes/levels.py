@@ -341,7 +341,7 @@ def driving_canvas():
         f = c["components"][0]["fields"]
         if f["anchorMin"] == [1, 1]:
             f["pivot"] = [1, 1]
-    hold = node("Hold", rect((0.5, 0.5), (0, 120), (420, 260)), image("textures/ui/button.png", [0.1, 0.45, 0.2, 0.85]),
+    hold = node("Hold", rect((0.5, 0.5), (0, 290), (420, 260)), image("textures/ui/button.png", [0.1, 0.45, 0.2, 0.85]),
                 active=False, children=[
                     label("Caption", "HOLD STILL", (0.5, 1), (0, -45), (400, 50), 34, WHITE),
                     node("Count", rect((0.5, 0.5), (0, -25), (300, 160)), text("3", 130, WHITE))])
