@@ -61,6 +61,7 @@ struct SaveStore::Shared {
     bool flushRequested = false;
     bool stop = false;
     bool exited = false;
+    std::function<void()> commitHold;
 
     std::atomic<Health> health{Health::Ok};
     std::atomic<int64_t> commitDelayUs{0};
@@ -132,6 +133,7 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
         const uint64_t gen = s->flushGen;
         s->flushRequested = false;
         dirtySeen = false;
+        const std::function<void()> hold = s->commitHold;
         lock.unlock();
 
         inflight.absorb(std::move(fresh));
@@ -155,6 +157,8 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
         const bool hadWork = !inflight.empty();
         const uint64_t seq = inflight.seq;
         if (ok && hadWork) {
+            if (hold)
+                hold();
             ok = db.commit(inflight, s->commitDelayUs.load(), error) == SQLITE_OK;
             // A backup from before a clear-all must never bring old data back;
             // the next clean open takes a new one.
@@ -461,6 +465,13 @@ void SaveStore::setCurrent(SaveStore* store) {
 void SaveStore::setCommitDelayForTesting(double seconds) {
     if (shared_)
         shared_->commitDelayUs.store(int64_t(seconds * 1e6));
+}
+
+void SaveStore::setCommitHoldForTesting(std::function<void()> hold) {
+    if (!shared_)
+        return;
+    std::lock_guard lock(shared_->mutex);
+    shared_->commitHold = std::move(hold);
 }
 
 } // namespace eng
