@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 
 namespace {

@@ -12,6 +12,8 @@ class RendererComponent;
 class Transform;
 } // namespace eng
 
+namespace vehicle {
+
 // Fits a car model to its rig: the model's wheel and steering-wheel nodes
 // move under the objects the drive model turns, body-kit variants other than
 // the stock parts are hidden, and the lamp meshes glow with their lights.
@@ -33,6 +35,8 @@ class CarBodyRig : public eng::Component {
     void start() override;
     void lateUpdate() override;
 
+    static void reflect(eng::TypeBuilder<CarBodyRig>& b);
+
   private:
     struct Lamp {
         eng::MaterialPtr material;
@@ -44,3 +48,5 @@ class CarBodyRig : public eng::Component {
     eng::Transform* findNode(const std::string& name) const;
     std::vector<Lamp> lamps_;
 };
+
+} // namespace vehicle

@@ -10,8 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/Log.h"
-
 #ifdef __ANDROID__
 #include <SDL.h>
 #include <SDL_system.h>
@@ -19,6 +17,8 @@
 #include <android/asset_manager_jni.h>
 #include <jni.h>
 #endif
+
+#include "platform/log/Log.h"
 
 namespace eng {
 namespace {
