@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the game and its tests for 64-bit Arm Linux into build-arm64/
 # and runs them under qemu-user. Tests labelled "gl" stay native-only (the
-# software rasteriser's generated code crashes under the emulator).
+# software rasteriser's generated code crashes under the emulator), and the
+# house checks, which read the source tree, run in the native suite only.
 # BUILD_DIR overrides the folder; extra arguments go to ctest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -54,6 +55,6 @@ echo "test-arm64: build took $((built - start)) s"
 
 cd "$build"
 status=0
-ctest --output-on-failure -j "$jobs" -LE gl "$@" || status=$?
+ctest --output-on-failure -j "$jobs" -LE gl -E '^house\.' "$@" || status=$?
 echo "test-arm64: tests took $(($(date +%s) - built)) s"
 exit $status

@@ -88,11 +88,17 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
     // The first attempt connects and takes the backup of the profile as it was
     // opened; it runs even when the store is closed at once.
     bool attempted = false;
+    // Changes made before close get one attempt after it, even when close
+    // stopped waiting before this thread picked them up.
+    bool attemptedAfterStop = false;
 
     std::unique_lock lock(s->mutex);
     for (;;) {
-        if (s->stop && (attempted || !s->canPersist))
-            break;
+        if (s->stop && (attempted || !s->canPersist)) {
+            const bool work = !s->pending.empty() || !inflight.empty();
+            if (!work || !s->canPersist || attemptedAfterStop)
+                break;
+        }
         if (!s->canPersist) {
             // Nowhere to write: memory holds everything, answer requests at once.
             s->pending = {};
@@ -117,7 +123,7 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
             dirtySince = now;
         }
         Clock::time_point due;
-        if (s->flushRequested || !attempted)
+        if (s->flushRequested || !attempted || s->stop)
             due = now;
         else if (failing || (needConnect && !dirty && inflight.empty()))
             due = nextAttempt;
@@ -133,6 +139,7 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
         const uint64_t gen = s->flushGen;
         s->flushRequested = false;
         dirtySeen = false;
+        attemptedAfterStop = s->stop;
         const std::function<void()> hold = s->commitHold;
         lock.unlock();
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -350,3 +351,41 @@ TEST(SaveStoreDisk, CloseKeepsToItsTimeLimitOnAStalledDisk) {
 }
 
 } // namespace
+
+// Close can stop waiting before the writer has taken the last changes (here
+// it is held in an earlier commit; on a busy phone it may simply not have
+// run yet): those changes still get a commit of their own after close.
+TEST(SaveStoreDisk, ChangesMadeBeforeCloseAreCommittedAfterIt) {
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool inside = false, released = false;
+    };
+    auto gate = std::make_shared<Gate>(); // outlives the test if the writer does
+    TempDir dir;
+    const std::string path = dir.file("p.db");
+    auto store = std::make_unique<SaveStore>();
+    ASSERT_TRUE(store->open(path));
+    ASSERT_TRUE(store->commitNow(5.0));
+    store->setCommitHoldForTesting([gate] {
+        std::unique_lock lock(gate->m);
+        gate->inside = true;
+        gate->cv.notify_all();
+        gate->cv.wait(lock, [&] { return gate->released; });
+    });
+    store->setInt("Coins", 1);
+    store->requestCommit();
+    {
+        std::unique_lock lock(gate->m);
+        ASSERT_TRUE(gate->cv.wait_for(lock, std::chrono::seconds(10), [&] { return gate->inside; }));
+    }
+    store->setInt("Coins", 2);
+    store->close(0.1);
+    store.reset();
+    {
+        std::lock_guard lock(gate->m);
+        gate->released = true;
+    }
+    gate->cv.notify_all();
+    EXPECT_TRUE(waitForFile(path, {{"Coins", 2}}, 10.0)) << "the change made before close was dropped";
+}
