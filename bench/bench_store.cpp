@@ -1,5 +1,6 @@
-// Profile store costs: a write and a read on the frame thread, and one
-// commit of 1,000 changed keys on the writer side.
+// Profile store costs: a write and a read on the frame thread, a frame's
+// store work while the disk stalls, and one commit of 1,000 changed keys on
+// the writer side.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -91,5 +92,30 @@ void BM_Commit1000(benchmark::State& state) {
     store.close(10.0);
 }
 BENCHMARK(BM_Commit1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One frame's store work (a write, a read, now and then a commit request)
+// while each commit stalls 200 ms on a slow disk: the frame thread's cost
+// must not grow with the writer's.
+void BM_FrameWhileDiskStalls(benchmark::State& state) {
+    eng::Log::setQuiet(true);
+    BenchDir dir;
+    eng::SaveStore store;
+    store.open(dir.path + "/p.db");
+    store.commitNow(10.0);
+    store.setCommitDelayForTesting(0.2);
+    int frame = 0;
+    for (auto _ : state) {
+        store.setInt("frame", frame);
+        benchmark::DoNotOptimize(store.getInt("frame"));
+        if (frame % 300 == 0) {
+            store.requestCommit();
+            store.setString("scene", "Level" + std::to_string(frame));
+        }
+        ++frame;
+    }
+    store.setCommitDelayForTesting(0);
+    store.close(10.0);
+}
+BENCHMARK(BM_FrameWhileDiskStalls);
 
 } // namespace

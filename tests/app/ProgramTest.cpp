@@ -1,11 +1,15 @@
 // The program's options and the runner's exit codes, through the real binary.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -155,4 +159,59 @@ TEST(Program, NoDisplayNamesTheModes) {
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << out;
     EXPECT_NE(out.find("--offscreen"), std::string::npos) << out;
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}
+
+struct StoppedRun {
+    int status; // as waitpid gives it
+    std::string output;
+};
+
+// Starts a long script, stops the program with SIGTERM once it runs.
+static StoppedRun stopMidScript(const std::string& mode) {
+    std::string script =
+        scriptFile("long.txt", "load RunnerTest\nframes 100000000\nexpect field Score Counter count == 0\n");
+    auto dir = std::filesystem::temp_directory_path() / "parking_program_test" / ("signal" + mode);
+    std::filesystem::remove_all(dir);
+    int out[2];
+    if (::pipe(out) != 0)
+        return {-1, "no pipe"};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
+        ::close(out[0]);
+        std::string cmd = "exec " + std::string(PARKING_EXE) + " " + mode + " --data-dir " + dir.string() +
+                          " --script " + script;
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    // The profile appears once the engine is up; the script runs right after.
+    for (int i = 0; i < 600 && !std::filesystem::exists(dir / "profile.db"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ::kill(pid, SIGTERM);
+    std::string output;
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(out[0], buf, sizeof buf)) > 0)
+        output.append(buf, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {status, output};
+}
+
+// A run stopped from outside in the middle of its script is never a pass: it
+// dies of the signal, in every mode.
+TEST(Program, HeadlessScriptStoppedBySignalDoesNotPass) {
+    StoppedRun r = stopMidScript("--headless");
+    EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGTERM) << r.output;
+    EXPECT_EQ(r.output.find("all expectations held"), std::string::npos) << r.output;
+}
+
+TEST(Program, OffscreenScriptStoppedBySignalDoesNotPass) {
+    StoppedRun r = stopMidScript("--offscreen");
+    EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGTERM) << r.output;
+    EXPECT_EQ(r.output.find("all expectations held"), std::string::npos) << r.output;
 }

@@ -1,4 +1,5 @@
 // Engine pitch, silence in the garage, the crash sound and the horn.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -187,17 +188,26 @@ TEST(EngineSoundOutput, WaveFileCarriesTheRevsPitch) {
     ASSERT_TRUE(file);
     auto left = audiotest::channel(*file, 0);
     int rate = file->sampleRate();
-    // The last 1.2 s hold the two phases; read the middle of each.
+    // The sound ends with the two phases, each at least 0.6 s long (longer
+    // when frames run slower than real time, as under an emulator): the last
+    // 0.3 s are the second phase; stepping back finds where the first ends.
     size_t end = left.size();
     while (end > 0 && std::fabs(left[end - 1]) < 0.02f)
         --end;
     ASSERT_GT(end, size_t(rate * 1.2));
-    auto slice = [&](double from, double to) {
-        return std::vector<float>(left.begin() + long(end - size_t(from * rate)),
-                                  left.begin() + long(end - size_t(to * rate)));
+    auto slice = [&](size_t back, double seconds) {
+        const size_t to = end - back;
+        const size_t from = to - std::min(to, size_t(seconds * rate));
+        return std::vector<float>(left.begin() + long(from), left.begin() + long(to));
     };
-    double f0 = audiotest::toneFrequency(slice(1.0, 0.7), rate);
-    double f1 = audiotest::toneFrequency(slice(0.4, 0.1), rate);
+    const size_t step = size_t(0.05 * rate);
+    double f1 = audiotest::toneFrequency(slice(0, 0.3), rate);
+    size_t back = 0;
+    while (back + 2 * step < end &&
+           std::fabs(audiotest::toneFrequency(slice(back, 0.1), rate) - f1) < 0.1 * f1)
+        back += step;
+    ASSERT_LT(back + 2 * step, end) << "only one tone in the file";
+    double f0 = audiotest::toneFrequency(slice(back + 2 * step, 0.3), rate);
     std::printf("engine tone: %.1f Hz at pitch %.3f, %.1f Hz at pitch %.3f\n", f0, pitches[0], f1,
                 pitches[1]);
     EXPECT_NEAR(f0, 300 * pitches[0], 300 * pitches[0] * 0.02);

@@ -1,5 +1,10 @@
 #include "platform/app/Engine.h"
 
+#include <SDL_hints.h>
+#ifdef __ANDROID__
+#include <SDL_system.h>
+#endif
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -15,11 +20,30 @@ namespace eng {
 
 namespace {
 std::string defaultDataDir() {
+#ifdef __ANDROID__
+    // The app's private files folder.
+    if (const char* internal = SDL_AndroidGetInternalStoragePath())
+        return internal;
+#endif
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return Files::join(xdg, "parking");
     if (const char* home = std::getenv("HOME"); home && *home)
         return Files::join(home, ".local/share/parking");
     return "parking-data";
+}
+
+// The device's shared storage on a phone; a folder in the data folder elsewhere.
+std::string defaultStorageDir(const std::string& data) {
+#ifdef __ANDROID__
+    // SDL names the app's folder on shared storage (ROOT/Android/data/PACKAGE/files).
+    if (const char* external = SDL_AndroidGetExternalStoragePath()) {
+        std::string path = external;
+        size_t at = path.find("/Android/data/");
+        if (at != std::string::npos && at > 0)
+            return path.substr(0, at);
+    }
+#endif
+    return Files::join(data, "storage");
 }
 
 std::vector<std::string> defaultAssetRoots() {
@@ -54,6 +78,10 @@ int Engine::init() {
     if (!options_.logFile.empty())
         Log::setFile(options_.logFile);
     Application::setHeadless(options_.headless);
+    // A scripted run stopped by a signal ends the way a headless one does
+    // (killed by it), not as a quit that the script might count as passed.
+    if (!options_.script.empty())
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     world_.deterministicLoads = options_.headless;
     Screen::setWindowedOnly(options_.windowed || options_.offscreen);
     if (options_.hasSeed)
@@ -67,7 +95,7 @@ int Engine::init() {
         return 2;
     }
     Files::setDataDir(data);
-    std::string storage = options_.storageDir.empty() ? Files::join(data, "storage") : options_.storageDir;
+    std::string storage = options_.storageDir.empty() ? defaultStorageDir(data) : options_.storageDir;
     Files::makeDirs(storage);
     Files::setStorageDir(storage);
 

@@ -211,6 +211,18 @@ int ScriptRunner::runText(const std::string& text, const std::string& label) {
             return 2;
         }
         if (Application::quitRequested()) {
+            // Whatever is left never ran, so the run cannot count as passed.
+            int left = 0;
+            while (std::getline(in, line)) {
+                std::string ignored;
+                if (!tokenize(line, ignored).empty())
+                    ++left;
+            }
+            if (left > 0) {
+                std::fprintf(stderr, "%s:%d: the game quit with %d command(s) of the script not run\n",
+                             label_.c_str(), lineNo, left);
+                return 1;
+            }
             std::printf("%s:%d: the game quit\n", label_.c_str(), lineNo);
             break;
         }

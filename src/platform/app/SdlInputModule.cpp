@@ -10,6 +10,10 @@ namespace eng {
 bool SdlInputModule::start(Engine& engine, std::string&) {
     if (engine.options().headless)
         return true;
+#ifdef __ANDROID__
+    // The back button reaches the game (as Escape), which decides whether it leaves.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+#endif
     // Without gamepad support the keyboard, mouse and touches still work.
     if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         LOG_WARN("input: gamepads unavailable: %s", SDL_GetError());

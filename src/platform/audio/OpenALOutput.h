@@ -4,10 +4,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/audio/AudioOutput.h"
+#include <AL/alc.h>
 
-struct ALCdevice_struct;
-struct ALCcontext_struct;
+#include "platform/audio/AudioOutput.h"
 
 namespace eng {
 
@@ -44,13 +43,13 @@ class OpenALOutput final : public AudioOutput {
         unsigned id = 0;
     };
 
-    OpenALOutput(ALCdevice_struct* device, ALCcontext_struct* context);
+    OpenALOutput(ALCdevice* device, ALCcontext* context);
     static std::unique_ptr<OpenALOutput> open(const char* purpose);
     unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
     void detach(unsigned source);
 
-    ALCdevice_struct* device_ = nullptr;
-    ALCcontext_struct* context_ = nullptr;
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
     std::string deviceName_;
     std::string moveOutputTo_;
     std::vector<unsigned> freeSources_;

@@ -14,6 +14,10 @@
 
 #ifdef __ANDROID__
 #include <SDL.h>
+#include <SDL_system.h>
+#include <android/asset_manager.h>
+#include <android/asset_manager_jni.h>
+#include <jni.h>
 #endif
 
 #include "platform/log/Log.h"
@@ -48,6 +52,58 @@ bool safeRelative(std::string_view rel) {
     }
     return true;
 }
+
+bool hasSuffix(const std::string& n, std::string_view suffix) {
+    return n.size() >= suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void addOnce(std::vector<std::string>& out, std::string n) {
+    for (auto& o : out)
+        if (o == n)
+            return;
+    out.push_back(std::move(n));
+}
+
+#ifdef __ANDROID__
+// The package's assets are no folder that opendir could read: the asset
+// manager of SDL's activity lists them.
+AAssetManager* packageAssets() {
+    static AAssetManager* manager = []() -> AAssetManager* {
+        auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
+        auto activity = static_cast<jobject>(SDL_AndroidGetActivity());
+        if (!env || !activity)
+            return nullptr;
+        jclass cls = env->GetObjectClass(activity);
+        jmethodID getAssets = env->GetMethodID(cls, "getAssets", "()Landroid/content/res/AssetManager;");
+        jobject assets = getAssets ? env->CallObjectMethod(activity, getAssets) : nullptr;
+        AAssetManager* m = assets ? AAssetManager_fromJava(env, assets) : nullptr;
+        // The manager lives as long as the activity's Java object does.
+        if (assets)
+            env->NewGlobalRef(assets);
+        env->DeleteLocalRef(cls);
+        env->DeleteLocalRef(activity);
+        if (!m)
+            LOG_WARN("files: no asset manager; packaged assets cannot be listed");
+        return m;
+    }();
+    return manager;
+}
+
+void listPackageAssets(std::string_view relDir, std::string_view suffix, std::vector<std::string>& out) {
+    AAssetManager* m = packageAssets();
+    if (!m)
+        return;
+    AAssetDir* dir = AAssetManager_openDir(m, std::string(relDir).c_str());
+    if (!dir)
+        return;
+    while (const char* name = AAssetDir_getNextFileName(dir)) {
+        std::string n = name;
+        if (hasSuffix(n, suffix))
+            addOnce(out, std::move(n));
+    }
+    AAssetDir_close(dir);
+}
+#endif
 } // namespace
 
 void Files::setAssetRoots(std::vector<std::string> r) {
@@ -67,6 +123,20 @@ std::string Files::assetPath(std::string_view rel) {
             return p;
     }
     return {};
+}
+
+bool Files::assetExists(std::string_view rel) {
+    if (!assetPath(rel).empty())
+        return true;
+#ifdef __ANDROID__
+    if (AAssetManager* m = packageAssets(); m && safeRelative(rel)) {
+        if (AAsset* a = AAssetManager_open(m, std::string(rel).c_str(), AASSET_MODE_UNKNOWN)) {
+            AAsset_close(a);
+            return true;
+        }
+    }
+#endif
+    return false;
 }
 
 std::optional<std::string> Files::readAsset(std::string_view rel) {
@@ -93,6 +163,9 @@ std::vector<std::string> Files::listAssets(std::string_view relDir, std::string_
     std::vector<std::string> out;
     if (!safeRelative(relDir))
         return out;
+#ifdef __ANDROID__
+    listPackageAssets(relDir, suffix, out);
+#endif
     for (auto& root : roots()) {
         std::string dir = join(root, relDir);
         DIR* d = ::opendir(dir.c_str());
@@ -100,14 +173,8 @@ std::vector<std::string> Files::listAssets(std::string_view relDir, std::string_
             continue;
         while (dirent* e = ::readdir(d)) {
             std::string n = e->d_name;
-            if (n.size() >= suffix.size() &&
-                n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
-                bool seen = false;
-                for (auto& o : out)
-                    seen |= o == n;
-                if (!seen)
-                    out.push_back(n);
-            }
+            if (hasSuffix(n, suffix))
+                addOnce(out, std::move(n));
         }
         ::closedir(d);
     }

@@ -17,7 +17,7 @@ class Files {
     static const std::vector<std::string>& assetRoots();
     static std::optional<std::string> readAsset(std::string_view relPath);
     static std::string assetPath(std::string_view relPath); // empty when missing
-    static bool assetExists(std::string_view relPath) { return !assetPath(relPath).empty(); }
+    static bool assetExists(std::string_view relPath);
     static std::vector<std::string> listAssets(std::string_view relDir, std::string_view suffix);
 
     static void setDataDir(std::string dir);

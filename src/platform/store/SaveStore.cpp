@@ -61,6 +61,7 @@ struct SaveStore::Shared {
     bool flushRequested = false;
     bool stop = false;
     bool exited = false;
+    std::function<void()> commitHold;
 
     std::atomic<Health> health{Health::Ok};
     std::atomic<int64_t> commitDelayUs{0};
@@ -87,11 +88,17 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
     // The first attempt connects and takes the backup of the profile as it was
     // opened; it runs even when the store is closed at once.
     bool attempted = false;
+    // Changes made before close get one attempt after it, even when close
+    // stopped waiting before this thread picked them up.
+    bool attemptedAfterStop = false;
 
     std::unique_lock lock(s->mutex);
     for (;;) {
-        if (s->stop && (attempted || !s->canPersist))
-            break;
+        if (s->stop && (attempted || !s->canPersist)) {
+            const bool work = !s->pending.empty() || !inflight.empty();
+            if (!work || !s->canPersist || attemptedAfterStop)
+                break;
+        }
         if (!s->canPersist) {
             // Nowhere to write: memory holds everything, answer requests at once.
             s->pending = {};
@@ -116,7 +123,7 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
             dirtySince = now;
         }
         Clock::time_point due;
-        if (s->flushRequested || !attempted)
+        if (s->flushRequested || !attempted || s->stop)
             due = now;
         else if (failing || (needConnect && !dirty && inflight.empty()))
             due = nextAttempt;
@@ -132,6 +139,8 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
         const uint64_t gen = s->flushGen;
         s->flushRequested = false;
         dirtySeen = false;
+        attemptedAfterStop = s->stop;
+        const std::function<void()> hold = s->commitHold;
         lock.unlock();
 
         inflight.absorb(std::move(fresh));
@@ -155,6 +164,8 @@ void writerMain(std::shared_ptr<SaveStore::Shared> s) {
         const bool hadWork = !inflight.empty();
         const uint64_t seq = inflight.seq;
         if (ok && hadWork) {
+            if (hold)
+                hold();
             ok = db.commit(inflight, s->commitDelayUs.load(), error) == SQLITE_OK;
             // A backup from before a clear-all must never bring old data back;
             // the next clean open takes a new one.
@@ -478,6 +489,13 @@ void SaveStore::setCurrent(SaveStore* store) {
 void SaveStore::setCommitDelayForTesting(double seconds) {
     if (shared_)
         shared_->commitDelayUs.store(int64_t(seconds * 1e6));
+}
+
+void SaveStore::setCommitHoldForTesting(std::function<void()> hold) {
+    if (!shared_)
+        return;
+    std::lock_guard lock(shared_->mutex);
+    shared_->commitHold = std::move(hold);
 }
 
 } // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -60,6 +61,9 @@ class SaveStore {
 
     // Test hook: the writer sleeps this long inside each transaction.
     void setCommitDelayForTesting(double seconds);
+    // Test hook: the writer calls this off the lock right before each commit,
+    // so a test can hold it in the middle of its work.
+    void setCommitHoldForTesting(std::function<void()> hold);
 
     struct Shared;
 

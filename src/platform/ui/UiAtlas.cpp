@@ -206,11 +206,13 @@ std::shared_ptr<Image> loadImage(const std::string& path) {
     } else if (path.rfind("file://", 0) == 0) {
         ok = loadPngFile(path.substr(7), *img, PngLimits::untrusted(), &error);
     } else {
-        std::string full = Files::assetPath(path);
-        if (full.empty())
+        // Through readAsset: on a phone the assets are inside the package.
+        std::optional<std::string> bytes = Files::readAsset(path);
+        if (!bytes)
             error = "no such asset";
         else
-            ok = loadPngFile(full, *img, PngLimits::assets(), &error);
+            ok = decodePng(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), *img,
+                           PngLimits::assets(), path, &error);
     }
     if (!ok) {
         LOG_WARN("ui: cannot load sprite '%s': %s", path.c_str(), error.c_str());

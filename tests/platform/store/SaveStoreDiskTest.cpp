@@ -3,13 +3,16 @@
 // land when writing works again.
 #include <fcntl.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/store/StoreTestUtil.h"
@@ -244,66 +247,84 @@ TEST(SaveStoreDisk, UnwritableFolderRunsFromMemoryUntilItIsWritable) {
     EXPECT_EQ(message, "");
 }
 
-// One key written every frame for a minute of frames while each commit
-// stalls 200 ms inside its transaction: no call on the frame thread waits
-// for the writer. A bound check on every call, not a benchmark. A call the
-// kernel preempted (an involuntary switch and no voluntary one) says
-// nothing about the store and is only counted; one that blocked counts.
+// Write system calls made so far by the calling thread; -1 when the kernel
+// does not keep the count.
+long threadWriteCalls() {
+    std::ifstream in("/proc/thread-self/io");
+    std::string key;
+    long value = 0;
+    while (in >> key >> value)
+        if (key == "syscw:")
+            return value;
+    return -1;
+}
+
+// A minute of frames runs while the writer is held in the middle of a
+// commit: every frame call comes back (none waits for the writer) and the
+// frame thread makes no write system call (none touches the disk). What the
+// calls cost is bench_store's business, not a bound here.
 TEST(SaveStoreDisk, FrameCallsNeverWaitForASlowDisk) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool inside = false, released = false, framesDone = false;
     TempDir dir;
     const std::string path = dir.file("p.db");
     SaveStore store;
     ASSERT_TRUE(store.open(path));
     ASSERT_TRUE(store.commitNow(5.0));
-    store.setCommitDelayForTesting(0.2);
-
-    using Us = std::chrono::duration<double, std::micro>;
-    constexpr double kLimitUs = 1000.0;
-    const char* names[4] = {"setInt", "getInt", "requestCommit", "setString"};
-    double worst[4] = {0, 0, 0, 0};
-    int preempted = 0;
-    std::string failures;
-    auto timed = [&](int which, auto&& call) {
-        rusage r0, r1;
-        ::getrusage(RUSAGE_THREAD, &r0);
-        auto t0 = Clock::now();
-        call();
-        const double us = Us(Clock::now() - t0).count();
-        ::getrusage(RUSAGE_THREAD, &r1);
-        const long voluntary = r1.ru_nvcsw - r0.ru_nvcsw;
-        const long involuntary = r1.ru_nivcsw - r0.ru_nivcsw;
-        if (us > kLimitUs && voluntary == 0 && involuntary > 0) {
-            ++preempted;
-            return;
-        }
-        worst[which] = std::max(worst[which], us);
-        if (us > kLimitUs)
-            failures += std::string(names[which]) + " took " + std::to_string(us) + " us, blocking " +
-                        std::to_string(voluntary) + " times\n";
-    };
-    const auto begin = Clock::now();
-    for (int frame = 0; frame < 3600; ++frame) {
-        timed(0, [&] { store.setInt("frame", frame); });
-        int read = 0;
-        timed(1, [&] { read = store.getInt("frame"); });
-        ASSERT_EQ(read, frame);
-        if (frame % 300 == 0) {
-            timed(2, [&] { store.requestCommit(); });
-            timed(3, [&] { store.setString("scene", "Level" + std::to_string(frame)); });
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    store.setCommitHoldForTesting([&] {
+        std::unique_lock lock(m);
+        inside = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return released; });
+    });
+    store.setInt("frame", -1);
+    store.requestCommit();
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return inside; }))
+            << "the writer never started its commit";
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-    EXPECT_EQ(failures, "");
-    EXPECT_LT(preempted, 20) << "too many calls were preempted to judge the rest";
-    // The frames spanned many stalled commits, so the writer was busy throughout.
-    EXPECT_GT(seconds, 3.0);
+    // Only a call stuck on the writer keeps the frames from finishing; then
+    // the writer is let go so the test fails instead of hanging.
+    bool watchdogFired = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(m);
+        watchdogFired = !cv.wait_for(lock, std::chrono::seconds(120), [&] { return framesDone; });
+        released = true;
+        cv.notify_all();
+    });
+
+    const long writesBefore = threadWriteCalls();
+    bool allRead = true;
+    for (int frame = 0; frame < 3600; ++frame) {
+        store.setInt("frame", frame);
+        allRead &= store.getInt("frame") == frame;
+        if (frame % 300 == 0) {
+            store.requestCommit();
+            store.setString("scene", "Level" + std::to_string(frame));
+        }
+    }
+    const long writesAfter = threadWriteCalls();
+    bool heldThroughout;
+    {
+        std::lock_guard lock(m);
+        heldThroughout = !released;
+        framesDone = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+
+    EXPECT_TRUE(heldThroughout) << "the frames only finished once the writer was let go";
+    EXPECT_FALSE(watchdogFired);
+    EXPECT_TRUE(allRead);
+    if (writesBefore >= 0) {
+        EXPECT_EQ(writesAfter - writesBefore, 0) << "the frame thread wrote to a file";
+    }
+    store.setCommitHoldForTesting(nullptr);
     ASSERT_TRUE(store.commitNow(5.0));
     EXPECT_EQ(readFile(path)["frame"], Value(3599));
-    std::printf(
-        "[ info ] worst call: set %.1f us, get %.1f us, request %.1f us, setString %.1f us over %.1f s; "
-        "%d preempted\n",
-        worst[0], worst[1], worst[2], worst[3], seconds, preempted);
+    EXPECT_EQ(readFile(path)["scene"], Value(std::string("Level3300")));
 }
 
 // Exit must not hang on a stalled disk: close keeps to its limit, and the
@@ -330,3 +351,41 @@ TEST(SaveStoreDisk, CloseKeepsToItsTimeLimitOnAStalledDisk) {
 }
 
 } // namespace
+
+// Close can stop waiting before the writer has taken the last changes (here
+// it is held in an earlier commit; on a busy phone it may simply not have
+// run yet): those changes still get a commit of their own after close.
+TEST(SaveStoreDisk, ChangesMadeBeforeCloseAreCommittedAfterIt) {
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool inside = false, released = false;
+    };
+    auto gate = std::make_shared<Gate>(); // outlives the test if the writer does
+    TempDir dir;
+    const std::string path = dir.file("p.db");
+    auto store = std::make_unique<SaveStore>();
+    ASSERT_TRUE(store->open(path));
+    ASSERT_TRUE(store->commitNow(5.0));
+    store->setCommitHoldForTesting([gate] {
+        std::unique_lock lock(gate->m);
+        gate->inside = true;
+        gate->cv.notify_all();
+        gate->cv.wait(lock, [&] { return gate->released; });
+    });
+    store->setInt("Coins", 1);
+    store->requestCommit();
+    {
+        std::unique_lock lock(gate->m);
+        ASSERT_TRUE(gate->cv.wait_for(lock, std::chrono::seconds(10), [&] { return gate->inside; }));
+    }
+    store->setInt("Coins", 2);
+    store->close(0.1);
+    store.reset();
+    {
+        std::lock_guard lock(gate->m);
+        gate->released = true;
+    }
+    gate->cv.notify_all();
+    EXPECT_TRUE(waitForFile(path, {{"Coins", 2}}, 10.0)) << "the change made before close was dropped";
+}

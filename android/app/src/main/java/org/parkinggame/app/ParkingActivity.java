@@ -6,6 +6,7 @@ import org.libsdl.app.SDLActivity;
 public class ParkingActivity extends SDLActivity {
     @Override
     protected String[] getLibraries() {
-        return new String[] {"SDL2", "c++_shared", "main"};
+        // The C++ runtime first: SDL2 and the game both need it.
+        return new String[] {"c++_shared", "SDL2", "main"};
     }
 }
