@@ -2,6 +2,7 @@
 // then turned into enter, stay and exit events once the step is done.
 #include <utility>
 
+#include "platform/core/Assert.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace eng {
@@ -57,6 +58,10 @@ void PhysicsWorldImpl::collectContacts() {
         const ObjectTag* t1 = tagOf(o1);
         if (!t0 || !t1)
             continue;
+        ENG_ASSERT(t0->kind != ObjectTag::Kind::Body || body(t0->body),
+                   "a body's collision object outlived it");
+        ENG_ASSERT(t1->kind != ObjectTag::Kind::Body || body(t1->body),
+                   "a body's collision object outlived it");
         // Pairs switched off by a joint keep a stale manifold around.
         if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0))
             continue;

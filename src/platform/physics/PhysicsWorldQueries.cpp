@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
@@ -145,6 +146,7 @@ bool PhysicsWorldImpl::rayQuery(const btVector3& from, const btVector3& to, uint
         btTransform shapeT = raw.object->getWorldTransform();
         if (t->kind == ObjectTag::Kind::Body) {
             const BodyRec* b = body(t->body);
+            ENG_ASSERT(b != nullptr, "a body's collision object outlived it");
             ColliderId cid = kNoPhysicsId;
             if (raw.part < 0)
                 cid = (raw.triangle >= 0 && size_t(raw.triangle) < b->slots.size())
