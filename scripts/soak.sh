@@ -51,6 +51,8 @@ script="$work/soak.txt"
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null || echo "?"; }
 start=$(date +%s)
 # Line-buffered, so each marker arrives while the program is at that minute.
+# stdbuf preloads a library, which a sanitizer build must be told is fine.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 coproc GAME { exec stdbuf -oL "$exe" --headless --data-dir "$work/data" --seed 1 --script "$script" 2>"$work/stderr"; }
 pid=$GAME_PID
 exec 3<&"${GAME[0]}"

@@ -101,6 +101,9 @@ void World::runCreatedHooks(GameObject& go) {
     if (go.awakeDone_)
         return;
     go.awakeDone_ = true;
+    // A created hook may destroy its own object outright (outside a frame
+    // that frees it at once), so the object is looked at only while it lives.
+    Ref<GameObject> alive(&go);
     // Index loop: a created hook may add components to its own object.
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component* c = go.components_[i].get();
@@ -108,7 +111,7 @@ void World::runCreatedHooks(GameObject& go) {
             continue;
         c->awoken_ = true;
         c->awake();
-        if (!go.activeInHierarchy() || go.destroyed_)
+        if (!alive.get() || !go.activeInHierarchy() || go.destroyed_)
             return;
         if (c->enabled_ && !c->destroyed_)
             enableComponent(*c);
