@@ -607,10 +607,8 @@ def write(name, doc):
 if __name__ == "__main__":
     write("Menu", menu_scene())
     write("Registration", registration_scene())
-    for scene, title, car in [("Garage", "Garage", "models/cars/saloon.glb"),
-                              ("VehicleGarage", "Classic Garage", "models/cars/hatchback.glb"),
-                              ("Day_Scene", "Parking Level", "models/cars/suv.glb"),
-                              ("Shop", "Accessory Shop", "models/cars/pickup.glb"),
+    # The garages and the shop come from tools/scenes/garage_scenes.py.
+    for scene, title, car in [("Day_Scene", "Parking Level", "models/cars/suv.glb"),
                               ("Showroom", "Showroom", "models/showroom_car.glb")]:
         write(scene, placeholder_scene(title, car))
     # Small scenes for the automation scripts.
