@@ -5,7 +5,7 @@
 #include <memory>
 #include <random>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 
 namespace {

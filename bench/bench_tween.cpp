@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/tween/Tween.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "platform/app/Application.h"
-#include "platform/core/Log.h"
+#include "platform/app/PlatformRegister.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/files/Files.h"
-#include "platform/register.h"
+#include "platform/log/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

@@ -4,13 +4,13 @@
 //   build/bench/bench_vehicle --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include "platform/core/Log.h"
+#include "platform/app/PlatformRegister.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/files/Files.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/register.h"
 #include "vehicle/PlayerCarInput.h"
 #include "vehicle/Register.h"
 #include "vehicle/VehicleController2017.h"
@@ -18,6 +18,7 @@
 namespace {
 
 using namespace eng;
+using namespace vehicle;
 
 void setUp() {
     static bool done = false;

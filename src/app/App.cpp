@@ -9,9 +9,9 @@
 #include "paint/Register.h"
 #include "parking/Register.h"
 #include "platform/app/Application.h"
-#include "platform/core/Log.h"
+#include "platform/app/PlatformRegister.h"
 #include "platform/core/Registry.h"
-#include "platform/register.h"
+#include "platform/log/Log.h"
 #include "profile/Register.h"
 #include "showroom/Register.h"
 #include "vehicle/Register.h"
@@ -85,12 +85,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 void registerAll() {
     eng::Registry& r = eng::Registry::instance();
     eng::registerPlatform(r);
-    registerProfile(r);
-    registerVehicle(r);
-    registerParking(r);
-    registerGarage(r);
-    registerPaint(r);
-    registerShowroom(r);
+    profile::registerProfile(r);
+    vehicle::registerVehicle(r);
+    parking::registerParking(r);
+    garage::registerGarage(r);
+    paint::registerPaint(r);
+    showroom::registerShowroom(r);
     registerSandbox(r);
 }
 
@@ -124,7 +124,7 @@ int run(int argc, char** argv) {
     registerAll();
     eng::Engine engine(p.engine);
     addModules(engine);
-    installVehicleCommands(engine);
+    vehicle::installVehicleCommands(engine);
     if (int code = engine.init(); code != 0)
         return code;
 

@@ -1,11 +1,11 @@
 #include "app/App.h"
 
-#include "platform/audio/AudioModule.h"
-#include "platform/input/sdl/SdlInputModule.h"
-#include "platform/physics/PhysicsModule.h"
-#include "platform/tween/TweenModule.h"
-#include "platform/ui/UiModule.h"
-#include "platform/window/RenderModule.h"
+#include "platform/app/AudioModule.h"
+#include "platform/app/PhysicsModule.h"
+#include "platform/app/RenderModule.h"
+#include "platform/app/SdlInputModule.h"
+#include "platform/app/TweenModule.h"
+#include "platform/app/UiModule.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #include "app/SandboxComponents.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
+#include "platform/log/Log.h"
 
 namespace app {
 

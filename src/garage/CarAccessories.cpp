@@ -2,7 +2,7 @@
 
 #include "garage/GarageUi.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
 

@@ -1,8 +1,8 @@
 #include "garage/GarageCamera.h"
 
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/log/Log.h"
 
 using namespace eng;
 

@@ -1,7 +1,7 @@
 #include "garage/GarageUi.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "profile/CameraEffects.h"
 
 namespace garage {

@@ -66,7 +66,7 @@ void FollowHeading::reflect(TypeBuilder<FollowHeading>& b) {
 }
 
 void FollowHeading::onEnable() {
-    m_vehicle = getComponent<VehicleController2017>();
+    m_vehicle = getComponent<vehicle::VehicleController2017>();
 }
 
 float FollowHeading::turnNeeded(float heading, float yaw) {

@@ -9,7 +9,9 @@
 namespace eng {
 class Camera;
 }
+namespace vehicle {
 class VehicleController2017;
+}
 
 namespace garage {
 
@@ -50,7 +52,7 @@ class GRCamRotate : public eng::Component {
 class FollowHeading : public eng::Component {
   public:
     float heading = 0;
-    eng::Ref<VehicleController2017> m_vehicle;
+    eng::Ref<vehicle::VehicleController2017> m_vehicle;
     void onEnable() override;
     void fixedUpdate() override;
     // Degrees to turn from `yaw` to `heading`, in (-180, 180].

@@ -18,7 +18,7 @@
 #include "garage/VehicleSelect.h"
 #include "platform/core/Registry.h"
 
-using namespace garage;
+namespace garage {
 
 void registerGarage(eng::Registry& r) {
     if (!r.once("garage"))
@@ -66,3 +66,5 @@ void registerGarage(eng::Registry& r) {
     ENG_REFLECT(r, GRCamRotate);
     ENG_REFLECT(r, FollowHeading);
 }
+
+} // namespace garage

@@ -23,7 +23,7 @@ void UpgradeLoader::start() {
     const std::string& scene = world().activeSceneName();
     if (profile::sceneNameContains(scene, "Garage") || profile::sceneNameContains(scene, "Menu"))
         return;
-    car = getComponent<VehicleController2017>();
+    car = getComponent<vehicle::VehicleController2017>();
     if (!car)
         return;
     auto level = [&](const char* key, const std::vector<float>& values) -> const float* {

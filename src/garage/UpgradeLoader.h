@@ -5,7 +5,9 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
 
+namespace vehicle {
 class VehicleController2017;
+}
 
 namespace garage {
 
@@ -16,7 +18,7 @@ class UpgradeLoader : public eng::Component {
     std::vector<float> enginePower;
     std::vector<float> maxSpeed;
     std::vector<float> brakeUpgrade;
-    eng::Ref<VehicleController2017> car;
+    eng::Ref<vehicle::VehicleController2017> car;
     // The car index whose levels apply; below 0 the stored "CarID" names it.
     int carNumber = -1;
 

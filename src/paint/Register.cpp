@@ -2,7 +2,11 @@
 
 #include "platform/core/Registry.h"
 
+namespace paint {
+
 void registerPaint(eng::Registry& r) {
     if (!r.once("paint"))
         return;
 }
+
+} // namespace paint

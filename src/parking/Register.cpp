@@ -2,7 +2,11 @@
 
 #include "platform/core/Registry.h"
 
+namespace parking {
+
 void registerParking(eng::Registry& r) {
     if (!r.once("parking"))
         return;
 }
+
+} // namespace parking

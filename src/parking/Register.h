@@ -4,5 +4,9 @@ namespace eng {
 class Registry;
 }
 
+namespace parking {
+
 // Registers every component type of this folder.
 void registerParking(eng::Registry& r);
+
+} // namespace parking

@@ -2,11 +2,21 @@
 
 #include "platform/ads/AdsSdk.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
 namespace profile {
+
+void AdsPrivacyDialog::reflect(eng::TypeBuilder<AdsPrivacyDialog>& b) {
+    ENG_FIELD(b, dialog);
+    ENG_FIELD(b, title);
+    ENG_FIELD(b, links);
+    ENG_FIELD(b, frame);
+    ENG_FIELD(b, acceptButton);
+    ENG_OP(b, Accept);
+}
 
 void AdsPrivacyDialog::awake() {
     eng::Ref<AdsPrivacyDialog> self(this);

@@ -23,6 +23,7 @@ class AdsPrivacyDialog : public eng::Component {
     void present(const eng::AdsConfiguration& config);
 
     static constexpr const char* kAcceptedKey = "ads.privacyAccepted";
+    static void reflect(eng::TypeBuilder<AdsPrivacyDialog>& b);
 };
 
 } // namespace profile

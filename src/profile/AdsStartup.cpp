@@ -2,11 +2,37 @@
 
 #include "platform/ads/AdsSdk.h"
 #include "platform/app/Application.h"
-#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "profile/SceneList.h"
 
 namespace profile {
+
+void AdsStartup::reflect(eng::TypeBuilder<AdsStartup>& b) {
+    ENG_FIELD(b, privacyPopup);
+    ENG_FIELD(b, privacyPolicyLink);
+    ENG_FIELD(b, termOfServiceLink);
+    ENG_FIELD(b, enabledCustomizeColors);
+    ENG_FIELD(b, titleBackgroundColor);
+    ENG_FIELD(b, titleTextColor);
+    ENG_FIELD(b, contentBackgroundColor);
+    ENG_FIELD(b, contentTextColor);
+    ENG_FIELD(b, buttonBackgroundColor);
+    ENG_FIELD(b, buttonTextColor);
+    ENG_FIELD(b, OnSDKIntialized);
+    ENG_FIELD(b, OnSDKInitializationFailed);
+    ENG_FIELD(b, isInitialized);
+}
+
+void aaq::reflect(eng::TypeBuilder<aaq>& b) {
+    ENG_OP(b, NewGameBtn);
+}
+
+void Exit::reflect(eng::TypeBuilder<Exit>& b) {
+    ENG_OP(b, Btn_Ads);
+    ENG_OP(b, Btn_Close);
+}
 
 eng::Ref<AdsStartup> AdsStartup::instance;
 

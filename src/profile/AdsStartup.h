@@ -29,12 +29,14 @@ class AdsStartup : public eng::Component {
     void awake() override;
     void start() override;
     void onInitialized(bool success, const std::string& error);
+    static void reflect(eng::TypeBuilder<AdsStartup>& b);
 };
 
 // Loads a scene by its place in the build list.
 class aaq : public eng::Component {
   public:
     void NewGameBtn(int changeTheScene);
+    static void reflect(eng::TypeBuilder<aaq>& b);
 };
 
 // Opens the game's store page; Btn_Close also quits.
@@ -43,6 +45,7 @@ class Exit : public eng::Component {
     void Btn_Ads();
     void Btn_Close();
     static constexpr const char* kStorePage = "https://example.org/parking-game";
+    static void reflect(eng::TypeBuilder<Exit>& b);
 };
 
 } // namespace profile

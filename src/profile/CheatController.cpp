@@ -1,12 +1,27 @@
 #include "profile/CheatController.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 #include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
 namespace profile {
+
+void CheatController::reflect(eng::TypeBuilder<CheatController>& b) {
+    ENG_FIELD(b, CheatUI);
+    ENG_FIELD(b, Enabled);
+    ENG_FIELD(b, Cheat);
+    ENG_FIELD(b, CheatField);
+    ENG_FIELD(b, CodeAddMoney);
+    ENG_FIELD(b, moneyToAdd);
+    ENG_FIELD(b, PlayerMoney);
+    ENG_FIELD(b, CodeEraseMemory);
+    ENG_FIELD(b, CodeToggleMenu);
+    ENG_FIELD(b, MenuCanvas);
+    ENG_FIELD(b, CanvasEnabled);
+}
 
 void CheatController::update() {
     bool chord = eng::InputApi::getKey(eng::KeyCode::LeftControl) &&

@@ -26,6 +26,8 @@ class CheatController : public eng::Component {
 
     static constexpr const char* kTestPhrase = "TestPhrase ;)";
 
+    static void reflect(eng::TypeBuilder<CheatController>& b);
+
   private:
     void close();
 };

@@ -1,9 +1,15 @@
 #include "profile/GarageCameras.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "profile/ProfileStore.h"
 
 namespace profile {
+
+void GarageSettings::reflect(eng::TypeBuilder<GarageSettings>& b) {
+    ENG_FIELD(b, garageSceneName);
+    ENG_FIELD(b, cameraParent);
+}
 
 void MenuCamera::start() {
     if (sceneNameContains(world().activeSceneName(), "Garage"))

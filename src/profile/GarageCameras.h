@@ -17,6 +17,7 @@ class GarageSettings : public eng::Component {
     std::string garageSceneName = "Garage";
     eng::Ref<eng::GameObject> cameraParent;
     void start() override;
+    static void reflect(eng::TypeBuilder<GarageSettings>& b);
 };
 
 } // namespace profile

@@ -1,11 +1,16 @@
 #include "profile/LevelLoader.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
 
 namespace profile {
+
+void LevelLoader::reflect(eng::TypeBuilder<LevelLoader>& b) {
+    ENG_FIELD(b, Levels);
+}
 
 void LevelLoader::start() {
     for (auto& level : Levels)

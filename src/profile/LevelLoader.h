@@ -11,6 +11,7 @@ class LevelLoader : public eng::Component {
     std::vector<eng::Ref<eng::GameObject>> Levels;
 
     void start() override;
+    static void reflect(eng::TypeBuilder<LevelLoader>& b);
 };
 
 } // namespace profile

@@ -1,10 +1,18 @@
 #include "profile/LoadingScreen.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
 namespace profile {
+
+void LoadingScreen::reflect(eng::TypeBuilder<LoadingScreen>& b) {
+    ENG_FIELD(b, LoadingBar);
+    ENG_FIELD(b, LoadingScreenUI);
+    ENG_FIELD(b, shownProgress);
+    b.op("LoadScene", &LoadingScreen::StartLoadScene);
+}
 
 eng::Sequence LoadingScreen::LoadScene(std::string SceneName) {
     async = world().loadSceneAsync(SceneName);

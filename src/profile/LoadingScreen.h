@@ -23,6 +23,7 @@ class LoadingScreen : public eng::Component {
     void StartLoadScene(std::string SceneName);
     // Last fill amount given to the bar (for inspection).
     float shownProgress = 0.0f;
+    static void reflect(eng::TypeBuilder<LoadingScreen>& b);
 };
 
 } // namespace profile

@@ -12,6 +12,7 @@ class MainMenu : public eng::Component {
 
     void LoadLevel(std::string name);
     void Exit();
+    static void reflect(eng::TypeBuilder<MainMenu>& b);
 };
 
 } // namespace profile

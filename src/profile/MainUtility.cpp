@@ -2,14 +2,30 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
 namespace profile {
+
+void MainUtility::reflect(eng::TypeBuilder<MainUtility>& b) {
+    ENG_FIELD(b, Loading);
+    ENG_FIELD(b, exitMenu);
+    ENG_FIELD(b, startingScore);
+    ENG_FIELD(b, xx);
+    ENG_FIELD(b, yy);
+    ENG_FIELD(b, developerKeys);
+    ENG_OP(b, Exit);
+    ENG_OP(b, SetTrue);
+    ENG_OP(b, SetFalse);
+    ENG_OP(b, ToggleObject);
+    ENG_OP(b, LoadLevel);
+    ENG_OP(b, OpenURL);
+}
 
 bool MainUtility::developerKeysOn() {
     return developerKeysDefault();

@@ -30,6 +30,7 @@ class MainUtility : public eng::Component {
     // Writes the first-run keys unless "FirstRun" already holds 3.
     static void seedProfile(int startingScore);
     static bool developerKeysOn();
+    static void reflect(eng::TypeBuilder<MainUtility>& b);
 };
 
 } // namespace profile

@@ -1,12 +1,31 @@
 #include "profile/MusicPlayer.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
 namespace profile {
+
+void MusicPlayer::reflect(eng::TypeBuilder<MusicPlayer>& b) {
+    ENG_FIELD(b, Source);
+    ENG_FIELD(b, music);
+    ENG_FIELD(b, MusicIndex);
+    ENG_FIELD(b, Active);
+    ENG_OP(b, NextSong);
+}
+
+void MusicPlayerChangeVolume::reflect(eng::TypeBuilder<MusicPlayerChangeVolume>& b) {
+    ENG_FIELD(b, VolumeSlider);
+    ENG_OP(b, ChangeVolume);
+}
+
+void ChangeEnvironment::reflect(eng::TypeBuilder<ChangeEnvironment>& b) {
+    ENG_FIELD(b, environment);
+    ENG_OP(b, ChangeEnvironmentVoid);
+}
 
 void MusicPlayer::awake() {
     if (world().find(kSurvivorName))

@@ -24,6 +24,7 @@ class MusicPlayer : public eng::Component {
     void NextSong();
 
     static constexpr const char* kSurvivorName = "Music";
+    static void reflect(eng::TypeBuilder<MusicPlayer>& b);
 };
 
 // The music volume slider; the volume is kept under "MusicVolume".
@@ -34,6 +35,8 @@ class MusicPlayerChangeVolume : public eng::Component {
     void start() override;
     void ChangeVolume(float volume);
 
+    static void reflect(eng::TypeBuilder<MusicPlayerChangeVolume>& b);
+
   private:
     eng::AudioSource* musicSource() const;
 };
@@ -43,6 +46,7 @@ class ChangeEnvironment : public eng::Component {
   public:
     std::vector<eng::Ref<eng::GameObject>> environment;
     void ChangeEnvironmentVoid(int i);
+    static void reflect(eng::TypeBuilder<ChangeEnvironment>& b);
 };
 
 } // namespace profile

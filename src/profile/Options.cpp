@@ -3,12 +3,43 @@
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/store/SaveStore.h"
 #include "profile/CameraEffects.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
 namespace profile {
+
+void Options::reflect(eng::TypeBuilder<Options>& b) {
+    ENG_FIELD(b, PlayerNameInput);
+    ENG_FIELD(b, PlayerName);
+    ENG_FIELD(b, ResolutionSelected);
+    ENG_FIELD(b, ResolutionOutput);
+    ENG_FIELD(b, FullScreen);
+    ENG_FIELD(b, FullScreenOutput);
+    ENG_FIELD(b, QualitySelected);
+    ENG_FIELD(b, QualityOutput);
+    ENG_FIELD(b, Bloom);
+    ENG_FIELD(b, BloomOutput);
+    ENG_FIELD(b, AuSource);
+    ENG_FIELD(b, ButtonSound);
+    ENG_FIELD(b, Accepted);
+    ENG_FIELD(b, Back);
+    ENG_FIELD(b, Blur);
+    ENG_OP(b, NextResolution);
+    ENG_OP(b, PreviousResolution);
+    ENG_OP(b, ChangeFullScreen);
+    ENG_OP(b, NextQuality);
+    ENG_OP(b, PreviousQuality);
+    ENG_OP(b, ChangeBloom);
+    ENG_OP(b, OpenOptions);
+    ENG_OP(b, BackVoid);
+}
+
+void CameraLoadOptions::reflect(eng::TypeBuilder<CameraLoadOptions>& b) {
+    ENG_FIELD(b, Bloom);
+}
 
 namespace {
 struct ResolutionChoice {

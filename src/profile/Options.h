@@ -46,6 +46,8 @@ class Options : public eng::Component {
     static const char* resolutionLabel(int i);
     static const char* qualityLabel(int i);
 
+    static void reflect(eng::TypeBuilder<Options>& b);
+
   private:
     void play(const std::string& clip);
     // What this screen asked of the platform last, so it asks again only on change.
@@ -61,6 +63,8 @@ class CameraLoadOptions : public eng::Component {
   public:
     eng::Ref<eng::Component> Bloom;
     void update() override;
+
+    static void reflect(eng::TypeBuilder<CameraLoadOptions>& b);
 
   private:
     int applied_ = -1;

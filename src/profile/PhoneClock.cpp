@@ -2,9 +2,22 @@
 
 #include <cstdio>
 
+#include "platform/core/Registry.h"
 #include "profile/UiFields.h"
 
 namespace profile {
+
+void PhoneTime::reflect(eng::TypeBuilder<PhoneTime>& b) {
+    ENG_FIELD(b, timeTXT);
+    ENG_FIELD(b, dateTXT);
+}
+
+void DateHour::reflect(eng::TypeBuilder<DateHour>& b) {
+    ENG_FIELD(b, Date);
+    ENG_FIELD(b, Hour);
+    ENG_FIELD(b, Complete);
+    ENG_FIELD(b, Stamp);
+}
 
 namespace {
 std::function<std::tm()>& source() {

@@ -27,6 +27,7 @@ class PhoneTime : public eng::Component {
     eng::Ref<eng::GameObject> timeTXT;
     eng::Ref<eng::GameObject> dateTXT;
     void update() override;
+    static void reflect(eng::TypeBuilder<PhoneTime>& b);
 };
 
 // A time stamp label with its date and hour texts.
@@ -37,6 +38,7 @@ class DateHour : public eng::Component {
     std::string Complete;
     eng::Ref<eng::GameObject> Stamp;
     void update() override;
+    static void reflect(eng::TypeBuilder<DateHour>& b);
 };
 
 } // namespace profile

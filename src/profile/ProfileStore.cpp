@@ -1,7 +1,7 @@
 #include "profile/ProfileStore.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 
 #ifndef PARKING_DEVELOPER_KEYS

@@ -4,5 +4,9 @@ namespace eng {
 class Registry;
 }
 
+namespace profile {
+
 // Registers every component type of this folder.
 void registerProfile(eng::Registry& r);
+
+} // namespace profile

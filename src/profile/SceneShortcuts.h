@@ -10,6 +10,7 @@ class Quit : public eng::Component {
   public:
     int esc = 0;
     void update() override;
+    static void reflect(eng::TypeBuilder<Quit>& b);
 };
 
 // Reloads (or loads) a scene on its key, R unless set.
@@ -18,6 +19,7 @@ class RestartScene : public eng::Component {
     int RestartKey = 114;
     std::string Scene;
     void update() override;
+    static void reflect(eng::TypeBuilder<RestartScene>& b);
 };
 
 // Loads its scene on Return.
@@ -25,6 +27,7 @@ class ChangeSceneWithReturn : public eng::Component {
   public:
     std::string scene;
     void update() override;
+    static void reflect(eng::TypeBuilder<ChangeSceneWithReturn>& b);
 };
 
 } // namespace profile

@@ -2,6 +2,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/store/SaveStore.h"
 #include "profile/CameraEffects.h"
@@ -9,6 +10,25 @@
 #include "profile/UiFields.h"
 
 namespace profile {
+
+void Settings::reflect(eng::TypeBuilder<Settings>& b) {
+    ENG_FIELD(b, AmbientSound);
+    ENG_FIELD(b, Shaft);
+    ENG_FIELD(b, amplifyColor);
+    ENG_FIELD(b, resolutionDrop);
+    ENG_FIELD(b, qualityDrop);
+    ENG_OP(b, Set_AmbientSound);
+    ENG_OP(b, Set_Shaft);
+    ENG_OP(b, Set_AmplifyColor);
+    ENG_OP(b, SetQualityLevel);
+    ENG_OP(b, SetResolution);
+    ENG_OP(b, UpdateSettings);
+}
+
+void SettingsLoader::reflect(eng::TypeBuilder<SettingsLoader>& b) {
+    ENG_FIELD(b, AmbiantSound);
+    ENG_FIELD(b, mainCamera);
+}
 
 namespace {
 enum Which { Ambient, Shafts, BloomToggle };

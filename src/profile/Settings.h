@@ -27,6 +27,8 @@ class Settings : public eng::Component {
     void SetResolution();
     void UpdateSettings();
 
+    static void reflect(eng::TypeBuilder<Settings>& b);
+
   private:
     // Toggle changes act at the end of the frame, once the toggle has its new state.
     eng::Sequence afterToggle(int which);
@@ -41,6 +43,7 @@ class SettingsLoader : public eng::Component {
     void start() override;
     // Camera effects as the profile has them.
     void applyCameraEffects();
+    static void reflect(eng::TypeBuilder<SettingsLoader>& b);
 };
 
 } // namespace profile

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/math/Math.h"
 #include "platform/store/SaveStore.h"
@@ -9,6 +10,24 @@
 #include "profile/UiFields.h"
 
 namespace profile {
+
+void Statistics::reflect(eng::TypeBuilder<Statistics>& b) {
+    ENG_FIELD(b, TotalPassed);
+    ENG_FIELD(b, TotalFailed);
+    ENG_FIELD(b, PassedLevels);
+    ENG_FIELD(b, TotalCollisions);
+    ENG_FIELD(b, TotalScores);
+    ENG_FIELD(b, levelXpTXT);
+    ENG_FIELD(b, levelXP);
+    ENG_OP(b, LoadState);
+}
+
+void PhoneMenu::reflect(eng::TypeBuilder<PhoneMenu>& b) {
+    ENG_OP(b, SetTrue);
+    ENG_OP(b, SetFalse);
+    ENG_OP(b, ToggleObject);
+    ENG_OP(b, LoadLevel);
+}
 
 void Statistics::start() {
     LoadState();

@@ -18,6 +18,7 @@ class Statistics : public eng::Component {
 
     void start() override;
     void LoadState();
+    static void reflect(eng::TypeBuilder<Statistics>& b);
 };
 
 // The phone's buttons: panels and an immediate scene change.
@@ -27,6 +28,7 @@ class PhoneMenu : public eng::Component {
     void SetFalse(eng::GameObject* target);
     void ToggleObject(eng::GameObject* target);
     void LoadLevel(std::string name);
+    static void reflect(eng::TypeBuilder<PhoneMenu>& b);
 };
 
 } // namespace profile

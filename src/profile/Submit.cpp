@@ -5,10 +5,11 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/files/Files.h"
 #include "platform/image/PngCodec.h"
+#include "platform/log/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/UiImage.h"
@@ -16,6 +17,29 @@
 #include "profile/UiFields.h"
 
 namespace profile {
+
+void Submit::reflect(eng::TypeBuilder<Submit>& b) {
+    ENG_FIELD(b, Loading);
+    ENG_FIELD(b, avatarImage);
+    ENG_FIELD(b, avatars);
+    ENG_FIELD(b, nameInput);
+    ENG_FIELD(b, ageInput);
+    ENG_FIELD(b, carInput);
+    ENG_FIELD(b, statusTXT);
+    ENG_FIELD(b, garageSceneName);
+    ENG_FIELD(b, avatarPath);
+    ENG_FIELD(b, avatarPathInEditor);
+    ENG_FIELD(b, skipButton);
+    ENG_FIELD(b, ownPictureShown);
+    ENG_OP(b, SubmitPlayer);
+    ENG_OP(b, LoadLevel);
+    ENG_OP(b, SelectAvatar);
+    ENG_OP(b, Exit);
+    ENG_OP(b, SetTrue);
+    ENG_OP(b, SetFalse);
+    ENG_OP(b, ToggleObject);
+    ENG_OP(b, OpenURL);
+}
 
 bool Submit::parseAge(const std::string& text, int& age) {
     if (text.empty() || text.size() > 9)

@@ -46,6 +46,8 @@ class Submit : public eng::Component {
     static constexpr size_t kMaxListed = 256;
     static constexpr size_t kMaxFileBytes = size_t(8) << 20;
 
+    static void reflect(eng::TypeBuilder<Submit>& b);
+
   private:
     eng::Sequence screenStart();
     void showBuiltIn(int id);

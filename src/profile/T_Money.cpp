@@ -2,12 +2,29 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 #include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
 namespace profile {
+
+void T_Money::reflect(eng::TypeBuilder<T_Money>& b) {
+    ENG_FIELD(b, totalMoney);
+    ENG_FIELD(b, totalMoneyKey);
+    ENG_FIELD(b, totalMoneyText);
+    ENG_FIELD(b, showOfferWindow);
+    ENG_FIELD(b, audioSource);
+    ENG_FIELD(b, buyClip);
+    ENG_FIELD(b, errorClip);
+    ENG_FIELD(b, developerKeys);
+    ENG_OP(b, GetMoney);
+    ENG_OP(b, SetMoney);
+    ENG_OP(b, ChangeMoney);
+    ENG_OP(b, UpdateDisplay);
+    ENG_OP(b, PlayAudio);
+}
 
 bool T_Money::developerKeysOn() {
     return developerKeysDefault();

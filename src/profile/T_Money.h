@@ -35,6 +35,7 @@ class T_Money : public eng::Component {
     // "1,234,567 $" from 51 up, the plain number below.
     static std::string formatBalance(int amount);
     static bool developerKeysOn();
+    static void reflect(eng::TypeBuilder<T_Money>& b);
 };
 
 } // namespace profile

@@ -1,8 +1,8 @@
 #include "profile/UiFields.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/log/Log.h"
 
 namespace profile {
 

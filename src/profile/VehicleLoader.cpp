@@ -1,11 +1,23 @@
 #include "profile/VehicleLoader.h"
 
-#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
 
 namespace profile {
+
+void VehicleLoader::reflect(eng::TypeBuilder<VehicleLoader>& b) {
+    ENG_FIELD(b, Vehicle);
+}
+
+void CarSpawner::reflect(eng::TypeBuilder<CarSpawner>& b) {
+    ENG_FIELD(b, ObjToSpawn);
+    ENG_FIELD(b, SpawnPoint);
+    ENG_FIELD(b, ObjSelected);
+    ENG_OP(b, Back);
+}
 
 eng::GameObject* spawnCar(eng::World& world, const std::vector<std::string>& templates, int index,
                           const eng::Transform& at, const char* who) {

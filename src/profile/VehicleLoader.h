@@ -13,6 +13,7 @@ class VehicleLoader : public eng::Component {
     std::vector<std::string> Vehicle;
 
     void awake() override;
+    static void reflect(eng::TypeBuilder<VehicleLoader>& b);
 };
 
 // Puts the car chosen under "CarSelected" at the spawner, always.
@@ -24,6 +25,7 @@ class CarSpawner : public eng::Component {
 
     void start() override;
     void Back(std::string lev);
+    static void reflect(eng::TypeBuilder<CarSpawner>& b);
 };
 
 // A copy of templates[index] at `at`; null (logged) when the index is out of range.

@@ -4,5 +4,9 @@ namespace eng {
 class Registry;
 }
 
+namespace showroom {
+
 // Registers every component type of this folder.
 void registerShowroom(eng::Registry& r);
+
+} // namespace showroom

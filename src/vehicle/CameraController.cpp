@@ -1,10 +1,18 @@
 #include "vehicle/CameraController.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void CameraController::reflect(TypeBuilder<CameraController>& b) {
+    ENG_FIELD(b, Target);
+    ENG_FIELD(b, FollowIntensity);
+}
 
 void CameraController::lateUpdate() {
     GameObject* p = world().findWithTag("Player");
@@ -17,3 +25,5 @@ void CameraController::lateUpdate() {
     t->setPositionAndRotation(pos + (Target->position() - pos) * k,
                               Quat::slerp(t->rotation(), Quat::identity(), k));
 }
+
+} // namespace vehicle

@@ -2,6 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace vehicle {
+
 // A rig that follows the car's position with a fixed world orientation.
 class CameraController : public eng::Component {
   public:
@@ -9,4 +11,7 @@ class CameraController : public eng::Component {
     float FollowIntensity = 3;
 
     void lateUpdate() override;
+    static void reflect(eng::TypeBuilder<CameraController>& b);
 };
+
+} // namespace vehicle

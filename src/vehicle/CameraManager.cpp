@@ -1,10 +1,22 @@
 #include "vehicle/CameraManager.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void CameraManager::reflect(TypeBuilder<CameraManager>& b) {
+    ENG_FIELD(b, Cams);
+    ENG_FIELD(b, camerasName);
+    ENG_FIELD(b, canChangeCamera);
+    ENG_FIELD(b, CameraID);
+    ENG_OP(b, NextCam);
+    ENG_OP(b, ActivateCam);
+}
 
 void CameraManager::start() {
     Cams.assign(camerasName.size(), nullptr);
@@ -39,3 +51,5 @@ void CameraManager::NextCam() {
 void CameraManager::ActivateCam(int index) {
     only(index);
 }
+
+} // namespace vehicle

@@ -10,6 +10,8 @@ namespace eng {
 class Camera;
 }
 
+namespace vehicle {
+
 // Keeps exactly one of the level's cameras enabled and cycles them on a button.
 class CameraManager : public eng::Component {
   public:
@@ -22,7 +24,11 @@ class CameraManager : public eng::Component {
     void ActivateCam(int index);
     void start() override;
 
+    static void reflect(eng::TypeBuilder<CameraManager>& b);
+
   private:
     eng::Sequence setUp();
     void only(int index);
 };
+
+} // namespace vehicle

@@ -3,11 +3,37 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void CameraMove::reflect(TypeBuilder<CameraMove>& b) {
+    ENG_FIELD(b, target);
+    ENG_FIELD(b, distance);
+    ENG_FIELD(b, cameraSpeed);
+    ENG_FIELD(b, xSpeed);
+    ENG_FIELD(b, ySpeed);
+    ENG_FIELD(b, pinchSpeed);
+    ENG_FIELD(b, lastDist);
+    ENG_FIELD(b, curDist);
+    ENG_FIELD(b, yMinLimit);
+    ENG_FIELD(b, yMaxLimit);
+    ENG_FIELD(b, xLimMin);
+    ENG_FIELD(b, xLimMax);
+    ENG_FIELD(b, minDistance);
+    ENG_FIELD(b, maxDistance);
+    ENG_FIELD(b, x);
+    ENG_FIELD(b, y);
+    ENG_FIELD(b, canDrag);
+    ENG_FIELD(b, isGarage);
+    ENG_FIELD(b, newXValue);
+    ENG_FIELD(b, yOffset);
+}
 
 float CameraMove::ClampAngle(float angle, float min, float max) {
     if (angle < -360.0f)
@@ -68,3 +94,5 @@ void CameraMove::update() {
     float t = mathf::clamp01(float(cameraSpeed));
     transform()->setPositionAndRotation(p + (desired - p) * t, rotation);
 }
+
+} // namespace vehicle

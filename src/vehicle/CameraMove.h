@@ -4,6 +4,8 @@
 #include "platform/core/Sequence.h"
 #include "platform/input/Input.h"
 
+namespace vehicle {
+
 // The touch orbit camera around the player's car; it turns only while dragging is enabled.
 class CameraMove : public eng::Component {
   public:
@@ -34,6 +36,10 @@ class CameraMove : public eng::Component {
     void start() override;
     void update() override;
 
+    static void reflect(eng::TypeBuilder<CameraMove>& b);
+
   private:
     eng::Sequence setUp();
 };
+
+} // namespace vehicle

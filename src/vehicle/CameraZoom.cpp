@@ -1,11 +1,19 @@
 #include "vehicle/CameraZoom.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void CameraZoom::reflect(TypeBuilder<CameraZoom>& b) {
+    ENG_FIELD(b, Cam);
+    ENG_FIELD(b, FOW);
+}
 
 // Z key: 'z'.
 static constexpr int kZoomKey = 122;
@@ -19,3 +27,5 @@ void CameraZoom::update() {
     if (Cam)
         Cam->fieldOfView = mathf::lerp(Cam->fieldOfView, FOW, Time::deltaTime() * 3.0f);
 }
+
+} // namespace vehicle

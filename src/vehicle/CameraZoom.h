@@ -6,6 +6,8 @@ namespace eng {
 class Camera;
 }
 
+namespace vehicle {
+
 // Narrows the field of view while Z is held.
 class CameraZoom : public eng::Component {
   public:
@@ -14,4 +16,7 @@ class CameraZoom : public eng::Component {
 
     void start() override;
     void update() override;
+    static void reflect(eng::TypeBuilder<CameraZoom>& b);
 };
+
+} // namespace vehicle

@@ -4,10 +4,27 @@
 #include <cctype>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/render/Light.h"
 #include "platform/render/RendererComponent.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void CarBodyRig::reflect(TypeBuilder<CarBodyRig>& b) {
+    ENG_FIELD(b, wheelSlots);
+    ENG_FIELD(b, wheelNodes);
+    ENG_FIELD(b, steeringSlot);
+    ENG_FIELD(b, steeringNode);
+    ENG_FIELD(b, stockPartsOnly);
+    ENG_FIELD(b, lampNodes);
+    ENG_FIELD(b, lampLights);
+    ENG_FIELD(b, lampGlow);
+    ENG_FIELD(b, lampColors);
+    ENG_FIELD(b, tailGlow);
+    ENG_FIELD(b, tailNodes);
+}
 
 namespace {
 
@@ -146,3 +163,5 @@ void CarBodyRig::lateUpdate() {
                              Color(l.color.r * level, l.color.g * level, l.color.b * level, 1));
     }
 }
+
+} // namespace vehicle

@@ -12,6 +12,8 @@ class RendererComponent;
 class Transform;
 } // namespace eng
 
+namespace vehicle {
+
 // Fits a car model to its rig: the model's wheels, kit wheel sets and rim
 // sets and its steering wheel move under the objects the drive model turns,
 // body-kit variants other than the stock parts are hidden (the car's loaders
@@ -38,6 +40,8 @@ class CarBodyRig : public eng::Component {
     // variants; once per car, from its creation on.
     void fit();
 
+    static void reflect(eng::TypeBuilder<CarBodyRig>& b);
+
   private:
     struct Lamp {
         eng::MaterialPtr material;
@@ -50,3 +54,5 @@ class CarBodyRig : public eng::Component {
     std::vector<Lamp> lamps_;
     bool fitted_ = false;
 };
+
+} // namespace vehicle

@@ -1,9 +1,21 @@
 #include "vehicle/CarController.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void CarController::reflect(TypeBuilder<CarController>& b) {
+    ENG_FIELD(b, CarMaxSpeed);
+    ENG_FIELD(b, CarTorque);
+    ENG_FIELD(b, CarBrakeTorque);
+    ENG_FIELD(b, TuningSpeed);
+    ENG_FIELD(b, TuningTorque);
+    ENG_FIELD(b, TuningBrake);
+}
 
 void CarController::update() {
     Transform* t = transform();
@@ -18,3 +30,5 @@ void CarController::update() {
     if (InputApi::getKey(KeyCode::D))
         t->rotate({0, turn, 0}, Space::Self);
 }
+
+} // namespace vehicle

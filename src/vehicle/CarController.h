@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/core/Component.h"
 
+namespace vehicle {
+
 // A keyboard mover without physics: slides and turns its object directly.
 class CarController : public eng::Component {
   public:
@@ -12,4 +14,7 @@ class CarController : public eng::Component {
     float TuningBrake = 0;
 
     void update() override;
+    static void reflect(eng::TypeBuilder<CarController>& b);
 };
+
+} // namespace vehicle

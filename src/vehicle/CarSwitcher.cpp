@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "vehicle/CameraMove.h"
@@ -11,6 +12,16 @@
 #include "vehicle/VehicleController2017.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void CarSwitcher::reflect(TypeBuilder<CarSwitcher>& b) {
+    ENG_FIELD(b, cars);
+    ENG_FIELD(b, current);
+    ENG_FIELD(b, key);
+    ENG_OP(b, NextCar);
+    ENG_OP(b, Select);
+}
 
 void CarSwitcher::start() {
     // After every car has started (their engines begin to play in their own start).
@@ -67,3 +78,5 @@ void CarSwitcher::Select(int index) {
         if (!m->isGarage)
             m->target = player->transform();
 }
+
+} // namespace vehicle

@@ -5,6 +5,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 
+namespace vehicle {
+
 // Test-drive helper: of several cars in a scene one is the player's at a
 // time; a key or a button hands the controls (and the cameras) to the next.
 class CarSwitcher : public eng::Component {
@@ -17,4 +19,7 @@ class CarSwitcher : public eng::Component {
     void Select(int index);
     void start() override;
     void update() override;
+    static void reflect(eng::TypeBuilder<CarSwitcher>& b);
 };
+
+} // namespace vehicle

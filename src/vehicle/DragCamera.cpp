@@ -1,10 +1,18 @@
 #include "vehicle/DragCamera.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "vehicle/CameraMove.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void DragCamera::reflect(TypeBuilder<DragCamera>& b) {
+    ENG_FIELD(b, cm);
+    ENG_OP(b, EnableDrag);
+}
 
 void DragCamera::start() {
     startSequence(findCamera());
@@ -23,3 +31,5 @@ void DragCamera::EnableDrag(bool state) {
     if (cm)
         cm->canDrag = state;
 }
+
+} // namespace vehicle

@@ -3,6 +3,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 
+namespace vehicle {
+
 class CameraMove;
 
 // Switches the orbit camera's dragging on while a drag area is pressed.
@@ -13,6 +15,10 @@ class DragCamera : public eng::Component {
     void EnableDrag(bool state);
     void start() override;
 
+    static void reflect(eng::TypeBuilder<DragCamera>& b);
+
   private:
     eng::Sequence findCamera();
 };
+
+} // namespace vehicle

@@ -1,10 +1,27 @@
 #include "vehicle/FlashLight.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/log/Log.h"
 #include "platform/render/Light.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void FlashLight::reflect(TypeBuilder<FlashLight>& b) {
+    ENG_FIELD(b, flashLights);
+    ENG_FIELD(b, distanceRight);
+    ENG_FIELD(b, distanceLeft);
+    ENG_FIELD(b, tLeft);
+    ENG_FIELD(b, tRight);
+    ENG_FIELD(b, tTarget);
+    ENG_FIELD(b, flashTime);
+    ENG_FIELD(b, isActive);
+    ENG_FIELD(b, fRight);
+    ENG_FIELD(b, fLeft);
+    ENG_OP(b, SetTarget);
+}
 
 void FlashLight::start() {
     startSequence(takeLamps());
@@ -65,3 +82,5 @@ Sequence FlashLight::LeftFlashing() {
         co_await WaitForSeconds(flashTime);
     }
 }
+
+} // namespace vehicle

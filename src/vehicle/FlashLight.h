@@ -10,6 +10,8 @@ class Light;
 class Transform;
 } // namespace eng
 
+namespace vehicle {
+
 // Direction indicators as a guide: blinks the lamp nearer to the target.
 class FlashLight : public eng::Component {
   public:
@@ -31,7 +33,11 @@ class FlashLight : public eng::Component {
     void start() override;
     void update() override;
 
+    static void reflect(eng::TypeBuilder<FlashLight>& b);
+
   private:
     eng::Sequence takeLamps();
     void lamp(int index, float intensity);
 };
+
+} // namespace vehicle

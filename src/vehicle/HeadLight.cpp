@@ -1,9 +1,19 @@
 #include "vehicle/HeadLight.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void HeadLight::reflect(TypeBuilder<HeadLight>& b) {
+    ENG_FIELD(b, HeadLightL);
+    ENG_FIELD(b, HeadLightR);
+    ENG_FIELD(b, BrkLightL);
+    ENG_FIELD(b, BrkLightR);
+}
 
 void HeadLight::update() {
     bool on;
@@ -18,3 +28,5 @@ void HeadLight::update() {
     if (HeadLightR)
         HeadLightR->setActive(on);
 }
+
+} // namespace vehicle

@@ -2,6 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace vehicle {
+
 // Head lamps that are on while the right Shift key (or a button bound to it) is held.
 class HeadLight : public eng::Component {
   public:
@@ -11,4 +13,7 @@ class HeadLight : public eng::Component {
     eng::Ref<eng::GameObject> BrkLightR;
 
     void update() override;
+    static void reflect(eng::TypeBuilder<HeadLight>& b);
 };
+
+} // namespace vehicle

@@ -2,11 +2,28 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/render/Light.h"
+#include "platform/render/RenderFields.h"
 #include "platform/render/RendererComponent.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void LightFlashing::reflect(TypeBuilder<LightFlashing>& b) {
+    ENG_FIELD(b, time);
+    ENG_FIELD(b, min);
+    ENG_FIELD(b, max);
+    ENG_FIELD(b, useSmooth);
+    ENG_FIELD(b, smoothTime);
+    ENG_FIELD(b, mGlow);
+    ENG_FIELD(b, mColor);
+    ENG_FIELD(b, mLight);
+    ENG_FIELD(b, mMaterial);
+    ENG_OP(b, OneLightChange);
+}
 
 void LightFlashing::start() {
     mLight = getComponent<Light>();
@@ -40,3 +57,5 @@ void LightFlashing::update() {
     if (mMaterial)
         mMaterial->setColor("_TintColor", Color(mColor.r, mColor.g, mColor.b, mColor.a));
 }
+
+} // namespace vehicle

@@ -8,6 +8,8 @@ namespace eng {
 class Light;
 }
 
+namespace vehicle {
+
 // A flickering light whose glow sprite's transparency follows its intensity.
 class LightFlashing : public eng::Component {
   public:
@@ -27,4 +29,7 @@ class LightFlashing : public eng::Component {
 
     void start() override;
     void update() override;
+    static void reflect(eng::TypeBuilder<LightFlashing>& b);
 };
+
+} // namespace vehicle

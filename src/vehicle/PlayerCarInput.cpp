@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -12,6 +13,20 @@
 #include "vehicle/VehicleHorn.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void PlayerCarInput::reflect(TypeBuilder<PlayerCarInput>& b) {
+    ENG_FIELD(b, controller);
+    ENG_FIELD(b, steeringWheel);
+    ENG_FIELD(b, horn);
+    ENG_FIELD(b, keySteerRate);
+    ENG_FIELD(b, keyReturnRate);
+    ENG_FIELD(b, scripted);
+    ENG_FIELD(b, scriptThrottle);
+    ENG_FIELD(b, scriptSteer);
+    ENG_FIELD(b, scriptHandBrake);
+}
 
 namespace {
 // H on the keyboard; the on-screen horn button holds G.
@@ -80,3 +95,5 @@ void PlayerCarInput::update() {
         if (CameraManager* cm = world().findObjectOfType<CameraManager>())
             cm->NextCam();
 }
+
+} // namespace vehicle

@@ -2,6 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace vehicle {
+
 class SteeringWheel;
 class VehicleController2017;
 class VehicleHorn;
@@ -30,6 +32,8 @@ class PlayerCarInput : public eng::Component {
     void start() override;
     void update() override;
 
+    static void reflect(eng::TypeBuilder<PlayerCarInput>& b);
+
   private:
     float keySteer_ = 0;
     float lookupTimer_ = 0;
@@ -37,3 +41,5 @@ class PlayerCarInput : public eng::Component {
     bool hand_ = false;
     bool hornHeld_ = false;
 };
+
+} // namespace vehicle

@@ -1,10 +1,20 @@
 #include "vehicle/PlayerScript.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void PlayerScript::reflect(TypeBuilder<PlayerScript>& b) {
+    ENG_FIELD(b, oldVelocity);
+    ENG_FIELD(b, newVelocity);
+    ENG_FIELD(b, minVelocity);
+    ENG_FIELD(b, maxVelocity);
+}
 
 void PlayerScript::update() {
     if (!body_)
@@ -14,3 +24,5 @@ void PlayerScript::update() {
     newVelocity = mathf::clamp(v, minVelocity, maxVelocity);
     oldVelocity = mathf::lerp(oldVelocity, newVelocity, 10.0f * Time::deltaTime());
 }
+
+} // namespace vehicle

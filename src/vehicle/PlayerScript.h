@@ -6,6 +6,8 @@ namespace eng {
 class Rigidbody;
 }
 
+namespace vehicle {
+
 // Keeps a smoothed speed of the rigid body on its object, for the speedometer.
 class PlayerScript : public eng::Component {
   public:
@@ -17,6 +19,10 @@ class PlayerScript : public eng::Component {
     float OldVelocity() const { return oldVelocity; }
     void update() override;
 
+    static void reflect(eng::TypeBuilder<PlayerScript>& b);
+
   private:
     eng::Ref<eng::Rigidbody> body_;
 };
+
+} // namespace vehicle

@@ -4,12 +4,28 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/WheelCollider.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void SkidMarks::reflect(TypeBuilder<SkidMarks>& b) {
+    ENG_FIELD(b, CorrespondingCollider);
+    ENG_FIELD(b, skidMarkTemplate);
+    ENG_FIELD(b, onSlip);
+    ENG_FIELD(b, offSlip);
+    ENG_FIELD(b, skidSound);
+    ENG_FIELD(b, debug);
+    ENG_FIELD(b, skiding);
+    ENG_FIELD(b, skid);
+    ENG_FIELD(b, road);
+    ENG_FIELD(b, roadFX);
+}
 
 void SkidMarks::update() {
     if (!CorrespondingCollider)
@@ -64,3 +80,5 @@ void SkidMarks::step(float slip, const std::string& surfaceTag) {
             skidSound->stop();
     }
 }
+
+} // namespace vehicle

@@ -9,6 +9,8 @@ class AudioSource;
 class WheelCollider;
 } // namespace eng
 
+namespace vehicle {
+
 // Starts a skid-mark trail, the skid sound and (on roads) a road effect when
 // its wheel slides sideways, with a hysteresis between start and stop.
 class SkidMarks : public eng::Component {
@@ -27,4 +29,7 @@ class SkidMarks : public eng::Component {
     // One step of the skid logic for a given sideways slip and touched surface tag.
     void step(float sidewaysSlip, const std::string& surfaceTag);
     void update() override;
+    static void reflect(eng::TypeBuilder<SkidMarks>& b);
 };
+
+} // namespace vehicle

@@ -1,12 +1,25 @@
 #include "vehicle/SkidTrail.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/geometry/MeshFilter.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderFields.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void SkidTrail::reflect(TypeBuilder<SkidTrail>& b) {
+    ENG_FIELD(b, width);
+    ENG_FIELD(b, minStep);
+    ENG_FIELD(b, maxRay);
+    ENG_FIELD(b, lift);
+    ENG_FIELD(b, maxPoints);
+    ENG_FIELD(b, material);
+}
 
 void SkidTrail::start() {
     mesh_ = std::make_shared<Mesh>();
@@ -86,3 +99,5 @@ void SkidTrail::rebuild() {
     mesh_->setTriangles(idx);
     mesh_->recalculateBounds();
 }
+
+} // namespace vehicle

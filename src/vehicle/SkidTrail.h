@@ -3,9 +3,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/math/Math.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
+
+namespace vehicle {
 
 // The visible part of a skid mark: while its object is moved along with a
 // sliding wheel it lays a strip on the ground below it, which stays where it
@@ -27,6 +29,8 @@ class SkidTrail : public eng::Component {
     // Strip points in world space.
     const std::vector<eng::Vec3>& points() const { return points_; }
 
+    static void reflect(eng::TypeBuilder<SkidTrail>& b);
+
   private:
     void tryAddPoint(const eng::Vec3& p);
     void rebuild();
@@ -35,3 +39,5 @@ class SkidTrail : public eng::Component {
     eng::Ref<eng::Transform> strip_;
     unsigned builtVersion_ = ~0u;
 };
+
+} // namespace vehicle

@@ -1,12 +1,26 @@
 #include "vehicle/SmoothFollow2.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void SmoothFollow2::reflect(TypeBuilder<SmoothFollow2>& b) {
+    ENG_FIELD(b, target);
+    ENG_FIELD(b, distance);
+    ENG_FIELD(b, height);
+    ENG_FIELD(b, damping);
+    ENG_FIELD(b, smoothRotation);
+    ENG_FIELD(b, followBehind);
+    ENG_FIELD(b, rotationDamping);
+    ENG_FIELD(b, offset);
+}
 
 void SmoothFollow2::start() {
     if (GameObject* p = world().findWithTag("Player"))
@@ -30,3 +44,5 @@ void SmoothFollow2::lateUpdate() {
     }
     t->setPositionAndRotation(np, rot);
 }
+
+} // namespace vehicle

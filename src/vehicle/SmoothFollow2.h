@@ -2,6 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace vehicle {
+
 // A damped chase camera behind (or in front of) the player's car.
 class SmoothFollow2 : public eng::Component {
   public:
@@ -16,4 +18,7 @@ class SmoothFollow2 : public eng::Component {
 
     void start() override;
     void lateUpdate() override;
+    static void reflect(eng::TypeBuilder<SmoothFollow2>& b);
 };
+
+} // namespace vehicle

@@ -1,10 +1,57 @@
 #include "vehicle/SpeedoMeterScript.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderFields.h"
 #include "platform/ui/Canvas.h"
 #include "vehicle/PlayerScript.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+namespace {
+Vec4 rectToVec(const Rect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+Rect vecToRect(const Vec4& v) {
+    return {v.x, v.y, v.z, v.w};
+}
+} // namespace
+
+void SpeedoMeterScript::reflect(TypeBuilder<SpeedoMeterScript>& b) {
+    using S = SpeedoMeterScript;
+    b.property<std::string>(
+        "mySkin", [](const S& s) { return s.mySkin.name; },
+        [](S& s, const std::string& v) { s.mySkin.name = v; });
+    ENG_FIELD(b, digitOne);
+    ENG_FIELD(b, digitTwo);
+    ENG_FIELD(b, digitThree);
+    ENG_FIELD(b, compassTexture);
+    ENG_FIELD(b, compassSize);
+    ENG_FIELD(b, needleTexture);
+    ENG_FIELD(b, angle);
+    ENG_FIELD(b, needleSize);
+    ENG_FIELD(b, pos);
+    ENG_FIELD(b, screenPosX);
+    ENG_FIELD(b, screenPosY);
+    b.property<Vec4>(
+        "compassRect", [](const S& s) { return rectToVec(s.compassRect); },
+        [](S& s, const Vec4& v) { s.compassRect = vecToRect(v); });
+    b.property<Vec4>(
+        "needleRect", [](const S& s) { return rectToVec(s.needleRect); },
+        [](S& s, const Vec4& v) { s.needleRect = vecToRect(v); });
+    ENG_FIELD(b, pivot);
+    ENG_FIELD(b, halfSize);
+    ENG_FIELD(b, xCenterPos);
+    ENG_FIELD(b, yCenterPos);
+    ENG_FIELD(b, percentage);
+    ENG_FIELD(b, startingAngle);
+    ENG_FIELD(b, maximumDegrees);
+    ENG_FIELD(b, currentValue);
+    ENG_FIELD(b, capValue);
+    ENG_FIELD(b, playerScript);
+}
 
 void SpeedoMeterScript::start() {
     playerScript = world().findObjectOfType<PlayerScript>();
@@ -40,3 +87,5 @@ void SpeedoMeterScript::onGUI() {
         Gui::drawTexture(needleRect, needleTexture);
     Gui::setMatrix(saved);
 }
+
+} // namespace vehicle

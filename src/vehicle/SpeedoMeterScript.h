@@ -7,6 +7,8 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Gui.h"
 
+namespace vehicle {
+
 class PlayerScript;
 
 // A dial speedometer drawn in the GUI pass: a face and a needle turned about a pivot.
@@ -40,4 +42,7 @@ class SpeedoMeterScript : public eng::Component {
     void start() override;
     void update() override;
     void onGUI() override;
+    static void reflect(eng::TypeBuilder<SpeedoMeterScript>& b);
 };
+
+} // namespace vehicle

@@ -3,12 +3,26 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void SteeringWheel::reflect(TypeBuilder<SteeringWheel>& b) {
+    ENG_FIELD(b, UI_Element);
+    ENG_FIELD(b, rectT);
+    ENG_FIELD(b, centerPoint);
+    ENG_FIELD(b, maximumSteeringAngle);
+    ENG_FIELD(b, wheelReleasedSpeed);
+    ENG_FIELD(b, wheelAngle);
+    ENG_FIELD(b, wheelPrevAngle);
+    ENG_FIELD(b, wheelBeingHeld);
+}
 
 void SteeringWheel::start() {
     if (!UI_Element)
@@ -83,3 +97,5 @@ void SteeringWheel::update() {
     if (rectT)
         rectT->transform()->setLocalEulerAngles({0.0f, 0.0f, -wheelAngle});
 }
+
+} // namespace vehicle

@@ -9,6 +9,8 @@ class RectTransform;
 struct PointerEventData;
 } // namespace eng
 
+namespace vehicle {
+
 // An on-screen steering wheel turned with a finger; springs back when released.
 class SteeringWheel : public eng::Component {
   public:
@@ -34,6 +36,10 @@ class SteeringWheel : public eng::Component {
     void start() override;
     void update() override;
 
+    static void reflect(eng::TypeBuilder<SteeringWheel>& b);
+
   private:
     float pointerAngle(eng::Vec2 pointer) const;
 };
+
+} // namespace vehicle

@@ -1,9 +1,16 @@
 #include "vehicle/TimedObjectDetroyer.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void TimedObjectDetroyer::reflect(TypeBuilder<TimedObjectDetroyer>& b) {
+    ENG_FIELD(b, destroyTime);
+}
 
 void TimedObjectDetroyer::start() {
     startSequence(destroyLater());
@@ -13,3 +20,5 @@ Sequence TimedObjectDetroyer::destroyLater() {
     co_await WaitForSeconds(destroyTime);
     world().destroy(gameObject());
 }
+
+} // namespace vehicle

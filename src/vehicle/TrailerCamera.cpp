@@ -1,11 +1,21 @@
 #include "vehicle/TrailerCamera.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "vehicle/CameraManager.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void TrailerCamera::reflect(TypeBuilder<TrailerCamera>& b) {
+    ENG_FIELD(b, manager);
+    ENG_FIELD(b, cameraIndex);
+    ENG_FIELD(b, helpArrow);
+    ENG_FIELD(b, checkPoints);
+}
 
 void TrailerCamera::start() {
     if (checkPoints)
@@ -30,3 +40,5 @@ void TrailerCamera::onTriggerExit(Collider& other) {
     manager->ActivateCam(0);
     manager->canChangeCamera = true;
 }
+
+} // namespace vehicle

@@ -2,6 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace vehicle {
+
 class CameraManager;
 
 // A trigger zone that forces one camera while the player's car is inside.
@@ -15,4 +17,7 @@ class TrailerCamera : public eng::Component {
     void start() override;
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerExit(eng::Collider& other) override;
+    static void reflect(eng::TypeBuilder<TrailerCamera>& b);
 };
+
+} // namespace vehicle

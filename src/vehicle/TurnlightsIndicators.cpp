@@ -1,1 +1,2 @@
 #include "vehicle/TurnlightsIndicators.h"
+namespace vehicle {} // namespace vehicle

@@ -4,11 +4,30 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collision.h"
 #include "vehicle/VehicleController2017.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void VehicleAudio2017::reflect(TypeBuilder<VehicleAudio2017>& b) {
+    ENG_FIELD(b, EngineSound);
+    ENG_FIELD(b, gearSource);
+    ENG_FIELD(b, gearShiftClip);
+    ENG_FIELD(b, gearVolume);
+    ENG_FIELD(b, pitchMultiplier);
+    ENG_FIELD(b, PitchMin);
+    ENG_FIELD(b, PitchMax);
+    ENG_FIELD(b, audioSource);
+    ENG_FIELD(b, m_CarController);
+    ENG_FIELD(b, crashVelocity);
+    ENG_FIELD(b, garageSceneName);
+    ENG_FIELD(b, crashSound);
+    ENG_OP(b, ChangeGear);
+}
 
 void VehicleAudio2017::start() {
     m_CarController = getComponent<VehicleController2017>();
@@ -52,3 +71,5 @@ void VehicleAudio2017::onCollisionEnter(const Collision& c) {
     if (c.relativeVelocity.magnitude() > crashVelocity && crashSound && !crashSound->isPlaying())
         crashSound->play();
 }
+
+} // namespace vehicle

@@ -8,6 +8,8 @@ namespace eng {
 class AudioSource;
 }
 
+namespace vehicle {
+
 class VehicleController2017;
 
 // The car's engine loop, whose pitch follows the controller's revs, a gear
@@ -33,4 +35,7 @@ class VehicleAudio2017 : public eng::Component {
     void start() override;
     void update() override;
     void onCollisionEnter(const eng::Collision& c) override;
+    static void reflect(eng::TypeBuilder<VehicleAudio2017>& b);
 };
+
+} // namespace vehicle

@@ -11,6 +11,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 namespace {
 
 bool number(const std::string& s, float& out) {
@@ -60,3 +62,5 @@ bool drive(Engine& engine, const std::vector<std::string>& args, std::string& er
 void installVehicleCommands(Engine& engine) {
     engine.addScriptCommand("drive", drive);
 }
+
+} // namespace vehicle

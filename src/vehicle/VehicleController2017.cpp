@@ -5,15 +5,52 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Light.h"
+#include "platform/render/RenderFields.h"
 #include "vehicle/VehicleAudio2017.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void VehicleController2017::reflect(TypeBuilder<VehicleController2017>& b) {
+    ENG_FIELD(b, canControll);
+    ENG_FIELD(b, Wheel_Colliders);
+    ENG_FIELD(b, Wheel_Transforms);
+    ENG_FIELD(b, steeringWheel);
+    ENG_FIELD(b, currentSpeed);
+    ENG_FIELD(b, enginePower);
+    ENG_FIELD(b, brakePower);
+    ENG_FIELD(b, gearsPower);
+    ENG_FIELD(b, COM);
+    ENG_FIELD(b, maxSteer);
+    ENG_FIELD(b, maxSpeed);
+    ENG_FIELD(b, throttleInput);
+    ENG_FIELD(b, steerInput);
+    ENG_FIELD(b, handBrake);
+    ENG_FIELD(b, velocity);
+    ENG_FIELD(b, localVel);
+    ENG_FIELD(b, reversing);
+    ENG_FIELD(b, rigid);
+    ENG_FIELD(b, numberOfGears);
+    ENG_FIELD(b, currentGear);
+    ENG_FIELD(b, GearFactor);
+    ENG_FIELD(b, Revs);
+    ENG_FIELD(b, GearShiftDelay);
+    ENG_FIELD(b, audioCar);
+    ENG_FIELD(b, brakeLights);
+    ENG_FIELD(b, reverseLights);
+    ENG_FIELD(b, lightMaterial);
+    ENG_FIELD(b, isMobile);
+    ENG_FIELD(b, nextGearSpeed);
+    ENG_OP(b, VehicleEngine);
+}
 
 void VehicleController2017::Move(float motor, float steer, bool hand) {
     throttleInput = motor;
@@ -260,3 +297,5 @@ Sequence VehicleController2017::GearChanging() {
         }
     }
 }
+
+} // namespace vehicle

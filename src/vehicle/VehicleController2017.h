@@ -15,6 +15,8 @@ class Transform;
 class WheelCollider;
 } // namespace eng
 
+namespace vehicle {
+
 class VehicleAudio2017;
 
 // Where the player's driving input comes from; the controller does not read it.
@@ -79,6 +81,8 @@ class VehicleController2017 : public eng::Component {
     void start() override;
     void update() override;
 
+    static void reflect(eng::TypeBuilder<VehicleController2017>& b);
+
   private:
     void refuse(const std::string& why);
     void measureWheels();
@@ -90,3 +94,5 @@ class VehicleController2017 : public eng::Component {
     bool refused_ = false;
     bool checked_ = false;
 };
+
+} // namespace vehicle

@@ -6,6 +6,8 @@
 
 using namespace eng;
 
+namespace vehicle {
+
 void VehicleHorn::reflect(TypeBuilder<VehicleHorn>& t) {
     ENG_FIELD(t, hornSource);
     ENG_FIELD(t, horn);
@@ -32,3 +34,5 @@ void VehicleHorn::HornOff() {
     if (hornSource && hornSource->isPlaying())
         hornSource->stop();
 }
+
+} // namespace vehicle

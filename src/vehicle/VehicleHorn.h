@@ -10,6 +10,8 @@ namespace eng {
 class AudioSource;
 }
 
+namespace vehicle {
+
 // Plays the horn that lives on the scene object named "HornSource".
 class VehicleHorn : public eng::Component {
   public:
@@ -24,3 +26,5 @@ class VehicleHorn : public eng::Component {
   private:
     eng::Sequence findSource();
 };
+
+} // namespace vehicle

@@ -1,9 +1,20 @@
 #include "vehicle/VehicleNitro.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/Rigidbody.h"
 
 using namespace eng;
+
+namespace vehicle {
+
+void VehicleNitro::reflect(TypeBuilder<VehicleNitro>& b) {
+    ENG_FIELD(b, mode);
+    ENG_FIELD(b, value);
+    ENG_FIELD(b, maxVelocity);
+    ENG_FIELD(b, key);
+    ENG_FIELD(b, m_rigidbody);
+}
 
 void VehicleNitro::onEnable() {
     m_rigidbody = getComponentInParent<Rigidbody>();
@@ -22,3 +33,5 @@ void VehicleNitro::update() {
     if (InputApi::getKeyDown(key) && m_rigidbody->velocity().magnitude() < maxVelocity)
         m_rigidbody->addRelativeForce({0, 0, value}, ForceMode::VelocityChange);
 }
+
+} // namespace vehicle

@@ -7,6 +7,8 @@ namespace eng {
 class Rigidbody;
 }
 
+namespace vehicle {
+
 // A speed boost on a key below a speed cap: a push while held, or a kick per press.
 class VehicleNitro : public eng::Component {
   public:
@@ -20,4 +22,7 @@ class VehicleNitro : public eng::Component {
     void onEnable() override;
     void fixedUpdate() override;
     void update() override;
+    static void reflect(eng::TypeBuilder<VehicleNitro>& b);
 };
+
+} // namespace vehicle

@@ -204,7 +204,7 @@ TEST_P(UpgradeLoaderScenes, WritesTheStoredLevelsOutsideGarageAndMenuScenes) {
           GetParam().scene);
     // Switched off: a drive model without wheels would take itself out of the scene.
     tw.frames(1);
-    auto* ctrl = comp<VehicleController2017>("Car");
+    auto* ctrl = comp<vehicle::VehicleController2017>("Car");
     ASSERT_NE(ctrl, nullptr);
     if (GetParam().applies) {
         EXPECT_FLOAT_EQ(ctrl->enginePower, 30);

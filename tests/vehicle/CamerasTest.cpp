@@ -10,6 +10,7 @@
 #include "vehicle/TrailerCamera.h"
 
 using namespace cartest;
+using namespace vehicle;
 using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "garage/Register.h"
+#include "platform/app/PlatformRegister.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
-#include "platform/register.h"
 #include "support/TestWorld.h"
 #include "vehicle/PlayerCarInput.h"
 #include "vehicle/Register.h"
@@ -25,17 +25,17 @@ inline constexpr float kMph60 = 26.8224f; // m/s
 
 inline void registerAll() {
     eng::registerPlatform(eng::Registry::instance());
-    registerVehicle(eng::Registry::instance());
+    vehicle::registerVehicle(eng::Registry::instance());
     // The car templates also carry the garage's loaders.
-    registerGarage(eng::Registry::instance());
+    garage::registerGarage(eng::Registry::instance());
 }
 
 struct CarWorld {
     testing_support::TestWorld tw;
     eng::World& world = tw.world;
     eng::GameObject* car = nullptr;
-    VehicleController2017* ctrl = nullptr;
-    PlayerCarInput* input = nullptr;
+    vehicle::VehicleController2017* ctrl = nullptr;
+    vehicle::PlayerCarInput* input = nullptr;
     eng::Rigidbody* body = nullptr;
 
     explicit CarWorld(float slopeDegrees = 0.0f) {
@@ -55,8 +55,8 @@ struct CarWorld {
         car = world.instantiateTemplate(templ, pos, rot);
         if (!car)
             return false;
-        ctrl = car->getComponent<VehicleController2017>();
-        input = car->getComponent<PlayerCarInput>();
+        ctrl = car->getComponent<vehicle::VehicleController2017>();
+        input = car->getComponent<vehicle::PlayerCarInput>();
         body = car->getComponent<eng::Rigidbody>();
         if (!ctrl || !input || !body)
             return false;

@@ -14,6 +14,7 @@
 #include "vehicle/VehicleNitro.h"
 
 using namespace cartest;
+using namespace vehicle;
 using nlohmann::json;
 
 namespace {

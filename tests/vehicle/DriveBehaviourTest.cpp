@@ -5,6 +5,7 @@
 #include "CarFixture.h"
 
 using namespace cartest;
+using namespace vehicle;
 using eng::Vec3;
 
 namespace {

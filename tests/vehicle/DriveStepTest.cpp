@@ -6,6 +6,7 @@
 #include "platform/render/Light.h"
 
 using namespace cartest;
+using namespace vehicle;
 
 namespace {
 

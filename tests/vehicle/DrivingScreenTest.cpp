@@ -12,6 +12,7 @@
 #include "vehicle/SteeringWheel.h"
 
 using namespace cartest;
+using namespace vehicle;
 using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;

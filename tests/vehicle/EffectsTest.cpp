@@ -15,6 +15,7 @@
 #include "vehicle/VehicleNitro.h"
 
 using namespace cartest;
+using namespace vehicle;
 using eng::GameObject;
 using eng::Vec3;
 

@@ -16,6 +16,7 @@
 #include "vehicle/VehicleHorn.h"
 
 using namespace cartest;
+using namespace vehicle;
 using eng::GameObject;
 using eng::Vec3;
 

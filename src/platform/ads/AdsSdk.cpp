@@ -1,6 +1,6 @@
 #include "platform/ads/AdsSdk.h"
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

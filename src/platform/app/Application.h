@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Screen.h"
+
 namespace eng {
 
 // Application-level services: quit, links, screen and quality settings.
@@ -20,38 +22,6 @@ class Application {
     static const std::vector<std::string>& openedURLs();
     static bool isHeadless();
     static void setHeadless(bool h);
-};
-
-struct Resolution {
-    int width = 1280, height = 720, refreshRate = 60;
-};
-
-// Screen state; the window back end applies requests and reports the size.
-class Screen {
-  public:
-    static int width();
-    static int height();
-    static bool fullScreen();
-    static void setFullScreen(bool on);
-    static void setResolution(int w, int h, bool fullScreen);
-    static const std::vector<Resolution>& resolutions();
-    static void setResolutions(std::vector<Resolution> r);
-    // Called by the window back end.
-    static void reportSize(int w, int h);
-    // Window back end hook for resolution and full-screen requests.
-    static void setRequestHandler(std::function<void(int, int, bool)> fn);
-    // --windowed: full-screen requests are remembered but not applied.
-    static void setWindowedOnly(bool on);
-    static bool windowedOnly();
-};
-
-// Graphics quality levels 0 (fastest) to 4 (best).
-class QualitySettings {
-  public:
-    static int level();
-    static void setLevel(int level);
-    static const std::vector<std::string>& names();
-    static void setChangeHandler(std::function<void(int)> fn);
 };
 
 } // namespace eng

@@ -6,9 +6,9 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/ScriptRunner.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/files/Files.h"
+#include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 
 namespace eng {

@@ -6,11 +6,11 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/files/Files.h"
+#include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 
 namespace eng {

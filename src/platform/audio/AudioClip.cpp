@@ -6,7 +6,7 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/audio/AudioClipCache.h"
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Log.h"
 #include "platform/files/Files.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

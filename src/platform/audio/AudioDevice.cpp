@@ -4,7 +4,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/OpenALOutput.h"
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 namespace {

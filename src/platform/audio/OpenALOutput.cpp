@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 namespace {

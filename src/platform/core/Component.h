@@ -14,6 +14,7 @@ class Collider;
 struct Collision;
 class Sequence;
 struct TypeInfo;
+template <class C> class TypeBuilder;
 
 // Which per-frame hooks a component type overrides; types without a hook are
 // never visited for it.

@@ -1,9 +1,9 @@
 #include "platform/core/Event.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

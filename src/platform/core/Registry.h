@@ -74,6 +74,8 @@ template <class T> struct IsVector : std::false_type {};
 template <class T> struct IsVector<std::vector<T>> : std::true_type { using Elem = T; };
 template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
+template <class T> struct IsShared : std::false_type {};
+template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type {};
 } // namespace detail
 
 template <class T> constexpr FieldKind fieldKindOf() {
@@ -113,6 +115,9 @@ template <class T> constexpr int vectorSizeOf() {
 // ---- codecs -------------------------------------------------------------
 
 template <class T> struct FieldCodec {
+    // Shared assets have their own codecs; without them in sight a field would
+    // silently be read as a record.
+    static_assert(!detail::IsShared<T>::value, "include the header that defines this asset's field codec");
     static void read(T& out, const json& j, const FieldContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
             if (j.is_boolean())
@@ -331,8 +336,10 @@ template <class C> class TypeBuilder {
     using Type = C;
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    template <class T> TypeBuilder& field(const std::string& name, T C::*member) {
-        info_.fields.push_back(makeField<C>(name, member));
+    // `member` may belong to a base of C (a button's selectable fields, say).
+    template <class T, class B> TypeBuilder& field(const std::string& name, T B::*member) {
+        static_assert(std::is_base_of_v<B, C>, "field of an unrelated class");
+        info_.fields.push_back(makeField<C>(name, static_cast<T C::*>(member)));
         return *this;
     }
     // A field served by a getter and a setter (transform placement, say).
@@ -436,9 +443,11 @@ class Registry {
 
 // Registers component type C under `name` through its own `static void
 // reflect(TypeBuilder<C>&)`, which sits in C's .cpp beside the class.
+// A type with no fields or operations of its own needs no reflect.
 template <class C> void reflectType(Registry& r, const std::string& name) {
     auto builder = r.add<C>(name);
-    C::reflect(builder);
+    if constexpr (requires { &C::reflect; })
+        C::reflect(builder);
 }
 // The same for a plain record type with `static void reflect(RecordBuilder<R>&)`.
 template <class R> void reflectRecord(Registry& r, const std::string& name) {
@@ -459,4 +468,6 @@ void registerCore(Registry& r);
     (builder).op(#member, &std::remove_reference_t<decltype(builder)>::Type::member)
 // Registers a type under its own class name.
 #define ENG_REFLECT(registry, Class) ::eng::reflectType<Class>(registry, #Class)
+// For the few types whose scene name is not their class name.
+#define ENG_REFLECT_AS(registry, Class, name) ::eng::reflectType<Class>(registry, name)
 #define ENG_RECORD(registry, Class) ::eng::reflectRecord<Class>(registry, #Class)

@@ -3,10 +3,10 @@
 #include <map>
 #include <unordered_map>
 
-#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/files/Files.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

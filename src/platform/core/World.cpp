@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <future>
 
-#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 
 namespace {
 World* g_current = nullptr;
+}
+
+// The input facade reads the current world's state; input itself knows no world.
+Input& InputApi::state() {
+    static Input fallback;
+    World* w = World::current();
+    return w ? w->input() : fallback;
 }
 
 World* World::current() {

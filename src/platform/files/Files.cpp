@@ -10,11 +10,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/Log.h"
-
 #ifdef __ANDROID__
 #include <SDL.h>
 #endif
+
+#include "platform/log/Log.h"
 
 namespace eng {
 namespace {

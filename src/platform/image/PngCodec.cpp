@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "platform/core/World.h"
-
 namespace eng {
 
 void Input::setKey(int code, bool down) {
@@ -206,12 +204,6 @@ float Input::getAxis(const std::string& name) const {
         it != virtualAxes_.end() && std::fabs(it->second) > std::fabs(best))
         best = it->second;
     return best;
-}
-
-Input& InputApi::state() {
-    static Input fallback;
-    World* w = World::current();
-    return w ? w->input() : fallback;
 }
 
 } // namespace eng

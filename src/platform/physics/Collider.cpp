@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/geometry/MeshFilter.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/MeshFilter.h"
 
 namespace eng {
 

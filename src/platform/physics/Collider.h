@@ -2,8 +2,8 @@
 // Collider components. A collider belongs to the nearest Rigidbody above it
 // (or on its own object); without one it is static.
 #include "platform/core/Component.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/physics/PhysicsTypes.h"
-#include "platform/render/Mesh.h"
 
 namespace eng {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/math/Ray.h"
 #include "platform/physics/PhysicsTypes.h"
-#include "platform/render/Camera.h" // Ray
 
 namespace eng {
 

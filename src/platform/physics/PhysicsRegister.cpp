@@ -1,11 +1,11 @@
 #include "platform/physics/PhysicsRegister.h"
 
 #include "platform/core/Registry.h"
+#include "platform/geometry/MeshField.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
-#include "platform/render/RenderFields.h"
 
 namespace eng {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace eng {

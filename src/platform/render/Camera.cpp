@@ -1,7 +1,7 @@
 #include "platform/render/Camera.h"
 
-#include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 
 namespace eng {

@@ -1,14 +1,9 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/math/Ray.h"
 #include "platform/render/RenderFrame.h"
 
 namespace eng {
-
-struct Ray {
-    Vec3 origin;
-    Vec3 direction{0, 0, 1};
-    Vec3 getPoint(float d) const { return origin + direction * d; }
-};
 
 // A view into the scene. Looks along its object's +Z.
 class Camera : public Component {

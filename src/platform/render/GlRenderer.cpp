@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/RenderAssets.h"
 

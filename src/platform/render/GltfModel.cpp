@@ -10,8 +10,8 @@
 #define TINYGLTF_NO_FS
 #include <tiny_gltf.h>
 
-#include "platform/core/Log.h"
 #include "platform/image/PngCodec.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/geometry/Mesh.h"
 #include "platform/math/Math.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
 
 namespace eng {
 

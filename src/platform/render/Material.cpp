@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/geometry/MeshFilter.h"
 
 namespace eng {
 

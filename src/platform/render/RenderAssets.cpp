@@ -5,9 +5,9 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Log.h"
 #include "platform/files/Files.h"
 #include "platform/image/PngCodec.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

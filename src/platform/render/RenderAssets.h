@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/geometry/Mesh.h"
 #include "platform/render/GltfModel.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
 
 namespace eng {

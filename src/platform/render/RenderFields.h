@@ -1,7 +1,8 @@
 #pragma once
-// How render assets appear in scene files: textures, meshes and shared
-// materials by name, or a material described inline.
+// How render assets appear in scene files: textures and shared materials by
+// name, or a material described inline (meshes: geometry/MeshField.h).
 #include "platform/core/Registry.h"
+#include "platform/geometry/MeshField.h"
 #include "platform/render/RenderAssets.h"
 
 namespace eng {
@@ -35,26 +36,6 @@ template <> struct FieldCodec<TexturePtr> {
         if (t->kind() == TextureKind::RenderTarget)
             return json{{"renderTexture", {t->width(), t->height()}}};
         return nullptr;
-    }
-};
-
-template <> struct FieldCodec<MeshPtr> {
-    static void read(MeshPtr& out, const json& j, const FieldContext&) {
-        if (j.is_null()) {
-            out = nullptr;
-            return;
-        }
-        if (!j.is_string())
-            throw FieldError("expected a mesh name");
-        out = RenderAssets::mesh(j.get<std::string>());
-        if (!out)
-            throw FieldError("unknown mesh '" + j.get<std::string>() + "'");
-    }
-    static json write(const MeshPtr& m, const FieldContext&) {
-        if (!m)
-            return nullptr;
-        std::string n = RenderAssets::nameOf(m.get());
-        return n.empty() ? json(nullptr) : json(n);
     }
 };
 

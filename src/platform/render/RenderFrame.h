@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/geometry/Mesh.h"
 #include "platform/math/Math.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
 
 namespace eng {

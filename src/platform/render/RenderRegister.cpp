@@ -3,10 +3,10 @@
 #include "platform/core/SceneFile.h"
 #include "platform/render/RenderSystem.h"
 
+#include "platform/geometry/MeshFilter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LensFlare.h"
 #include "platform/render/Light.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Projector.h"
 #include "platform/render/RenderFields.h"
@@ -44,6 +44,9 @@ template <class C> void rendererFields(TypeBuilder<C>& b) {
 } // namespace
 
 void registerRender(Registry& r) {
+    // Mesh fields anywhere (colliders included) resolve through the asset cache.
+    MeshLibrary::setResolver([](const std::string& name) { return RenderAssets::mesh(name); },
+                             [](const Mesh* m) { return RenderAssets::nameOf(m); });
     // Models load in every mode: their node tree matters to game code even headless.
     SceneFile::modelLoader = buildModelInto;
     {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/geometry/MeshFilter.h"
 #include "platform/image/PngCodec.h"
+#include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LensFlare.h"
 #include "platform/render/Light.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Projector.h"
 #include "platform/render/RenderAssets.h"

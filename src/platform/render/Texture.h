@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/geometry/GpuResource.h"
 #include "platform/image/Image.h"
-#include "platform/render/GpuResource.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
 #include "platform/store/SaveStore.h"
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/store/StoreDatabase.h"
 
 #include <sqlite3.h>

@@ -1,9 +1,9 @@
 #include "platform/tween/Tween.h"
 
-#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/tween/TweenSystem.h"
 
 namespace eng {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/core/Log.h"
 #include "platform/files/Files.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

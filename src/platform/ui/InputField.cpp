@@ -2,8 +2,6 @@
 
 #include "platform/ui/Utf8.h"
 
-#include <SDL.h>
-
 #include <cctype>
 
 #include "platform/core/GameObject.h"
@@ -15,15 +13,8 @@
 
 namespace eng {
 
-std::function<void(bool)> InputField::textEntryHook = [](bool on) {
-    // Without a video subsystem (headless) there is no keyboard to show.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        return;
-    if (on)
-        SDL_StartTextInput();
-    else
-        SDL_StopTextInput();
-};
+// The platform back end shows and hides the on-screen keyboard.
+std::function<void(bool)> InputField::textEntryHook;
 
 namespace {
 size_t codepointCount(const std::string& s) {

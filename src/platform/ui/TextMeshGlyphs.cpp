@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Font.h"

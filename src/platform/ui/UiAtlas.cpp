@@ -5,9 +5,9 @@
 #include <cstring>
 #include <map>
 
-#include "platform/core/Log.h"
 #include "platform/files/Files.h"
 #include "platform/image/PngCodec.h"
+#include "platform/log/Log.h"
 #include "platform/render/Texture.h"
 
 namespace eng {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiDrawList.h"
 

@@ -4,9 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
+#include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
@@ -23,18 +21,6 @@ constexpr int kScriptPointer = -100;
 }
 
 UiSystem::UiSystem(World& world) : world_(world) {
-    worldPicker = [](Vec2 p, Vec3& hitPoint) -> GameObject* {
-        Camera* cam = Camera::main();
-        if (!cam)
-            return nullptr;
-        RaycastHit hit;
-        if (!Physics::raycast(cam->screenPointToRay({p.x, p.y, 0}), &hit, cam->farClipPlane))
-            return nullptr;
-        hitPoint = hit.point;
-        if (hit.collider)
-            return hit.collider->gameObject();
-        return hit.transform ? hit.transform->gameObject() : nullptr;
-    };
     worldToScreen = [](GameObject& go, Vec2& out) {
         Camera* cam = Camera::main();
         if (!cam)

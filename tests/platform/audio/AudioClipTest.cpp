@@ -5,7 +5,7 @@
 
 #include "AudioTestUtil.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 
 using eng::AudioClip;
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "AudioTestUtil.h"
-#include "platform/audio/AudioModule.h"
+#include "platform/app/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 

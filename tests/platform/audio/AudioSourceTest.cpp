@@ -10,9 +10,9 @@
 #include "platform/audio/AudioRegister.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Transform.h"
+#include "platform/log/Log.h"
 
 using namespace eng;
 

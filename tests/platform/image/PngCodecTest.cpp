@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/Log.h"
 #include "platform/image/PngCodec.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "CarRig.h"
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 
 namespace eng::test {
 namespace {

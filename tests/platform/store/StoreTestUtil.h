@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 
 namespace storetest {

@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "platform/app/UiModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventTrigger.h"
@@ -306,6 +307,7 @@ namespace {
 
 TEST_F(EventUi, ColliderUnderThePointerGetsTheClickThroughTheMainCamera) {
     PhysicsSystem::of(world);
+    ui().worldPicker = &UiModule::pickWithPhysics;
     GameObject* cam = world.createObject("Main Camera");
     cam->setTag("MainCamera");
     cam->transform()->setPosition({0, 0, -10});

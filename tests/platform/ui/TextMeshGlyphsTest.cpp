@@ -1,6 +1,6 @@
 #include "platform/ui/TextMeshGlyphs.h"
 #include "UiFixture.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/Texture.h"
 

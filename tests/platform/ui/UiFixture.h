@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/Application.h"
+#include "platform/app/PlatformRegister.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
-#include "platform/register.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"

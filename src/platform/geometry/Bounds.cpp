@@ -1,4 +1,4 @@
-#include "platform/render/Bounds.h"
+#include "platform/geometry/Bounds.h"
 
 namespace eng {
 

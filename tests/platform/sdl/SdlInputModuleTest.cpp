@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/Application.h"
+#include "platform/app/SdlInputModule.h"
 #include "platform/input/Input.h"
-#include "platform/input/sdl/SdlInputModule.h"
 
 using namespace eng;
 

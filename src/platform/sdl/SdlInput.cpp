@@ -1,9 +1,9 @@
-#include "platform/input/sdl/SdlInput.h"
+#include "platform/sdl/SdlInput.h"
 
 #include <cmath>
 
-#include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 namespace {

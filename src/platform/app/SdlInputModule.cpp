@@ -1,8 +1,9 @@
-#include "platform/input/sdl/SdlInputModule.h"
+#include "platform/app/SdlInputModule.h"
 
 #include "platform/app/Application.h"
-#include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/ui/InputField.h"
 
 namespace eng {
 
@@ -19,6 +20,12 @@ bool SdlInputModule::start(Engine& engine, std::string&) {
     }
     // Text events only while an input field asks for them.
     SDL_StopTextInput();
+    InputField::textEntryHook = [](bool on) {
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    };
     active_ = true;
     return true;
 }
@@ -40,6 +47,7 @@ void SdlInputModule::shutdown(Engine&) {
     if (!active_)
         return;
     active_ = false;
+    InputField::textEntryHook = nullptr;
     sdl_.closeControllers();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);

@@ -1,4 +1,4 @@
-#include "platform/render/GpuResource.h"
+#include "platform/geometry/GpuResource.h"
 
 namespace eng {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/geometry/Bounds.h"
+#include "platform/geometry/GpuResource.h"
 #include "platform/math/Math.h"
-#include "platform/render/Bounds.h"
-#include "platform/render/GpuResource.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "platform/physics/PhysicsModule.h"
+#include "platform/app/PhysicsModule.h"
 
 #include "platform/physics/PhysicsSystem.h"
 

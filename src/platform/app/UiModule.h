@@ -17,6 +17,8 @@ class UiModule : public EngineModule {
     const char* name() const override { return "ui"; }
     bool start(Engine& engine, std::string& error) override;
     void shutdown(Engine& engine) override;
+    // The UI's world picker in the running game.
+    static GameObject* pickWithPhysics(Vec2 screen, Vec3& hitPoint);
 
   private:
     std::unique_ptr<UiGlPainter> painter_;

@@ -1,4 +1,4 @@
-#include "platform/audio/AudioModule.h"
+#include "platform/app/AudioModule.h"
 
 #include <cstdlib>
 

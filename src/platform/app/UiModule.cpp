@@ -1,6 +1,9 @@
-#include "platform/ui/UiModule.h"
+#include "platform/app/UiModule.h"
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiGlPainter.h"
 #include "platform/ui/UiSystem.h"
@@ -8,11 +11,25 @@
 namespace eng {
 
 UiModule::UiModule() = default;
+
+// Touches that miss the UI pick world objects: a physics ray from the main camera.
+GameObject* UiModule::pickWithPhysics(Vec2 screen, Vec3& hitPoint) {
+    Camera* cam = Camera::main();
+    if (!cam)
+        return nullptr;
+    RaycastHit hit;
+    if (!Physics::raycast(cam->screenPointToRay({screen.x, screen.y, 0}), &hit, cam->farClipPlane))
+        return nullptr;
+    hitPoint = hit.point;
+    if (hit.collider)
+        return hit.collider->gameObject();
+    return hit.transform ? hit.transform->gameObject() : nullptr;
+}
 UiModule::~UiModule() = default;
 
 bool UiModule::start(Engine& engine, std::string&) {
     World& world = engine.world();
-    UiSystem::of(world);
+    UiSystem::of(world).worldPicker = &UiModule::pickWithPhysics;
     engine.click = [&engine](GameObject& go, std::string& error) {
         return UiSystem::of(engine.world()).click(go, error);
     };

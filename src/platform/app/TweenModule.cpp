@@ -1,4 +1,4 @@
-#include "platform/tween/TweenModule.h"
+#include "platform/app/TweenModule.h"
 
 #include "platform/tween/TweenSystem.h"
 

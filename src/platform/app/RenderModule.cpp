@@ -1,9 +1,9 @@
-#include "platform/window/RenderModule.h"
+#include "platform/app/RenderModule.h"
 
 #include <chrono>
 
 #include "platform/app/Application.h"
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 #include "platform/render/RenderSystem.h"
 
 namespace eng {

@@ -1,6 +1,6 @@
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
-#include "platform/core/Log.h"
+#include "platform/log/Log.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "platform/register.h"
+#include "platform/app/PlatformRegister.h"
 
 #include "platform/audio/AudioRegister.h"
 #include "platform/core/Registry.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/app/Engine.h"
-#include "platform/input/sdl/SdlInput.h"
+#include "platform/sdl/SdlInput.h"
 
 namespace eng {
 

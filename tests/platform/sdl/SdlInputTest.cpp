@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/input/Input.h"
-#include "platform/input/sdl/SdlInput.h"
+#include "platform/sdl/SdlInput.h"
 
 using eng::Input;
 using eng::SdlInput;
