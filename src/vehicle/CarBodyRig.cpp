@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/render/Light.h"
 #include "platform/render/RendererComponent.h"
 
@@ -89,7 +90,11 @@ void CarBodyRig::fit() {
                     if (part->gameObject()->name() != name)
                         continue;
                     bool shown = part->gameObject()->activeInHierarchy();
-                    part->setParent(slot, true);
+                    // One holder per set keeps the paths apart (Wheels/FL/Rims_3/Rim_FL).
+                    GameObject* holder = world().createObject(set->gameObject()->name(), slot);
+                    holder->transform()->setLocalPosition(Vec3::zero());
+                    holder->transform()->setLocalRotation(Quat::identity());
+                    part->setParent(holder->transform(), true);
                     part->gameObject()->setActive(shown && !stockPartsOnly);
                 }
             }

@@ -122,20 +122,21 @@ TEST_P(RigOrder, FittedWheelAndRimSetsTurnWithTheSlots) {
     eng::Transform* slot = obj("Car/Wheels/FL")->transform();
     eng::GameObject* shown = nullptr;
     int shownWheels = 0;
-    for (eng::Transform* c : slot->children()) {
-        eng::GameObject* go = c->gameObject();
+    slot->walk([&](eng::Transform& c) {
+        eng::GameObject* go = c.gameObject();
         if (go->name() == "Wheel_FL" && go->activeInHierarchy()) {
             ++shownWheels;
             shown = go;
         }
-    }
+    });
     eng::GameObject* rim = comp<garage::T_Rings>("Car")->Ring_3[0].get();
     ASSERT_EQ(shownWheels, 1) << "only the fitted set shows; the stock wheel hides";
     EXPECT_EQ(
         shown,
         comp<eng::Component>("Car")->getComponent<garage::TuningLoader>()->TuningCar.Wheels[2].WheelFL.get());
     ASSERT_NE(rim, nullptr);
-    EXPECT_EQ(rim->transform()->parent(), slot) << "the rim set rides in the slot";
+    EXPECT_TRUE(rim->transform()->isChildOf(slot)) << "the rim set rides in the slot";
+    EXPECT_EQ(rim, obj("Car/Wheels/FL/Rims_3/Rim_FL"));
     EXPECT_TRUE(rim->activeInHierarchy());
     EXPECT_FALSE(obj("Car/Wheels/FL/Wheel_FL/Rim") && obj("Car/Wheels/FL/Wheel_FL/Rim")->activeInHierarchy());
     slot->setLocalRotation(eng::Quat::euler(0, 30, 0));

@@ -88,7 +88,8 @@ def damage_look():
 
 
 def garage_car(i):
-    return {"name": "Car %d" % i, "position": [0, 0.12, 0], "active": i == 0,
+    # All start active so every rig fits its wheels at load; the selector hides the others.
+    return {"name": "Car %d" % i, "position": [0, 0.12, 0],
             "components": [{"type": "CarBodyRig", "fields": {"wheelSlots": ["$/Wheels/" + c for c in cat.CORNERS]}}],
             "children": [{"name": "Body", "model": cat.BY_ID[cat.CARS[i]]["model"]},
                          {"name": "Wheels", "children": cat.wheel_slots(i)}, damage_look()]}
@@ -451,7 +452,22 @@ def shop_scene():
     return {"objects": [cam] + stand + [systems, box, flow, canv]}
 
 
+def level_check_scene(spawner):
+    """A bare lot that spawns the chosen car as a level does: by "CarSelected"
+    (spawner) or by "CarID" (loader). The scripts check what the garage sold."""
+    templates = ["Car_" + cat.TITLE[c] for c in cat.CARS]
+    spot = {"name": "Spawn", "position": [0, 0.05, 0]}
+    if spawner:
+        spot["components"] = [{"type": "CarSpawner", "fields": {"ObjSelected": templates, "SpawnPoint": "Spawn"}}]
+    else:
+        spot["components"] = [{"type": "VehicleLoader", "fields": {"Vehicle": templates}}]
+    ground = {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "fields": {"size": [60, 1, 60]}}]}
+    return {"objects": [spot, ground, display_camera([5, 2, 6], [12, 220, 0])] + studio()[:1]}
+
+
 if __name__ == "__main__":
+    write("LevelCheckSelected", level_check_scene(True))
+    write("LevelCheckOwned", level_check_scene(False))
     write("Garage", garage_scene())
     write("VehicleGarage", vehicle_garage_scene())
     write("Shop", shop_scene())
