@@ -19,6 +19,8 @@ GENERATORS = [
     'scenes/profile_scenes.py',
     'vehicles/gen.py',
     'vehicles/sandbox.py',
+    'scenes/garage_scenes.py',
+    'garage_icons.py',
 ]
 
 

@@ -10,8 +10,8 @@
 namespace {
 
 struct Figures {
-    float zeroToSixty = -1;  // seconds
-    float sixtyToZero = -1;  // metres
+    float zeroToSixty = -1; // seconds
+    float sixtyToZero = -1; // metres
 };
 
 Figures drive(int engineLevel, int brakeLevel) {

@@ -71,18 +71,20 @@ def studio(focus_y=0.35):
     ]
 
 
-def damage_look():
-    """Dents and scorch marks over the front and the flank."""
+def damage_look(i):
+    """Dents and scorch marks on the nose, the right flank and the bonnet."""
+    c = cat.BY_ID[cat.CARS[i]]
+    hw, hl, h = c["width"] / 2, c["length"] / 2, c["height"]
     dark = {"colors": {"_Color": [0.16, 0.13, 0.11, 1]}, "floats": {"_Glossiness": 0.05}}
     rust = {"colors": {"_Color": [0.36, 0.2, 0.1, 1]}, "floats": {"_Glossiness": 0.1}}
     bits = []
-    for i, (pos, rot, scale, mat) in enumerate([
-            ([0.55, 0.55, 1.85], [10, 35, 20], [0.5, 0.22, 0.12], dark),
-            ([-0.45, 0.5, 1.9], [-12, -20, 8], [0.42, 0.18, 0.1], rust),
-            ([0.86, 0.7, 0.4], [0, 90, 12], [0.9, 0.25, 0.05], dark),
-            ([0.86, 0.55, -0.6], [0, 90, -8], [0.5, 0.2, 0.05], rust),
-            ([0.2, 1.0, 1.3], [30, 0, 0], [0.7, 0.05, 0.35], dark)]):
-        bits.append({"name": "Dent %d" % i, "position": pos, "rotation": rot, "scale": scale,
+    for k, (pos, rot, scale, mat) in enumerate([
+            ([hw * 0.5, 0.5, hl - 0.02], [10, 20, 18], [0.5, 0.2, 0.1], dark),
+            ([-hw * 0.45, 0.45, hl - 0.02], [-12, -15, 8], [0.42, 0.16, 0.1], rust),
+            ([hw - 0.02, h * 0.45, hl * 0.25], [0, 90, 12], [0.9, 0.22, 0.06], dark),
+            ([hw - 0.02, h * 0.38, -hl * 0.3], [0, 90, -8], [0.55, 0.18, 0.06], rust),
+            ([hw * 0.3, h * 0.62, hl * 0.62], [25, 10, 0], [0.6, 0.05, 0.3], dark)]):
+        bits.append({"name": "Dent %d" % k, "position": [round(v, 3) for v in pos], "rotation": rot, "scale": scale,
                      "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cube", "material": mat}}]})
     return {"name": "Damage", "active": False, "children": bits}
 
@@ -92,7 +94,7 @@ def garage_car(i):
     return {"name": "Car %d" % i, "position": [0, 0.12, 0],
             "components": [{"type": "CarBodyRig", "fields": {"wheelSlots": ["$/Wheels/" + c for c in cat.CORNERS]}}],
             "children": [{"name": "Body", "model": cat.BY_ID[cat.CARS[i]]["model"]},
-                         {"name": "Wheels", "children": cat.wheel_slots(i)}, damage_look()]}
+                         {"name": "Wheels", "children": cat.wheel_slots(i)}, damage_look(i)]}
 
 
 def car_path(i):
@@ -212,7 +214,7 @@ def garage_scene():
         node("Frame", rect((0.5, 0.5), (0, 0), (560, 280)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "NOT ENOUGH MONEY", (0.5, 1), (0, -60), (500, 50), 34, ORANGE),
             label("Hint", "Win levels to earn more", (0.5, 0.5), (0, 0), (500, 40), 24, MUTED, 4, False),
-            button("OK", "OK", (0.5, 0), (0, 70), (220, 72),
+            button("OK", "OK", (0.5, 0), (0, 30), (220, 72),
                    [bind(SYS, "CarSelector", "NotMoneyBack"), bind(SYS, "TuningController", "NotMoneyBack"),
                     bind(SYS, "PerformanceTuning", "NotMoneyBack"), hide("Canvas/Not Money")], BLUE, None, 30)])])
 
@@ -248,7 +250,8 @@ def garage_scene():
         screen_button("Performance Button", "PERFORMANCE", "textures/icons/icon_performance.png", -186, "Performance Screen", 0),
         screen_button("Suspension Button", "SUSPENSION", "textures/icons/icon_suspension.png", -260, "Suspension Screen", 3),
         pinned(button("Repair Button", "REPAIR", (1, 1), (-28, -334), (300, 64),
-                      [hide("Canvas/Main Menu"), show("Canvas/Repair Screen"), bind(SYS, "CarRepairSystem", "Load")], PANEL,
+                      [hide("Canvas/Main Menu"), show("Canvas/Repair Screen"), bind(SYS, "CarRepairSystem", "Load"),
+                       bind("Main Camera", "GarageCamera", "SwitchTarget", 0)], PANEL,
                       "textures/icons/icon_settings.png", 22), (1, 1)),
         screen_button("Paint Button", "PAINT & LIVERY", "textures/icons/icon_paint.png", -408, "Paint Panel", 1),
         pinned(button("Race Button", "RACE", (1, 0), (-28, 112), (270, 76), [load("TrackSelect")], ORANGE,
@@ -311,8 +314,8 @@ def garage_scene():
     ]}
     flow = {"name": FLOW, "components": [{"type": "PhoneMenu"}, {"type": "MainMenu", "fields": {"Loading": "Canvas/Loading"}}]}
     views_obj = {"name": "Views", "children": [
-        {"name": "Front", "position": [3.9, 1.55, 5.6]}, {"name": "Side", "position": [6.6, 1.3, -0.4]},
-        {"name": "Rear", "position": [-4.0, 1.7, -5.6]}, {"name": "Wheel", "position": [3.2, 0.75, 3.2]}]}
+        {"name": "Front", "position": [3.9, 1.55, 5.6]}, {"name": "Side", "position": [7.8, 1.4, -0.2]},
+        {"name": "Rear", "position": [-4.0, 1.7, -5.6]}, {"name": "Wheel", "position": [4.3, 0.85, 4.1]}]}
     cam = {"name": "Main Camera", "tag": "MainCamera", "position": [3.9, 1.55, 5.6], "components": [
         {"type": "Camera", "fields": {"fieldOfView": 40}}, {"type": "AudioListener"},
         {"type": "GarageCamera", "fields": {"target": "Stand/Focus", "points": ["Views/" + v for v in
@@ -339,7 +342,7 @@ def wallet():
         node("Frame", rect((0.5, 0.5), (0, 0), (560, 280)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "NOT ENOUGH COINS", (0.5, 1), (0, -60), (500, 50), 34, ORANGE),
             label("Hint", "Park cars in the levels to earn coins", (0.5, 0.5), (0, 0), (500, 40), 22, MUTED, 4, False),
-            button("OK", "OK", (0.5, 0), (0, 70), (220, 72), [hide("Canvas/Offer")], BLUE, None, 30)])])
+            button("OK", "OK", (0.5, 0), (0, 30), (220, 72), [hide("Canvas/Offer")], BLUE, None, 30)])])
     return pill, offer
 
 
@@ -356,8 +359,8 @@ def vehicle_garage_scene():
             label("Title", "NOT ENOUGH COINS", (0.5, 1), (0, -60), (540, 50), 34, ORANGE),
             label("Hint", "Earn coins in the levels, or dress the car you have", (0.5, 0.5), (0, 6), (540, 40), 20, MUTED, 4,
                   False),
-            button("Shop", "SHOP", (0.5, 0), (-130, 64), (220, 72), [bind(vs, "VehicleSelect", "buyFromShop")], ORANGE, None, 28),
-            button("Close", "CLOSE", (0.5, 0), (130, 64), (220, 72), [hide("Canvas/Not Enough")], BLUE, None, 28)])])
+            button("Shop", "SHOP", (0.5, 0), (-130, 30), (220, 72), [bind(vs, "VehicleSelect", "buyFromShop")], ORANGE, None, 28),
+            button("Close", "CLOSE", (0.5, 0), (130, 30), (220, 72), [hide("Canvas/Not Enough")], BLUE, None, 28)])])
     card = pinned(node("Car Card", rect((0.5, 0), (0, 20), (480, 170)), image("textures/ui/button.png", [0.07, 0.08, 0.12, 0.88]),
                        children=[label("Price", "", (0.5, 1), (0, -40), (300, 50), 36, WHITE),
                                  node("Lock", rect((0.5, 1), (-190, -40), (48, 48)), image("textures/icons/icon_lock.png",
@@ -428,12 +431,13 @@ def shop_scene():
         fields[key + "Price"], fields[key + "Locks"], fields[key + "PriceTexts"] = prices, locks, texts
     items = pinned(node("Items", rect((0.5, 0), (0, 20), (1220, 230)), image("textures/ui/button.png", [0.07, 0.08, 0.12, 0.9]),
                         children=rows), (0.5, 0))
-    window = node("Purchase Window", rect(stretch=True), image(None, [0, 0, 0, 0.35]), active=False, children=[
+    # No dimmer: the items stay tappable while the window is up.
+    window = node("Purchase Window", rect(stretch=True), active=False, children=[
         pinned(node("Frame", rect((1, 1), (-28, -110), (420, 240)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "NOT OWNED YET", (0.5, 1), (0, -44), (380, 44), 30, ORANGE),
             label("Hint", "It is on the car now: buy it to keep it", (0.5, 0.5), (0, 10), (380, 36), 18, MUTED, 4, False),
-            button("Buy", "BUY", (0.5, 0), (-96, 54), (170, 66), [bind(shop, "T_Shop", "BuyItem")], GREEN, None, 28),
-            button("Close", "CLOSE", (0.5, 0), (96, 54), (170, 66), [bind(shop, "T_Shop", "ShowWindow", False)], BLUE, None, 26)]),
+            button("Buy", "BUY", (0.5, 0), (-96, 26), (170, 66), [bind(shop, "T_Shop", "BuyItem")], GREEN, None, 28),
+            button("Close", "CLOSE", (0.5, 0), (96, 26), (170, 66), [bind(shop, "T_Shop", "ShowWindow", False)], BLUE, None, 26)]),
             (1, 1))])
     top = [centred_btn(icon_button("Back Button", "textures/icons/icon_back.png", (0, 1), (64, -56), [load("VehicleGarage")], RED,
                                    72)),
