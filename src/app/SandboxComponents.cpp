@@ -7,6 +7,24 @@
 
 namespace app {
 
+void Spinner::reflect(eng::TypeBuilder<Spinner>& b) {
+    ENG_FIELD(b, degreesPerSecond);
+}
+
+void Blinker::reflect(eng::TypeBuilder<Blinker>& b) {
+    ENG_FIELD(b, target);
+    ENG_FIELD(b, interval);
+    ENG_FIELD(b, blinks);
+}
+
+void Counter::reflect(eng::TypeBuilder<Counter>& b) {
+    ENG_FIELD(b, count);
+    ENG_FIELD(b, label);
+    ENG_OP(b, Increment);
+    ENG_OP(b, Add);
+    ENG_OP(b, Get);
+}
+
 void Spinner::update() {
     transform()->rotate(degreesPerSecond * eng::Time::deltaTime(), eng::Space::Self);
 }
@@ -36,17 +54,9 @@ void Counter::Add(int amount) {
 void registerSandbox(eng::Registry& r) {
     if (!r.once("sandbox"))
         return;
-    r.add<Spinner>("Spinner").field("degreesPerSecond", &Spinner::degreesPerSecond);
-    r.add<Blinker>("Blinker")
-        .field("target", &Blinker::target)
-        .field("interval", &Blinker::interval)
-        .field("blinks", &Blinker::blinks);
-    r.add<Counter>("Counter")
-        .field("count", &Counter::count)
-        .field("label", &Counter::label)
-        .op("Increment", &Counter::Increment)
-        .op("Add", &Counter::Add)
-        .op("Get", &Counter::Get);
+    ENG_REFLECT(r, Spinner);
+    ENG_REFLECT(r, Blinker);
+    ENG_REFLECT(r, Counter);
 }
 
 } // namespace app

@@ -17,6 +17,7 @@ class Spinner : public eng::Component {
   public:
     eng::Vec3 degreesPerSecond{0, 45, 0};
     void update() override;
+    static void reflect(eng::TypeBuilder<Spinner>& b);
 };
 
 // Shows and hides a target on a timed sequence.
@@ -26,6 +27,8 @@ class Blinker : public eng::Component {
     float interval = 0.5f;
     int blinks = 0;
     void start() override;
+
+    static void reflect(eng::TypeBuilder<Blinker>& b);
 
   private:
     eng::Sequence blink();
@@ -39,6 +42,7 @@ class Counter : public eng::Component {
     void Increment();
     void Add(int amount);
     int Get() { return count; }
+    static void reflect(eng::TypeBuilder<Counter>& b);
 };
 
 void registerSandbox(eng::Registry& r);

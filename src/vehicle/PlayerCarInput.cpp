@@ -29,8 +29,9 @@ void PlayerCarInput::reflect(TypeBuilder<PlayerCarInput>& b) {
 }
 
 namespace {
-// H on the keyboard; the on-screen horn button holds G.
-constexpr int kHornKey = KeyCode::H, kHornButtonKey = 103;
+// G on the keyboard, and the on-screen horn button holds G too. Not H: that is
+// the developer clear-all key, and a honk must never wipe the profile.
+constexpr int kHornKey = KeyCode::G;
 constexpr int kCameraKey = 99; // 'c'
 
 float strongest(float a, float b) {
@@ -84,7 +85,7 @@ void PlayerCarInput::update() {
         controller->Move(throttle_, steer_, hand_);
 
     if (horn) {
-        bool h = in.getKey(kHornKey) || in.getKey(kHornButtonKey);
+        bool h = in.getKey(kHornKey);
         if (h && !hornHeld_)
             horn->HornOn();
         if (!h && hornHeld_)

@@ -1,6 +1,5 @@
 #include "vehicle/VehicleController2017.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
@@ -120,19 +119,6 @@ void VehicleController2017::start() {
         rigid->setCenterOfMass(COM);
     }
     audioCar = getComponent<VehicleAudio2017>();
-    measureWheels();
-}
-
-void VehicleController2017::measureWheels() {
-    Transform* self = transform();
-    Vec3 p[4];
-    for (int i = 0; i < 4; ++i) {
-        WheelCollider* w = Wheel_Colliders[size_t(i)];
-        p[i] = self->inverseTransformPoint(w->transform()->transformPoint(w->center));
-    }
-    wheelbase_ = (p[0].z + p[1].z) * 0.5f - (p[2].z + p[3].z) * 0.5f;
-    wheelX_[0] = p[0].x;
-    wheelX_[1] = p[1].x;
 }
 
 void VehicleController2017::update() {
@@ -184,9 +170,9 @@ void VehicleController2017::VehicleEngine() {
         w[i]->motorTorque = mathf::clamp(w[i]->motorTorque, -0.5f * enginePower, enginePower);
     }
 
-    float steer = steerInput * maxSteer;
+    // Both front wheels take the same angle (no Ackermann split), then the speed limit.
     for (int i = 0; i < 2; ++i) {
-        w[i]->steerAngle = ackermann(steer, i);
+        w[i]->steerAngle = steerInput * maxSteer;
         // Standing still the limit is unbounded; it only bites above 10 mph.
         if (currentSpeed > 0.0f) {
             float limit = maxSteer / (currentSpeed / 10.0f);
@@ -231,16 +217,6 @@ void VehicleController2017::VehicleEngine() {
             lightMaterial->setFloat("_Intensity", 0.0f);
         LightIntensity(1, 1.0f);
     }
-}
-
-float VehicleController2017::ackermann(float steer, int wheel) const {
-    if (std::fabs(steer) < 0.01f || wheelbase_ <= 0.0f)
-        return steer;
-    // The inner wheel takes the full angle; the outer one points at the same
-    // turning centre on the rear axle's line, so neither tyre scrubs.
-    float inner = steer > 0.0f ? std::max(wheelX_[0], wheelX_[1]) : std::min(wheelX_[0], wheelX_[1]);
-    float centre = inner + wheelbase_ / std::tan(steer * mathf::Deg2Rad);
-    return std::atan(wheelbase_ / (centre - wheelX_[wheel])) * mathf::Rad2Deg;
 }
 
 void VehicleController2017::LightIntensity(int type, float value) {

@@ -85,11 +85,6 @@ class VehicleController2017 : public eng::Component {
 
   private:
     void refuse(const std::string& why);
-    void measureWheels();
-    // Front wheel angle for a steer angle of the car's centre line.
-    float ackermann(float steer, int wheel) const;
-    float wheelbase_ = 0;
-    float wheelX_[2] = {0, 0};
     float setEngineVolume(float v);
     bool refused_ = false;
     bool checked_ = false;

@@ -142,27 +142,18 @@ TEST_F(DriveStepLimits, SteeringNarrowsWithSpeed) {
         c->Move(0, r.steer, false);
         c->currentSpeed = r.mph;
         c->VehicleEngine();
-        for (int i = 0; i < 2; ++i) {
-            float a = w.wheel(i)->steerAngle;
-            EXPECT_LE(std::fabs(a), r.limit + 1e-3f) << r.mph << " mph, wheel " << i;
-            EXPECT_GT(a * r.steer, 0.0f) << "turns the right way";
-        }
-        if (r.limit < 10.5f) {
-            // Both wheels sit on the limit at speed.
-            EXPECT_NEAR(std::fabs(w.wheel(0)->steerAngle), r.limit, 1e-3f) << r.mph << " mph";
-            EXPECT_NEAR(std::fabs(w.wheel(1)->steerAngle), r.limit, 1e-3f) << r.mph << " mph";
-        }
+        // Both front wheels: steer x maxSteer, then held within the speed's limit.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_NEAR(w.wheel(i)->steerAngle, r.steer * r.limit, 1e-3f) << r.mph << " mph, wheel " << i;
     }
-    // At a standstill the wheels share one turning centre: the inner one takes full lock.
-    c->Move(0, 1, false);
+    // At a standstill nothing limits the lock, and both front wheels take it alike.
     c->currentSpeed = 0;
-    c->VehicleEngine();
-    EXPECT_FLOAT_EQ(w.wheel(1)->steerAngle, 43) << "right turn: the right wheel is inside";
-    EXPECT_LT(w.wheel(0)->steerAngle, 40);
-    c->Move(0, -1, false);
-    c->VehicleEngine();
-    EXPECT_FLOAT_EQ(w.wheel(0)->steerAngle, -43) << "left turn: the left wheel is inside";
-    EXPECT_GT(w.wheel(1)->steerAngle, -40);
+    for (float steer : {1.0f, -1.0f, 0.5f}) {
+        c->Move(0, steer, false);
+        c->VehicleEngine();
+        EXPECT_FLOAT_EQ(w.wheel(0)->steerAngle, steer * 43) << "steer " << steer;
+        EXPECT_FLOAT_EQ(w.wheel(1)->steerAngle, steer * 43) << "steer " << steer;
+    }
 }
 
 TEST_F(DriveStepLimits, DragRisesAtMaxSpeed) {

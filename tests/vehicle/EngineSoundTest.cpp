@@ -206,3 +206,32 @@ TEST(EngineSoundOutput, WaveFileCarriesTheRevsPitch) {
 }
 
 } // namespace
+
+// H is the developer clear-all key in the menus' scenes: it must not honk, or
+// honking there would also wipe the profile.
+TEST(Horn, SoundsOnGOnlyNotOnTheClearAllKey) {
+    testing_support::TestWorld tw;
+    registerAll();
+    auto* src = tw.world.createObject("HornSource")->addComponent<eng::AudioSource>();
+    src->setClip("audio/horn.wav");
+    src->setLoop(true);
+    src->setPlayOnAwake(false);
+    GameObject* car = tw.world.createObject("Car");
+    car->addComponent<VehicleHorn>();
+    car->addComponent<PlayerCarInput>();
+    tw.frames(2);
+    eng::Input& in = tw.world.input();
+
+    in.setKey(eng::KeyCode::H, true);
+    tw.frames(3);
+    EXPECT_FALSE(src->isPlaying()) << "H honked";
+    in.setKey(eng::KeyCode::H, false);
+    tw.frames(1);
+
+    in.setKey(eng::KeyCode::G, true); // the keyboard's horn and the on-screen button's
+    tw.frames(3);
+    EXPECT_TRUE(src->isPlaying());
+    in.setKey(eng::KeyCode::G, false);
+    tw.frames(1);
+    EXPECT_FALSE(src->isPlaying());
+}

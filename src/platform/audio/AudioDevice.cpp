@@ -44,28 +44,22 @@ AudioDevice::AudioDevice(std::unique_ptr<AudioOutput> output) : output_(std::mov
 AudioDevice::~AudioDevice() {
     if (!output_)
         return;
-    for (auto& [id, v] : voices_) {
+    voices_.forEach([&](Voice& v) {
         releaseOneShots(v);
         if (v.channel)
             output_->releaseChannel(v.channel);
-    }
+    });
 }
 
 AudioDevice::Voice* AudioDevice::find(VoiceId voice) {
-    auto it = voices_.find(voice);
-    return it == voices_.end() ? nullptr : &it->second;
+    return voices_.get(voice);
 }
 const AudioDevice::Voice* AudioDevice::find(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    return it == voices_.end() ? nullptr : &it->second;
+    return voices_.get(voice);
 }
 
 VoiceId AudioDevice::createVoice() {
-    VoiceId id = nextId_++;
-    if (nextId_ == 0)
-        nextId_ = 1;
-    voices_.emplace(id, Voice{});
-    return id;
+    return voices_.insert(std::make_unique<Voice>());
 }
 
 void AudioDevice::destroyVoice(VoiceId voice) {
@@ -337,19 +331,19 @@ void AudioDevice::pushMix(const Voice& v) {
 }
 
 void AudioDevice::beginFrame() {
-    for (auto& [id, v] : voices_) {
+    voices_.forEach([](Voice& v) {
         v.fresh = false;
         for (auto& s : v.oneShots)
             s.fresh = false;
-    }
+    });
 }
 
 void AudioDevice::update(float dt) {
     if (!finite(dt) || dt < 0.0f)
         dt = 0.0f;
-    for (auto& [id, v] : voices_) {
+    voices_.forEach([&](Voice& v) {
         if (v.paused)
-            continue;
+            return;
         double step = double(dt) * double(v.pitch);
         if (v.playing) {
             if (v.fresh) {
@@ -383,7 +377,7 @@ void AudioDevice::update(float dt) {
             }
         }
         pushMix(v);
-    }
+    });
     if (output_)
         output_->endFrame();
 }

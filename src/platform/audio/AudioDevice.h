@@ -2,17 +2,18 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/core/HandlePool.h"
 #include "platform/math/Math.h"
 
 namespace eng {
 
 class AudioClip;
 
-using VoiceId = uint32_t; // 0 is never a voice
+// Voice slots are reused; a handle to a destroyed voice stops matching.
+using VoiceId = Handle<struct VoiceTag>;
 
 // Play state and timing of every voice, advanced by the frame clock through
 // update(dt). The same code runs with or without a sound back end, so a
@@ -46,7 +47,7 @@ class AudioDevice {
 
     VoiceId createVoice();
     void destroyVoice(VoiceId voice);
-    bool valid(VoiceId voice) const { return voices_.count(voice) != 0; }
+    bool valid(VoiceId voice) const { return voices_.get(voice) != nullptr; }
 
     // Changing the clip stops the current clip (one-shots keep going).
     void setClip(VoiceId voice, std::shared_ptr<const AudioClip> clip);
@@ -126,8 +127,7 @@ class AudioDevice {
     void pushMix(const Voice& v);
 
     std::unique_ptr<AudioOutput> output_;
-    std::unordered_map<VoiceId, Voice> voices_;
-    VoiceId nextId_ = 1;
+    HandlePool<VoiceTag, Voice> voices_;
     Vec3 listenerPos_;
     Quat listenerRot_;
     float master_ = 1.0f;

@@ -2,9 +2,35 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Transform.h"
 
 namespace eng {
+
+void AudioSource::reflect(TypeBuilder<AudioSource>& b) {
+    using S = AudioSource;
+    b.property<std::string>(
+        "clip", [](const S& s) { return s.clip(); }, [](S& s, const std::string& v) { s.setClip(v); });
+    b.property<bool>(
+        "loop", [](const S& s) { return s.loop(); }, [](S& s, bool v) { s.setLoop(v); });
+    b.property<bool>(
+        "playOnAwake", [](const S& s) { return s.playOnAwake(); }, [](S& s, bool v) { s.setPlayOnAwake(v); });
+    b.property<float>(
+        "spatialBlend", [](const S& s) { return s.spatialBlend(); },
+        [](S& s, float v) { s.setSpatialBlend(v); });
+    b.property<float>(
+        "volume", [](const S& s) { return s.volume(); }, [](S& s, float v) { s.setVolume(v); });
+    b.property<float>(
+        "pitch", [](const S& s) { return s.pitch(); }, [](S& s, float v) { s.setPitch(v); });
+    // Read-only: a copied or loaded object starts silent unless it plays on awake.
+    b.property<bool>(
+        "isPlaying", [](const S& s) { return s.isPlaying(); }, [](S&, bool) {});
+    b.op("Play", &S::play);
+    b.op("Stop", &S::stop);
+    b.op("Pause", &S::pause);
+    b.op("UnPause", &S::unPause);
+    b.op("PlayOneShot", static_cast<void (S::*)(const std::string&)>(&S::playOneShot));
+}
 
 AudioSource::~AudioSource() {
     if (system_)
@@ -121,7 +147,7 @@ void AudioSource::onDestroy() {
     if (system_)
         system_->detach(*this);
     system_ = nullptr;
-    voice_ = 0;
+    voice_ = {};
 }
 
 } // namespace eng

@@ -53,6 +53,8 @@ class AudioSource : public Component {
     void onDisable() override;
     void onDestroy() override;
 
+    static void reflect(TypeBuilder<AudioSource>& b);
+
   private:
     friend class AudioSystem;
     // Creates the voice on first use.
@@ -66,7 +68,7 @@ class AudioSource : public Component {
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
     AudioSystem* system_ = nullptr;
-    VoiceId voice_ = 0;
+    VoiceId voice_;
 };
 
 } // namespace eng

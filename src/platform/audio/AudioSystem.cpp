@@ -16,7 +16,7 @@ AudioSystem::~AudioSystem() {
     // not reach back into it.
     for (AudioSource* s : sources_) {
         s->system_ = nullptr;
-        s->voice_ = 0;
+        s->voice_ = {};
     }
 }
 

@@ -15,6 +15,7 @@ struct Collision;
 class Sequence;
 struct TypeInfo;
 template <class C> class TypeBuilder;
+template <class R> class RecordBuilder;
 
 // Which per-frame hooks a component type overrides; types without a hook are
 // never visited for it.

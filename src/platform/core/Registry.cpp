@@ -48,22 +48,7 @@ std::vector<std::string> Registry::typeNames() const {
 void registerCore(Registry& r) {
     if (!r.once("core"))
         return;
-    r.add<Transform>("Transform")
-        .property<Vec3>(
-            "position", [](const Transform& t) { return t.position(); },
-            [](Transform& t, const Vec3& v) { t.setPosition(v); })
-        .property<Vec3>(
-            "rotation", [](const Transform& t) { return t.eulerAngles(); },
-            [](Transform& t, const Vec3& v) { t.setEulerAngles(v); })
-        .property<Vec3>(
-            "localPosition", [](const Transform& t) { return t.localPosition(); },
-            [](Transform& t, const Vec3& v) { t.setLocalPosition(v); })
-        .property<Vec3>(
-            "localEulerAngles", [](const Transform& t) { return t.localEulerAngles(); },
-            [](Transform& t, const Vec3& v) { t.setLocalEulerAngles(v); })
-        .property<Vec3>(
-            "localScale", [](const Transform& t) { return t.localScale(); },
-            [](Transform& t, const Vec3& v) { t.setLocalScale(v); });
+    ENG_REFLECT(r, Transform);
 }
 
 } // namespace eng

@@ -399,6 +399,12 @@ template <class C> class TypeBuilder {
     TypeInfo& info_;
 };
 
+// The on/off switch every component has, for types whose scenes set it.
+template <class C> TypeBuilder<C>& enabledField(TypeBuilder<C>& b) {
+    return b.template property<bool>(
+        "enabled", [](const C& c) { return c.enabled(); }, [](C& c, bool on) { c.setEnabled(on); });
+}
+
 class Registry {
   public:
     static Registry& instance();

@@ -3,9 +3,28 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 namespace eng {
+
+void Transform::reflect(TypeBuilder<Transform>& b) {
+    b.property<Vec3>(
+        "position", [](const Transform& t) { return t.position(); },
+        [](Transform& t, const Vec3& v) { t.setPosition(v); });
+    b.property<Vec3>(
+        "rotation", [](const Transform& t) { return t.eulerAngles(); },
+        [](Transform& t, const Vec3& v) { t.setEulerAngles(v); });
+    b.property<Vec3>(
+        "localPosition", [](const Transform& t) { return t.localPosition(); },
+        [](Transform& t, const Vec3& v) { t.setLocalPosition(v); });
+    b.property<Vec3>(
+        "localEulerAngles", [](const Transform& t) { return t.localEulerAngles(); },
+        [](Transform& t, const Vec3& v) { t.setLocalEulerAngles(v); });
+    b.property<Vec3>(
+        "localScale", [](const Transform& t) { return t.localScale(); },
+        [](Transform& t, const Vec3& v) { t.setLocalScale(v); });
+}
 
 void Transform::markDirty() {
     dirty_ = true;

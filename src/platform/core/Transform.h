@@ -72,6 +72,8 @@ class Transform : public Component {
     // Bumped whenever this transform's world placement may have changed.
     unsigned version() const { return version_; }
 
+    static void reflect(TypeBuilder<Transform>& b);
+
   private:
     friend class World;
     void markDirty();

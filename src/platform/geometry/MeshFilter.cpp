@@ -1,6 +1,11 @@
 #include "platform/geometry/MeshFilter.h"
+#include "platform/geometry/MeshField.h"
 
 namespace eng {
+
+void MeshFilter::reflect(TypeBuilder<MeshFilter>& b) {
+    ENG_FIELD(b, mesh);
+}
 
 MeshPtr MeshFilter::ownMesh() {
     if (mesh && mesh.use_count() > 1) {

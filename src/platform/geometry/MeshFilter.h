@@ -10,6 +10,7 @@ class MeshFilter : public Component {
     MeshPtr mesh;
     // A private copy the caller may edit without touching other users.
     MeshPtr ownMesh();
+    static void reflect(TypeBuilder<MeshFilter>& b);
 };
 
 } // namespace eng

@@ -13,7 +13,8 @@ namespace eng {
 
 namespace KeyCode {
 inline constexpr int Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, Backslash = 92;
-inline constexpr int Alpha0 = 48, A = 97, D = 100, E = 101, H = 104, N = 110, R = 114, S = 115, W = 119;
+inline constexpr int Alpha0 = 48, A = 97, D = 100, E = 101, G = 103, H = 104, N = 110, R = 114, S = 115,
+                     W = 119;
 inline constexpr int UpArrow = 273, DownArrow = 274, RightArrow = 275, LeftArrow = 276;
 inline constexpr int RightShift = 303, LeftShift = 304, RightControl = 305, LeftControl = 306;
 inline constexpr int RightAlt = 307, LeftAlt = 308;

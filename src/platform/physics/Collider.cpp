@@ -3,13 +3,74 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/geometry/MeshField.h"
 #include "platform/geometry/MeshFilter.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace eng {
+
+namespace {
+
+// Fields every collider shape shares.
+template <class C> void colliderFields(TypeBuilder<C>& b) {
+    b.template property<bool>(
+         "enabled", [](const C& c) { return c.enabled(); }, [](C& c, bool v) { c.setEnabled(v); })
+        .template property<bool>(
+            "isTrigger", [](const C& c) { return c.isTrigger(); }, [](C& c, bool v) { c.setTrigger(v); })
+        .template property<Vec3>(
+            "center", [](const C& c) { return c.center(); }, [](C& c, const Vec3& v) { c.setCenter(v); })
+        .template property<float>(
+            "friction", [](const C& c) { return c.friction(); },
+            [](C& c, float v) { c.setMaterial(v, c.bounciness()); })
+        .template property<float>(
+            "bounciness", [](const C& c) { return c.bounciness(); },
+            [](C& c, float v) { c.setMaterial(c.friction(), v); })
+        .template property<float>(
+            "wheelGrip", [](const C& c) { return c.wheelGrip(); }, [](C& c, float v) { c.setWheelGrip(v); });
+}
+
+} // namespace
+
+void BoxCollider::reflect(TypeBuilder<BoxCollider>& b) {
+    colliderFields(b);
+    b.property<Vec3>(
+        "size", [](const BoxCollider& c) { return c.size(); },
+        [](BoxCollider& c, const Vec3& v) { c.setSize(v); });
+}
+
+void SphereCollider::reflect(TypeBuilder<SphereCollider>& b) {
+    colliderFields(b);
+    b.property<float>(
+        "radius", [](const SphereCollider& c) { return c.radius(); },
+        [](SphereCollider& c, float v) { c.setRadius(v); });
+}
+
+void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& b) {
+    colliderFields(b);
+    b.property<float>(
+         "radius", [](const CapsuleCollider& c) { return c.radius(); },
+         [](CapsuleCollider& c, float v) { c.setRadius(v); })
+        .property<float>(
+            "height", [](const CapsuleCollider& c) { return c.height(); },
+            [](CapsuleCollider& c, float v) { c.setHeight(v); })
+        .property<int>(
+            "direction", [](const CapsuleCollider& c) { return c.direction(); },
+            [](CapsuleCollider& c, int v) { c.setDirection(v); });
+}
+
+void MeshCollider::reflect(TypeBuilder<MeshCollider>& b) {
+    colliderFields(b);
+    b.property<bool>(
+         "convex", [](const MeshCollider& c) { return c.convex(); },
+         [](MeshCollider& c, bool v) { c.setConvex(v); })
+        .property<MeshPtr>(
+            "sharedMesh", [](const MeshCollider& c) { return c.sharedMesh(); },
+            [](MeshCollider& c, const MeshPtr& m) { c.setSharedMesh(m); });
+}
 
 void Collider::awake() {}
 void Collider::onEnable() {

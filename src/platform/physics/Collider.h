@@ -9,6 +9,7 @@ namespace eng {
 
 class Rigidbody;
 class PhysicsSystem;
+template <class C> class TypeBuilder;
 
 class Collider : public Component {
   public:
@@ -52,6 +53,7 @@ class Collider : public Component {
 
 class BoxCollider : public Collider {
   public:
+    static void reflect(TypeBuilder<BoxCollider>& b);
     Vec3 size() const { return size_; }
     void setSize(const Vec3& s);
     void describeShape(ColliderDesc& d) const override;
@@ -62,6 +64,7 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
   public:
+    static void reflect(TypeBuilder<SphereCollider>& b);
     float radius() const { return radius_; }
     void setRadius(float r);
     void describeShape(ColliderDesc& d) const override;
@@ -72,6 +75,7 @@ class SphereCollider : public Collider {
 
 class CapsuleCollider : public Collider {
   public:
+    static void reflect(TypeBuilder<CapsuleCollider>& b);
     float radius() const { return radius_; }
     void setRadius(float r);
     float height() const { return height_; }
@@ -90,6 +94,7 @@ class CapsuleCollider : public Collider {
 // moving body; ray hits on it report the triangle and texture coordinate.
 class MeshCollider : public Collider {
   public:
+    static void reflect(TypeBuilder<MeshCollider>& b);
     const MeshPtr& sharedMesh() const { return mesh_; }
     void setSharedMesh(MeshPtr m);
     bool convex() const { return convex_; }

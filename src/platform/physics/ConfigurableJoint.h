@@ -9,9 +9,12 @@ namespace eng {
 
 class Rigidbody;
 class PhysicsSystem;
+template <class C> class TypeBuilder;
 
 class ConfigurableJoint : public Component {
   public:
+    static void reflect(TypeBuilder<ConfigurableJoint>& b);
+
     Ref<Rigidbody> connectedBody;
     Vec3 anchor;                         // own object's frame
     Vec3 angularLimitLow{-30, -90, -30}; // degrees about x, y, z

@@ -4,17 +4,19 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Handle.h"
 #include "platform/core/Transform.h" // Space
 #include "platform/math/Math.h"
 
 namespace eng {
 
-// Handles are never reused, so a stale one simply stops resolving.
-using BodyId = uint32_t;
-using ColliderId = uint32_t;
-using JointId = uint32_t;
-using WheelId = uint32_t;
-inline constexpr uint32_t kNoPhysicsId = 0;
+// Slots are reused: a handle to a destroyed object is stale, and the world
+// refuses it (with a log line) instead of acting on whatever took its slot.
+using BodyId = Handle<struct BodyTag>;
+using ColliderId = Handle<struct ColliderTag>;
+using JointId = Handle<struct JointTag>;
+using WheelId = Handle<struct WheelTag>;
+inline constexpr NullHandle kNoPhysicsId{};
 
 inline constexpr int kPhysicsLayerCount = 32;
 inline constexpr uint32_t kAllLayers = 0xffffffffu;

@@ -4,11 +4,12 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/core/HandlePool.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace eng {
@@ -39,8 +40,23 @@ struct ObjectTag {
     ColliderId collider = kNoPhysicsId; // the collider, for static colliders and triggers
 };
 
+inline const ObjectTag* tagOf(const btCollisionObject* o) {
+    return static_cast<const ObjectTag*>(o->getUserPointer());
+}
+
+inline bool finite(float f) {
+    return std::isfinite(f);
+}
+inline bool finite(const Vec3& v) {
+    return v.isFinite();
+}
+inline bool finite(const PhysicsPose& p) {
+    return p.position.isFinite() && p.rotation.isFinite();
+}
+
 struct ColliderRec {
     ColliderId id = kNoPhysicsId;
+    uint64_t serial = 0; // creation order, which orders contact pairs
     ColliderDesc desc;
     BodyId body = kNoPhysicsId;
     bool enabled = true;
@@ -53,6 +69,9 @@ struct ColliderRec {
     ObjectTag tag;
     int childIndex = -1; // slot in the body's compound
 };
+
+// (Re)builds a collider's Bullet shape from its settings; a mesh on a moving body becomes a hull.
+void buildShape(ColliderRec& c, bool wantHull);
 
 struct BodyRec {
     BodyId id = kNoPhysicsId;
@@ -81,8 +100,6 @@ struct WheelRec {
     WheelId id = kNoPhysicsId;
     BodyId body = kNoPhysicsId;
     WheelState state;
-    // Solver scratch.
-    float brakeImpulse = 0.0f;
 };
 
 struct JointRec {
@@ -91,9 +108,13 @@ struct JointRec {
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
 };
 
+// A touching pair, the older collider first.
 struct PairKey {
+    uint64_t serialA = 0, serialB = 0;
     ColliderId a, b;
-    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator<(const PairKey& o) const {
+        return serialA != o.serialA ? serialA < o.serialA : serialB < o.serialB;
+    }
 };
 
 struct PairContact {
@@ -123,11 +144,12 @@ struct PhysicsWorldImpl {
     float stepDt = 0.02f;
     int substepIndex = 0;
 
-    uint32_t nextId = 1;
-    std::unordered_map<BodyId, std::unique_ptr<BodyRec>> bodies;
-    std::unordered_map<ColliderId, std::unique_ptr<ColliderRec>> colliders;
-    std::unordered_map<WheelId, std::unique_ptr<WheelRec>> wheels;
-    std::unordered_map<JointId, std::unique_ptr<JointRec>> joints;
+    uint64_t nextSerial = 1;
+    HandlePool<BodyTag, BodyRec> bodies;
+    HandlePool<ColliderTag, ColliderRec> colliders;
+    HandlePool<WheelTag, WheelRec> wheels;
+    HandlePool<JointTag, JointRec> joints;
+    mutable int staleLogged = 0;
     std::vector<BodyRec*> wheeledBodies; // rebuilt when wheels change
     bool wheeledDirty = true;
 
@@ -135,18 +157,37 @@ struct PhysicsWorldImpl {
     std::vector<PhysicsEvent> events;
     std::vector<BodyId> fallen;
 
-    BodyRec* body(BodyId id) const {
-        auto it = bodies.find(id);
-        return it == bodies.end() ? nullptr : it->second.get();
+    // Quiet lookups: null for the null handle and for stale ones.
+    BodyRec* body(BodyId id) const { return bodies.get(id); }
+    ColliderRec* collider(ColliderId id) const { return colliders.get(id); }
+    WheelRec* wheel(WheelId id) const { return wheels.get(id); }
+    JointRec* joint(JointId id) const { return joints.get(id); }
+    // Lookups for a call that acts on the object: a stale handle is refused with a log line.
+    BodyRec* liveBody(BodyId id, const char* call) const {
+        BodyRec* b = bodies.get(id);
+        if (!b && bodies.isStale(id))
+            logStale("body", id.index(), id.generation(), call);
+        return b;
     }
-    ColliderRec* collider(ColliderId id) const {
-        auto it = colliders.find(id);
-        return it == colliders.end() ? nullptr : it->second.get();
+    ColliderRec* liveCollider(ColliderId id, const char* call) const {
+        ColliderRec* c = colliders.get(id);
+        if (!c && colliders.isStale(id))
+            logStale("collider", id.index(), id.generation(), call);
+        return c;
     }
-    WheelRec* wheel(WheelId id) const {
-        auto it = wheels.find(id);
-        return it == wheels.end() ? nullptr : it->second.get();
+    JointRec* liveJoint(JointId id, const char* call) const {
+        JointRec* j = joints.get(id);
+        if (!j && joints.isStale(id))
+            logStale("joint", id.index(), id.generation(), call);
+        return j;
     }
+    WheelRec* liveWheel(WheelId id, const char* call) const {
+        WheelRec* r = wheels.get(id);
+        if (!r && wheels.isStale(id))
+            logStale("wheel", id.index(), id.generation(), call);
+        return r;
+    }
+    void logStale(const char* kind, uint32_t index, uint32_t generation, const char* call) const;
 
     // Object pose of a body from its Bullet transform (which sits at the centre of mass).
     PhysicsPose objectPose(const BodyRec& b) const {

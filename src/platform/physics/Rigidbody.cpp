@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -13,6 +14,40 @@ bool finite(float f) {
     return std::isfinite(f);
 }
 } // namespace
+
+void Rigidbody::reflect(TypeBuilder<Rigidbody>& b) {
+    // Served through the accessors: a change reaches the simulated body at once.
+    b.property<float>(
+         "mass", [](const Rigidbody& r) { return r.mass(); }, [](Rigidbody& r, float v) { r.setMass(v); })
+        .property<float>(
+            "drag", [](const Rigidbody& r) { return r.drag(); }, [](Rigidbody& r, float v) { r.setDrag(v); })
+        .property<float>(
+            "angularDrag", [](const Rigidbody& r) { return r.angularDrag(); },
+            [](Rigidbody& r, float v) { r.setAngularDrag(v); })
+        .property<Vec3>(
+            "velocity", [](const Rigidbody& r) { return r.velocity(); },
+            [](Rigidbody& r, const Vec3& v) { r.setVelocity(v); })
+        .property<Vec3>(
+            "angularVelocity", [](const Rigidbody& r) { return r.angularVelocity(); },
+            [](Rigidbody& r, const Vec3& v) { r.setAngularVelocity(v); })
+        .property<Vec3>(
+            "centerOfMass", [](const Rigidbody& r) { return r.centerOfMass(); },
+            [](Rigidbody& r, const Vec3& v) { r.setCenterOfMass(v); })
+        .property<bool>(
+            "isKinematic", [](const Rigidbody& r) { return r.isKinematic(); },
+            [](Rigidbody& r, bool v) { r.setKinematic(v); })
+        .property<bool>(
+            "useGravity", [](const Rigidbody& r) { return r.useGravity(); },
+            [](Rigidbody& r, bool v) { r.setUseGravity(v); })
+        .property<bool>(
+            "interpolate", [](const Rigidbody& r) { return r.interpolate(); },
+            [](Rigidbody& r, bool v) { r.setInterpolate(v); })
+        .property<bool>(
+            "freezeRotation", [](const Rigidbody& r) { return r.freezeRotation(); },
+            [](Rigidbody& r, bool v) { r.setFreezeRotation(v); })
+        .op("WakeUp", &Rigidbody::wakeUp)
+        .op("Sleep", &Rigidbody::sleep);
+}
 
 #define BODY_OR(value)                                                                                       \
     if (!system_ || id_ == kNoPhysicsId)                                                                     \

@@ -7,6 +7,7 @@
 namespace eng {
 
 class PhysicsSystem;
+template <class C> class TypeBuilder;
 
 class Rigidbody : public Component {
   public:
@@ -54,6 +55,8 @@ class Rigidbody : public Component {
 
     BodyId bodyId() const { return id_; }
     PhysicsSystem* system() const { return system_; }
+
+    static void reflect(TypeBuilder<Rigidbody>& b);
 
     void awake() override;
     void onEnable() override;

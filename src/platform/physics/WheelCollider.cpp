@@ -1,9 +1,33 @@
 #include "platform/physics/WheelCollider.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace eng {
+
+void WheelCollider::reflect(TypeBuilder<WheelCollider>& b) {
+    auto readOnly = [](const char* name) {
+        return [name](WheelCollider&, const auto&) { throw FieldError(std::string(name) + " is read-only"); };
+    };
+    ENG_FIELD(b, radius);
+    ENG_FIELD(b, mass);
+    ENG_FIELD(b, suspensionDistance);
+    ENG_FIELD(b, forceAppPointDistance);
+    ENG_FIELD(b, wheelDampingRate);
+    ENG_FIELD(b, center);
+    ENG_FIELD(b, suspensionSpring);
+    ENG_FIELD(b, forwardFriction);
+    ENG_FIELD(b, sidewaysFriction);
+    ENG_FIELD(b, motorTorque);
+    ENG_FIELD(b, brakeTorque);
+    ENG_FIELD(b, steerAngle);
+    // Results of the wheel model: scripts read them, nothing writes them.
+    b.property<float>(
+         "rpm", [](const WheelCollider& w) { return w.rpm(); }, readOnly("rpm"))
+        .property<bool>(
+            "isGrounded", [](const WheelCollider& w) { return w.isGrounded(); }, readOnly("isGrounded"));
+}
 
 void WheelCollider::onEnable() {
     PhysicsSystem::of(world()).attachWheel(*this);

@@ -9,6 +9,7 @@ namespace eng {
 class Collider;
 class Rigidbody;
 class PhysicsSystem;
+template <class C> class TypeBuilder;
 
 struct WheelHit {
     Collider* collider = nullptr;
@@ -23,6 +24,8 @@ struct WheelHit {
 
 class WheelCollider : public Component {
   public:
+    static void reflect(TypeBuilder<WheelCollider>& b);
+
     float radius = 0.5f;
     float mass = 20.0f;
     float suspensionDistance = 0.3f;

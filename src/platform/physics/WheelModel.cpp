@@ -2,7 +2,23 @@
 
 #include <cmath>
 
+#include "platform/core/Registry.h"
+
 namespace eng {
+
+void FrictionCurve::reflect(RecordBuilder<FrictionCurve>& b) {
+    ENG_FIELD(b, extremumSlip);
+    ENG_FIELD(b, extremumValue);
+    ENG_FIELD(b, asymptoteSlip);
+    ENG_FIELD(b, asymptoteValue);
+    ENG_FIELD(b, stiffness);
+}
+
+void SuspensionSpring::reflect(RecordBuilder<SuspensionSpring>& b) {
+    ENG_FIELD(b, spring);
+    ENG_FIELD(b, damper);
+    ENG_FIELD(b, targetPosition);
+}
 
 float FrictionCurve::evaluate(float slip) const {
     float s = std::fabs(slip);

@@ -5,6 +5,8 @@
 
 namespace eng {
 
+template <class R> class RecordBuilder;
+
 // Tyre friction against slip: rises to the extremum, falls to the asymptote and stays.
 struct FrictionCurve {
     float extremumSlip = 0.4f;
@@ -15,12 +17,14 @@ struct FrictionCurve {
     // Friction coefficient for |slip|, stiffness included.
     float evaluate(float slip) const;
     float peak() const;
+    static void reflect(RecordBuilder<FrictionCurve>& b);
 };
 
 struct SuspensionSpring {
     float spring = 35000.0f;     // N/m
     float damper = 4500.0f;      // N·s/m
     float targetPosition = 0.5f; // 0 fully extended, 1 fully compressed
+    static void reflect(RecordBuilder<SuspensionSpring>& b);
 };
 
 struct WheelSettings {

@@ -53,225 +53,260 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+// Per-wheel scratch of one solve. Impulses are accumulated over the iterations
+// (the values the clamps apply to); inverse masses are effective masses at the
+// contact along one direction.
 struct Work {
     WheelRec* rec = nullptr;
     bool grounded = false;
-    btVector3 point, normal, fwd, side, rel;
+    btVector3 point, normal, forward, side;
+    btVector3 contactArm; // contact point relative to the body's centre of mass
     btRigidBody* ground = nullptr;
-    btVector3 groundVel{0, 0, 0};
-    float r = 0, invIw = 0;
-    float kF = 0, kS = 0, kN = 0;
+    btVector3 groundVelocity{0, 0, 0};
+    float radius = 0, invWheelInertia = 0;
+    float invMassForward = 0, invMassSide = 0, invMassNormal = 0;
     float springImpulse = 0;
-    float muF = 0, muS = 0, muC = 0;
-    float lamF = 0, lamS = 0, lamN = 0, brakeCap = 0;
+    float gripForward = 0, gripSide = 0, gripCombined = 0; // friction coefficients, ground grip included
+    float impulseForward = 0, impulseSide = 0, impulseNormal = 0;
+    float brakeAngularImpulse = 0; // what the brake can take off the wheel's spin this step
     bool locked = false;
-    float lockCap = 0; // tyre impulse a locked wheel's brake still holds
+    float lockedTyreLimit = 0; // tyre impulse a locked wheel's brake still holds
     float penetration = 0;
     bool hardStop = false;
-    float targetSide = 0, targetSlip = 0;
+    // Velocities the anchor asks for, to pull a held wheel back to where it stopped.
+    float sideVelocityTarget = 0, forwardSlipTarget = 0;
     bool sticky = false;
 };
 
-} // namespace
-
-void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
-    btRigidBody* rb = b.rb.get();
-    size_t count = b.wheels.size();
-    if (count == 0 || !(dt > 0.0f))
-        return;
-    static thread_local std::vector<Work> work;
-    work.assign(count, Work{});
-
+// One body's solve: its frame, and its velocities as the wheels' impulses move
+// them (starting from what Bullet will integrate this step).
+struct BodySolve {
+    btRigidBody* rb = nullptr;
+    float dt = 0;
     bool anyMotor = false;
+    bool simulate = false;
+    btTransform frame;
+    btVector3 com, up;
+    float invMass = 0;
+    btMatrix3x3 invInertia;
+    btVector3 linearFactor, angularFactor;
+    btVector3 v0, w0; // before the wheels
+    btVector3 v, w;
+    float weightShare = 0; // each wheel's share of the body's weight along its up axis
+
+    void impulse(const btVector3& J, const btVector3& arm) {
+        v += J * linearFactor * invMass;
+        w += angularFactor * (invInertia * arm.cross(J));
+    }
+    float invEffectiveMass(const btVector3& dir, const btVector3& arm) const {
+        btVector3 rc = arm.cross(dir);
+        return invMass * (dir * linearFactor).dot(dir) +
+               (angularFactor * (invInertia * rc)).cross(arm).dot(dir);
+    }
+    btVector3 contactVelocity(const Work& k) const { return v + w.cross(k.contactArm) - k.groundVelocity; }
+};
+
+BodySolve beginSolve(const PhysicsWorldImpl& world, BodyRec& b, float dt) {
+    BodySolve s;
+    btRigidBody* rb = b.rb.get();
+    s.rb = rb;
+    s.dt = dt;
     for (WheelId wid : b.wheels)
-        if (WheelRec* r = wheel(wid); r && std::fabs(r->state.motorTorque) > 1e-4f)
-            anyMotor = true;
+        if (WheelRec* r = world.wheel(wid); r && std::fabs(r->state.motorTorque) > 1e-4f)
+            s.anyMotor = true;
     bool kinematic = rb->isStaticOrKinematicObject();
-    if (anyMotor && !kinematic && !b.belowFloor)
+    if (s.anyMotor && !kinematic && !b.belowFloor)
         rb->activate();
-    bool simulate = !kinematic && rb->isActive() && !b.belowFloor;
+    s.simulate = !kinematic && rb->isActive() && !b.belowFloor;
 
-    const btTransform& T = rb->getWorldTransform();
-    const btMatrix3x3& basis = T.getBasis();
-    btVector3 com = T.getOrigin();
-    btVector3 up = basis.getColumn(1);
-    float invMass = rb->getInvMass();
-    const btMatrix3x3& invI = rb->getInvInertiaTensorWorld();
-    btVector3 linF = rb->getLinearFactor(), angF = rb->getAngularFactor();
-    btVector3 v0 = rb->getLinearVelocity(), w0 = rb->getAngularVelocity();
-    if (simulate) {
-        v0 += rb->getTotalForce() * (invMass * dt);
-        w0 += invI * rb->getTotalTorque() * dt;
+    s.frame = rb->getWorldTransform();
+    s.com = s.frame.getOrigin();
+    s.up = s.frame.getBasis().getColumn(1);
+    s.invMass = rb->getInvMass();
+    s.invInertia = rb->getInvInertiaTensorWorld();
+    s.linearFactor = rb->getLinearFactor();
+    s.angularFactor = rb->getAngularFactor();
+    s.v0 = rb->getLinearVelocity();
+    s.w0 = rb->getAngularVelocity();
+    if (s.simulate) {
+        s.v0 += rb->getTotalForce() * (s.invMass * dt);
+        s.w0 += s.invInertia * rb->getTotalTorque() * dt;
     }
-    btVector3 v = v0, w = w0;
-    auto impulse = [&](const btVector3& J, const btVector3& rel) {
-        v += J * linF * invMass;
-        w += angF * (invI * rel.cross(J));
-    };
-    auto invEffMass = [&](const btVector3& dir, const btVector3& rel) {
-        btVector3 rc = rel.cross(dir);
-        return invMass * (dir * linF).dot(dir) + (angF * (invI * rc)).cross(rel).dot(dir);
-    };
-    auto contactVel = [&](const Work& k) { return v + w.cross(k.rel) - k.groundVel; };
-    float gUp = -rb->getGravity().dot(up);
-    float weightShare = gUp > 0.0f ? b.desc.mass * gUp / float(count) : 0.0f;
+    s.v = s.v0;
+    s.w = s.w0;
+    float gUp = -rb->getGravity().dot(s.up);
+    s.weightShare = gUp > 0.0f ? b.desc.mass * gUp / float(b.wheels.size()) : 0.0f;
+    return s;
+}
 
-    for (size_t i = 0; i < count; ++i) {
-        Work& k = work[i];
-        k.rec = wheel(b.wheels[i]);
+// Casts the wheel's ray and, on ground, sets up its contact frame. Returns the
+// collider hit and the ground's grip, or false when the wheel hangs free.
+bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve& s, Work& k,
+                ColliderId& hitCollider, BodyId& hitBody, float& grip) {
+    WheelState& st = k.rec->state;
+    const WheelSettings& ws = st.settings;
+    const btMatrix3x3& basis = s.frame.getBasis();
+    const btVector3& up = s.up;
+    float r = std::max(ws.radius, 0.01f);
+    float d = std::max(ws.suspensionDistance, 0.0f);
+    k.radius = r;
+    k.invWheelInertia = 1.0f / std::max(0.5f * ws.mass * r * r, 1e-3f);
+    btVector3 mount = s.frame * toBt(ws.center - b.com);
+    btVector3 from = mount + up * r, to = mount - up * (d + r);
+    WheelRay ray(&world, b.id, from, to);
+    world.world->rayTest(from, to, ray);
+    float dist = d;
+    bool grounded = false;
+    if (ray.hasHit()) {
+        dist = ray.m_closestHitFraction * (d + 2.0f * r) - 2.0f * r;
+        grounded = dist <= d;
+    }
+    st.grounded = grounded;
+    if (!grounded) {
+        st.suspensionLength = d;
+        st.hit = WheelGroundHit{};
+        st.anchored = false;
+        return false;
+    }
+    k.grounded = true;
+    k.penetration = std::max(0.0f, -dist);
+    k.hardStop = dist <= 0.0f;
+    st.suspensionLength = mathf::clamp(dist, 0.0f, d);
+    btVector3 n = ray.m_hitNormalWorld;
+    if (n.fuzzyZero())
+        n = up;
+    n.normalize();
+    if (n.dot(up) < 0.0f)
+        n = -n;
+    k.point = ray.m_hitPointWorld;
+    k.normal = n;
+    btVector3 steered = basis * quatRotate(btQuaternion(btVector3(0, 1, 0), st.steerAngle * mathf::Deg2Rad),
+                                           btVector3(0, 0, 1));
+    btVector3 fwd = steered - n * steered.dot(n);
+    if (fwd.length2() < 1e-8f)
+        fwd = basis.getColumn(0).cross(n);
+    fwd.normalize();
+    k.forward = fwd;
+    k.side = n.cross(fwd).normalized();
+    k.contactArm = k.point - s.com;
+
+    const btCollisionObject* hitObj = ray.m_collisionObject;
+    const ObjectTag* tag = static_cast<const ObjectTag*>(hitObj->getUserPointer());
+    hitCollider = kNoPhysicsId;
+    if (tag->kind == ObjectTag::Kind::Body) {
+        const BodyRec* other = world.body(tag->body);
+        if (other) {
+            if (ray.part < 0 && ray.triangle >= 0 && size_t(ray.triangle) < other->slots.size())
+                hitCollider = other->slots[size_t(ray.triangle)];
+            else
+                hitCollider = world.childCollider(*other, 0, ray.part, k.point);
+        }
+    } else {
+        hitCollider = tag->collider;
+    }
+    hitBody = tag->body;
+    grip = 1.0f;
+    if (const ColliderRec* hc = world.collider(hitCollider))
+        grip = std::max(0.0f, hc->desc.wheelGrip);
+    if (btRigidBody* g = const_cast<btRigidBody*>(btRigidBody::upcast(hitObj))) {
+        k.groundVelocity = g->getVelocityInLocalPoint(k.point - g->getCenterOfMassPosition());
+        if (!g->isStaticOrKinematicObject())
+            k.ground = g;
+    }
+    return true;
+}
+
+// A grounded wheel: the suspension's impulse, then the tyre's limits from this
+// step's slip, the motor and brake on the wheel's spin, and the anchor of a held car.
+void loadWheel(BodySolve& s, Work& k, ColliderId hitCollider, BodyId hitBody, float grip) {
+    WheelState& st = k.rec->state;
+    const WheelSettings& ws = st.settings;
+    const float dt = s.dt;
+    const btVector3& up = s.up;
+    const btVector3& n = k.normal;
+    float r = k.radius;
+    float d = std::max(ws.suspensionDistance, 0.0f);
+
+    // Suspension: a preloaded spring so the car sits at the target position.
+    float c = d - st.suspensionLength;
+    btVector3 vp = s.contactVelocity(k);
+    float compressionRate = -vp.dot(up);
+    const SuspensionSpring& sp = ws.suspensionSpring;
+    float force = s.weightShare + sp.spring * (c - sp.targetPosition * d) + sp.damper * compressionRate;
+    force = std::max(0.0f, force); // never pulls
+    k.springImpulse = s.simulate ? force * dt : 0.0f;
+    if (s.simulate)
+        s.impulse(up * k.springImpulse, k.contactArm + up * ws.forceAppPointDistance);
+    k.invMassForward = s.invEffectiveMass(k.forward, k.contactArm);
+    k.invMassSide = s.invEffectiveMass(k.side, k.contactArm);
+    k.invMassNormal = s.invEffectiveMass(k.normal, k.contactArm);
+
+    WheelGroundHit& hit = st.hit;
+    hit.point = fromBt(k.point);
+    hit.normal = fromBt(n);
+    hit.forwardDir = fromBt(k.forward);
+    hit.sidewaysDir = fromBt(k.side);
+    hit.collider = hitCollider;
+    hit.body = hitBody;
+    hit.force = force;
+
+    // Tyre limits from this step's slip.
+    float peakF = ws.forwardFriction.peak() * grip;
+    float peakS = ws.sidewaysFriction.peak() * grip;
+    vp = s.contactVelocity(k);
+    float vf = vp.dot(k.forward), vl = vp.dot(k.side);
+    float denom = std::max(std::fabs(vf), 1.0f);
+    k.gripCombined = std::max(peakF, peakS);
+    k.brakeAngularImpulse = std::max(0.0f, st.brakeTorque) * dt;
+    // Motor first so the slip below sees the torque of this step.
+    st.angularVelocity += st.motorTorque * dt * k.invWheelInertia;
+    st.angularVelocity -= st.angularVelocity * std::min(1.0f, ws.wheelDampingRate * dt * k.invWheelInertia);
+    // A brake that can stop the wheel within the step locks it; what it has left
+    // bounds the tyre force the locked wheel can pass on.
+    if (k.brakeAngularImpulse > 0.0f) {
+        float spin = std::fabs(st.angularVelocity) / k.invWheelInertia;
+        if (spin <= k.brakeAngularImpulse) {
+            k.locked = true;
+            k.lockedTyreLimit = (k.brakeAngularImpulse - spin) / r;
+            st.angularVelocity = 0.0f;
+        } else {
+            st.angularVelocity -=
+                std::copysign(k.brakeAngularImpulse * k.invWheelInertia, st.angularVelocity);
+        }
+    }
+    float forwardSlip = (st.angularVelocity * r - vf) / denom;
+    float sidewaysSlip = std::atan(vl / denom);
+    hit.forwardSlip = forwardSlip;
+    hit.sidewaysSlip = sidewaysSlip;
+    k.gripForward = ws.forwardFriction.evaluate(forwardSlip) * grip;
+    k.gripSide = ws.sidewaysFriction.evaluate(sidewaysSlip) * grip;
+    btVector3 planar = vp - n * vp.dot(n);
+    k.sticky = s.simulate && !s.anyMotor && planar.length() < kStickySpeed;
+    if (k.sticky) {
+        k.gripForward = peakF;
+        k.gripSide = peakS;
+        btVector3 e = k.point - toBt(st.anchor);
+        e -= n * e.dot(n);
+        if (!st.anchored || e.length() > kAnchorSlack) {
+            st.anchored = true;
+            st.anchor = fromBt(k.point);
+            e.setZero();
+        }
+        k.sideVelocityTarget = -e.dot(k.side) * kAnchorBeta / dt;
+        k.forwardSlipTarget = k.locked ? e.dot(k.forward) * kAnchorBeta / dt : 0.0f;
+    } else {
+        st.anchored = false;
+    }
+}
+
+// Wheels off the ground or on a body that does not move: spin, brake, roll along.
+void spinUnloadedWheels(const BodySolve& s, std::vector<Work>& work) {
+    const float dt = s.dt;
+    for (Work& k : work) {
         if (!k.rec)
             continue;
         WheelState& st = k.rec->state;
-        const WheelSettings& ws = st.settings;
-        if (substepIndex == 0) {
-            st.prevSuspensionLength = st.suspensionLength;
-            st.prevSpinAngle = st.spinAngle;
-        }
-        float r = std::max(ws.radius, 0.01f);
-        float d = std::max(ws.suspensionDistance, 0.0f);
-        k.r = r;
-        k.invIw = 1.0f / std::max(0.5f * ws.mass * r * r, 1e-3f);
-        btVector3 mount = T * toBt(ws.center - b.com);
-        btVector3 from = mount + up * r, to = mount - up * (d + r);
-        WheelRay ray(this, b.id, from, to);
-        world->rayTest(from, to, ray);
-        float s = d;
-        bool grounded = false;
-        if (ray.hasHit()) {
-            s = ray.m_closestHitFraction * (d + 2.0f * r) - 2.0f * r;
-            grounded = s <= d;
-        }
-        st.grounded = grounded;
-        if (!grounded) {
-            st.suspensionLength = d;
-            st.hit = WheelGroundHit{};
-            st.anchored = false;
-            continue;
-        }
-        k.grounded = true;
-        k.penetration = std::max(0.0f, -s);
-        k.hardStop = s <= 0.0f;
-        st.suspensionLength = mathf::clamp(s, 0.0f, d);
-        btVector3 n = ray.m_hitNormalWorld;
-        if (n.fuzzyZero())
-            n = up;
-        n.normalize();
-        if (n.dot(up) < 0.0f)
-            n = -n;
-        k.point = ray.m_hitPointWorld;
-        k.normal = n;
-        btVector3 steered =
-            basis *
-            quatRotate(btQuaternion(btVector3(0, 1, 0), st.steerAngle * mathf::Deg2Rad), btVector3(0, 0, 1));
-        btVector3 fwd = steered - n * steered.dot(n);
-        if (fwd.length2() < 1e-8f)
-            fwd = basis.getColumn(0).cross(n);
-        fwd.normalize();
-        k.fwd = fwd;
-        k.side = n.cross(fwd).normalized();
-        k.rel = k.point - com;
-
-        const btCollisionObject* hitObj = ray.m_collisionObject;
-        const ObjectTag* tag = static_cast<const ObjectTag*>(hitObj->getUserPointer());
-        ColliderId hitCollider = kNoPhysicsId;
-        if (tag->kind == ObjectTag::Kind::Body) {
-            const BodyRec* other = body(tag->body);
-            if (other) {
-                if (ray.part < 0 && ray.triangle >= 0 && size_t(ray.triangle) < other->slots.size())
-                    hitCollider = other->slots[size_t(ray.triangle)];
-                else
-                    hitCollider = childCollider(*other, 0, ray.part, k.point);
-            }
-        } else {
-            hitCollider = tag->collider;
-        }
-        float grip = 1.0f;
-        if (const ColliderRec* hc = collider(hitCollider))
-            grip = std::max(0.0f, hc->desc.wheelGrip);
-        if (btRigidBody* g = const_cast<btRigidBody*>(btRigidBody::upcast(hitObj))) {
-            k.groundVel = g->getVelocityInLocalPoint(k.point - g->getCenterOfMassPosition());
-            if (!g->isStaticOrKinematicObject())
-                k.ground = g;
-        }
-
-        // Suspension: a preloaded spring so the car sits at the target position.
-        float c = d - st.suspensionLength;
-        btVector3 vp = contactVel(k);
-        float compressionRate = -vp.dot(up);
-        const SuspensionSpring& sp = ws.suspensionSpring;
-        float force = weightShare + sp.spring * (c - sp.targetPosition * d) + sp.damper * compressionRate;
-        force = std::max(0.0f, force); // never pulls
-        k.springImpulse = simulate ? force * dt : 0.0f;
-        if (simulate)
-            impulse(up * k.springImpulse, k.rel + up * ws.forceAppPointDistance);
-        k.kF = invEffMass(k.fwd, k.rel);
-        k.kS = invEffMass(k.side, k.rel);
-        k.kN = invEffMass(k.normal, k.rel);
-
-        WheelGroundHit& hit = st.hit;
-        hit.point = fromBt(k.point);
-        hit.normal = fromBt(n);
-        hit.forwardDir = fromBt(k.fwd);
-        hit.sidewaysDir = fromBt(k.side);
-        hit.collider = hitCollider;
-        hit.body = tag->body;
-        hit.force = force;
-
-        // Tyre limits from this step's slip.
-        float peakF = ws.forwardFriction.peak() * grip;
-        float peakS = ws.sidewaysFriction.peak() * grip;
-        vp = contactVel(k);
-        float vf = vp.dot(k.fwd), vl = vp.dot(k.side);
-        float denom = std::max(std::fabs(vf), 1.0f);
-        k.muC = std::max(peakF, peakS);
-        k.brakeCap = std::max(0.0f, st.brakeTorque) * dt;
-        // Motor first so the slip below sees the torque of this step.
-        st.angularVelocity += st.motorTorque * dt * k.invIw;
-        st.angularVelocity -= st.angularVelocity * std::min(1.0f, ws.wheelDampingRate * dt * k.invIw);
-        // A brake that can stop the wheel within the step locks it; what it has left
-        // bounds the tyre force the locked wheel can pass on.
-        if (k.brakeCap > 0.0f) {
-            float spin = std::fabs(st.angularVelocity) / k.invIw;
-            if (spin <= k.brakeCap) {
-                k.locked = true;
-                k.lockCap = (k.brakeCap - spin) / r;
-                st.angularVelocity = 0.0f;
-            } else {
-                st.angularVelocity -= std::copysign(k.brakeCap * k.invIw, st.angularVelocity);
-            }
-        }
-        float forwardSlip = (st.angularVelocity * r - vf) / denom;
-        float sidewaysSlip = std::atan(vl / denom);
-        hit.forwardSlip = forwardSlip;
-        hit.sidewaysSlip = sidewaysSlip;
-        k.muF = ws.forwardFriction.evaluate(forwardSlip) * grip;
-        k.muS = ws.sidewaysFriction.evaluate(sidewaysSlip) * grip;
-        btVector3 planar = vp - n * vp.dot(n);
-        k.sticky = simulate && !anyMotor && planar.length() < kStickySpeed;
-        if (k.sticky) {
-            k.muF = peakF;
-            k.muS = peakS;
-            btVector3 e = k.point - toBt(st.anchor);
-            e -= n * e.dot(n);
-            if (!st.anchored || e.length() > kAnchorSlack) {
-                st.anchored = true;
-                st.anchor = fromBt(k.point);
-                e.setZero();
-            }
-            k.targetSide = -e.dot(k.side) * kAnchorBeta / dt;
-            k.targetSlip = k.locked ? e.dot(k.fwd) * kAnchorBeta / dt : 0.0f;
-        } else {
-            st.anchored = false;
-        }
-    }
-
-    // Wheels off the ground or on a body that does not move: spin, brake, roll along.
-    for (size_t i = 0; i < count; ++i) {
-        Work& k = work[i];
-        if (!k.rec)
-            continue;
-        WheelState& st = k.rec->state;
-        if (k.grounded && simulate)
+        if (k.grounded && s.simulate)
             continue;
         if (!k.grounded) {
             float r = std::max(st.settings.radius, 0.01f);
@@ -284,78 +319,88 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
             st.angularVelocity =
                 l <= cap ? 0.0f : st.angularVelocity - std::copysign(cap * invIw, st.angularVelocity);
         } else {
-            st.angularVelocity = contactVel(k).dot(k.fwd) / k.r;
+            st.angularVelocity = s.contactVelocity(k).dot(k.forward) / k.radius;
         }
     }
+}
 
-    if (simulate) {
-        for (int it = 0; it < kIterations; ++it) {
-            for (size_t i = 0; i < count; ++i) {
-                Work& k = work[i];
-                if (!k.grounded)
-                    continue;
-                WheelState& st = k.rec->state;
-                if (k.hardStop && k.kN > 0.0f) {
-                    // Fully compressed: the wheel acts as a rigid contact.
-                    float vn = contactVel(k).dot(k.normal);
-                    float bias = std::min(k.penetration * kHardStopBeta / dt, kHardStopMaxPush);
-                    float newN = std::max(0.0f, k.lamN + (bias - vn) / k.kN);
-                    float dN = newN - k.lamN;
-                    k.lamN = newN;
-                    if (dN != 0.0f)
-                        impulse(k.normal * dN, k.rel);
-                }
-                float load = k.springImpulse + k.lamN;
-                btVector3 vp = contactVel(k);
-                float u = st.angularVelocity * k.r - vp.dot(k.fwd);
-                // A locked wheel does not turn: only the body answers the tyre force.
-                float mass = k.kF + (k.locked ? 0.0f : k.r * k.r * k.invIw);
-                float newF = mass > 0.0f ? k.lamF + (u - k.targetSlip) / mass : k.lamF;
-                float newS = k.kS > 0.0f ? k.lamS + (k.targetSide - vp.dot(k.side)) / k.kS : k.lamS;
-                float limF = k.muF * load, limS = k.muS * load, limC = k.muC * load;
-                if (k.locked)
-                    limF = std::min(limF, k.lockCap);
-                newF = mathf::clamp(newF, -limF, limF);
-                newS = mathf::clamp(newS, -limS, limS);
-                float len = std::sqrt(newF * newF + newS * newS);
-                if (len > limC && len > 0.0f) {
-                    newF *= limC / len;
-                    newS *= limC / len;
-                }
-                float dF = newF - k.lamF, dS = newS - k.lamS;
-                k.lamF = newF;
-                k.lamS = newS;
-                if (dF != 0.0f || dS != 0.0f)
-                    impulse(k.fwd * dF + k.side * dS, k.rel);
-                if (!k.locked)
-                    st.angularVelocity -= dF * k.r * k.invIw;
+// Sequential impulses (projected Gauss-Seidel on velocity constraints): every
+// pass solves each wheel's normal, forward and side rows against the current
+// velocities and clamps the accumulated impulse, not the increment, to the
+// friction limits, so a later pass can take back what an earlier one overshot.
+// Position errors (hard stop, anchor) enter as a bias velocity.
+void solveTyres(BodySolve& s, std::vector<Work>& work) {
+    const float dt = s.dt;
+    for (int it = 0; it < kIterations; ++it) {
+        for (Work& k : work) {
+            if (!k.grounded)
+                continue;
+            WheelState& st = k.rec->state;
+            if (k.hardStop && k.invMassNormal > 0.0f) {
+                // Fully compressed: the wheel acts as a rigid contact.
+                float vn = s.contactVelocity(k).dot(k.normal);
+                float bias = std::min(k.penetration * kHardStopBeta / dt, kHardStopMaxPush);
+                float newN = std::max(0.0f, k.impulseNormal + (bias - vn) / k.invMassNormal);
+                float dN = newN - k.impulseNormal;
+                k.impulseNormal = newN;
+                if (dN != 0.0f)
+                    s.impulse(k.normal * dN, k.contactArm);
             }
+            float load = k.springImpulse + k.impulseNormal;
+            btVector3 vp = s.contactVelocity(k);
+            float u = st.angularVelocity * k.radius - vp.dot(k.forward);
+            // A locked wheel does not turn: only the body answers the tyre force.
+            float mass = k.invMassForward + (k.locked ? 0.0f : k.radius * k.radius * k.invWheelInertia);
+            float newF = mass > 0.0f ? k.impulseForward + (u - k.forwardSlipTarget) / mass : k.impulseForward;
+            float newS = k.invMassSide > 0.0f
+                             ? k.impulseSide + (k.sideVelocityTarget - vp.dot(k.side)) / k.invMassSide
+                             : k.impulseSide;
+            float limF = k.gripForward * load, limS = k.gripSide * load, limC = k.gripCombined * load;
+            if (k.locked)
+                limF = std::min(limF, k.lockedTyreLimit);
+            newF = mathf::clamp(newF, -limF, limF);
+            newS = mathf::clamp(newS, -limS, limS);
+            float len = std::sqrt(newF * newF + newS * newS);
+            if (len > limC && len > 0.0f) {
+                newF *= limC / len;
+                newS *= limC / len;
+            }
+            float dF = newF - k.impulseForward, dS = newS - k.impulseSide;
+            k.impulseForward = newF;
+            k.impulseSide = newS;
+            if (dF != 0.0f || dS != 0.0f)
+                s.impulse(k.forward * dF + k.side * dS, k.contactArm);
+            if (!k.locked)
+                st.angularVelocity -= dF * k.radius * k.invWheelInertia;
         }
-        rb->setLinearVelocity(rb->getLinearVelocity() + (v - v0));
-        rb->setAngularVelocity(rb->getAngularVelocity() + (w - w0));
     }
+    s.rb->setLinearVelocity(s.rb->getLinearVelocity() + (s.v - s.v0));
+    s.rb->setAngularVelocity(s.rb->getAngularVelocity() + (s.w - s.w0));
+}
 
-    for (size_t i = 0; i < count; ++i) {
-        Work& k = work[i];
+// The ground takes the opposite impulses; results and the drawn spin are written.
+void finishWheels(const BodySolve& s, std::vector<Work>& work) {
+    const float dt = s.dt;
+    for (Work& k : work) {
         if (!k.rec)
             continue;
         WheelState& st = k.rec->state;
         float visual = st.angularVelocity;
         if (k.grounded) {
-            if (simulate) {
-                btVector3 J = up * k.springImpulse;
-                J += k.normal * k.lamN + k.fwd * k.lamF + k.side * k.lamS;
+            if (s.simulate) {
+                btVector3 J = s.up * k.springImpulse;
+                J += k.normal * k.impulseNormal + k.forward * k.impulseForward + k.side * k.impulseSide;
                 if (k.ground) {
                     k.ground->applyImpulse(-J, k.point - k.ground->getCenterOfMassPosition());
                     k.ground->activate();
                 }
-                st.hit.force = (k.springImpulse + k.lamN) / dt;
+                st.hit.force = (k.springImpulse + k.impulseNormal) / dt;
                 // A brake that slipped let the wheel roll: the anchor no longer holds along it.
-                if (k.sticky && k.locked && std::fabs(k.lamF) >= k.lockCap * 0.999f)
+                if (k.sticky && k.locked && std::fabs(k.impulseForward) >= k.lockedTyreLimit * 0.999f)
                     st.anchored = false;
             }
-            float rolling = contactVel(k).dot(k.fwd) / k.r;
-            float t = mathf::clamp01(std::fabs(rolling * k.r) / kSpinBlendSpeed);
+            float rolling = s.contactVelocity(k).dot(k.forward) / k.radius;
+            float t = mathf::clamp01(std::fabs(rolling * k.radius) / kSpinBlendSpeed);
             visual = rolling + (st.angularVelocity - rolling) * t;
         }
         st.spinAngle += visual * dt * mathf::Rad2Deg;
@@ -365,6 +410,37 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
             st.prevSpinAngle -= wrap;
         }
     }
+}
+
+} // namespace
+
+void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
+    size_t count = b.wheels.size();
+    if (count == 0 || !(dt > 0.0f))
+        return;
+    static thread_local std::vector<Work> work;
+    work.assign(count, Work{});
+    BodySolve s = beginSolve(*this, b, dt);
+    for (size_t i = 0; i < count; ++i) {
+        Work& k = work[i];
+        k.rec = wheel(b.wheels[i]);
+        if (!k.rec)
+            continue;
+        WheelState& st = k.rec->state;
+        if (substepIndex == 0) {
+            st.prevSuspensionLength = st.suspensionLength;
+            st.prevSpinAngle = st.spinAngle;
+        }
+        ColliderId hitCollider;
+        BodyId hitBody;
+        float grip = 1.0f;
+        if (findGround(*this, b, s, k, hitCollider, hitBody, grip))
+            loadWheel(s, k, hitCollider, hitBody, grip);
+    }
+    spinUnloadedWheels(s, work);
+    if (s.simulate)
+        solveTyres(s, work);
+    finishWheels(s, work);
 }
 
 } // namespace eng

@@ -3,8 +3,36 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderFields.h"
 
 namespace eng {
+
+void Camera::reflect(TypeBuilder<Camera>& b) {
+    enabledField(b);
+    ENG_FIELD(b, fieldOfView);
+    ENG_FIELD(b, orthographic);
+    ENG_FIELD(b, orthographicSize);
+    ENG_FIELD(b, depth);
+    ENG_FIELD(b, targetTexture);
+    ENG_FIELD(b, nearClipPlane);
+    ENG_FIELD(b, farClipPlane);
+    ENG_FIELD(b, backgroundColor);
+    ENG_FIELD(b, clearFlags);
+    ENG_FIELD(b, cullingMask);
+    ENG_FIELD(b, allowShadows);
+    b.property<Vec4>(
+        "rect", [](const Camera& c) { return Vec4(c.rect.x, c.rect.y, c.rect.width, c.rect.height); },
+        [](Camera& c, Vec4 v) {
+            c.rect = {v.x, v.y, v.z, v.w};
+        });
+    b.property<bool>(
+        "bloom", [](const Camera& c) { return c.post.bloom; }, [](Camera& c, bool v) { c.post.bloom = v; });
+    b.property<bool>(
+        "sunShafts", [](const Camera& c) { return c.post.sunShafts; },
+        [](Camera& c, bool v) { c.post.sunShafts = v; });
+    b.property<float>(
+        "blur", [](const Camera& c) { return c.post.blur; }, [](Camera& c, float v) { c.post.blur = v; });
+}
 
 Camera* Camera::main() {
     World* w = World::current();

@@ -39,6 +39,7 @@ class Camera : public Component {
     Ray viewportPointToRay(const Vec3& p) const;
 
     CameraView view() const;
+    static void reflect(TypeBuilder<Camera>& b);
 };
 
 } // namespace eng

@@ -140,6 +140,26 @@ class GlRenderer final : public Renderer {
         Mat4 shadowViewProj;
     };
 
+    // Where one camera's picture goes: the output and its viewport, and the scene size drawn.
+    struct CameraOutput {
+        GLuint fbo = 0, tex = 0;
+        int w = 0, h = 0;
+        bool toTexture = false;
+        int vx = 0, vy = 0, vw = 1, vh = 1;
+        int sw = 1, sh = 1; // after the render scale
+        int samples = 0;
+    };
+    // Shader state carried across batch ranges, so unchanged uniforms are not set again.
+    struct BatchState {
+        ShaderKind shader = ShaderKind::Sky;
+        const Material* material = nullptr;
+        int receive = -1;
+    };
+    struct PostEffects {
+        bool bloom = false, shafts = false, blur = false;
+        float sunFacing = 0;
+    };
+
     const Program& program(Prog which);
     const Program& meshProgram(ShaderKind k);
     Program link(const char* vs, const char* fs, const char* name);
@@ -155,6 +175,24 @@ class GlRenderer final : public Renderer {
     void pickLights(const RenderFrame& frame, const CameraView& cam);
     void renderShadows(const RenderFrame& frame, const CameraView& cam);
     void renderCamera(RenderFrame& frame, const CameraView& cam);
+    bool cameraOutput(const CameraView& cam, CameraOutput& out);
+    void cullVisible(RenderFrame& frame, const CameraView& cam, const Mat4& viewProj);
+    bool shadowPass(const RenderFrame& frame, const CameraView& cam);
+    Target& beginScene(const RenderFrame& frame, const CameraView& cam, const CameraOutput& out);
+    // Builds this camera's batches, draws the opaque ones and returns how many those are.
+    size_t opaquePass(const RenderFrame& frame, const CameraView& cam, const Mat4& viewProj,
+                      BatchState& state);
+    void skyPass(const RenderFrame& frame, const CameraView& cam, const Mat4& viewProj);
+    void transparentPass(const RenderFrame& frame, const CameraView& cam, const Mat4& viewProj,
+                         size_t opaqueCount, BatchState& state);
+    void drawBatchRange(const RenderFrame& frame, const CameraView& cam, const Mat4& viewProj, size_t from,
+                        size_t to, BatchState& state);
+    void resolveScene(const RenderFrame& frame, const CameraView& cam, const Target& t,
+                      const CameraOutput& out);
+    PostEffects postPass(const CameraView& cam, const Target& t, const CameraOutput& out,
+                         const Mat4& viewProj);
+    void sunShafts(const Target& t, const Vec2& sunScreen, float aspect, int qw, int qh);
+    void composite(const CameraView& cam, const Target& t, const CameraOutput& out, const PostEffects& fx);
     void buildBatches(const RenderFrame& frame, const std::vector<int>& items, bool transparent,
                       const Vec3& eye, std::vector<Batch>& out);
     void uploadInstances();

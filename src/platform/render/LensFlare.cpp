@@ -1,8 +1,17 @@
 #include "platform/render/LensFlare.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/render/RenderFields.h"
 
 namespace eng {
+
+void LensFlare::reflect(TypeBuilder<LensFlare>& b) {
+    enabledField(b);
+    ENG_FIELD(b, brightness);
+    ENG_FIELD(b, color);
+    ENG_FIELD(b, size);
+    ENG_FIELD(b, directional);
+}
 
 FlareItem LensFlare::item() const {
     FlareItem f;

@@ -14,6 +14,7 @@ class LensFlare : public Component {
     bool directional = false; // a sun flare: sits at infinity along the object's -Z
 
     FlareItem item() const;
+    static void reflect(TypeBuilder<LensFlare>& b);
 };
 
 } // namespace eng

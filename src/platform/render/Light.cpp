@@ -1,8 +1,19 @@
 #include "platform/render/Light.h"
 
 #include "platform/core/Transform.h"
+#include "platform/render/RenderFields.h"
 
 namespace eng {
+
+void Light::reflect(TypeBuilder<Light>& b) {
+    enabledField(b);
+    ENG_FIELD(b, intensity);
+    ENG_FIELD(b, color);
+    ENG_FIELD(b, range);
+    ENG_FIELD(b, type);
+    ENG_FIELD(b, spotAngle);
+    ENG_FIELD(b, shadows);
+}
 
 LightData Light::data() const {
     LightData d;

@@ -15,6 +15,7 @@ class Light : public Component {
     bool shadows = false;
 
     LightData data() const;
+    static void reflect(TypeBuilder<Light>& b);
 };
 
 } // namespace eng

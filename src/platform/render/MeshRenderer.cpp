@@ -2,8 +2,20 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/geometry/MeshFilter.h"
+#include "platform/render/RendererFields.h"
 
 namespace eng {
+
+void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& b) {
+    rendererFields(b);
+    ENG_FIELD(b, mesh);
+    b.property<Color>(
+        "color",
+        [](const MeshRenderer& c) {
+            return c.sharedMaterial() ? c.sharedMaterial()->color() : Color::white();
+        },
+        [](MeshRenderer& c, Color v) { c.material()->setColor(v); });
+}
 
 const Mesh* MeshRenderer::currentMesh() const {
     if (MeshFilter* f = getComponent<MeshFilter>(); f && f->mesh)

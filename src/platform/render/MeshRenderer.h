@@ -9,6 +9,7 @@ class MeshRenderer : public RendererComponent {
     MeshPtr mesh; // used when the object has no MeshFilter
     const Mesh* currentMesh() const;
     void collect(RenderFrame& frame, uint32_t id) override;
+    static void reflect(TypeBuilder<MeshRenderer>& b);
 };
 
 } // namespace eng

@@ -18,6 +18,7 @@ class Projector : public Component {
     int ignoreLayers = 0;
 
     Mat4 viewProjection() const;
+    static void reflect(TypeBuilder<Projector>& b);
 };
 
 } // namespace eng

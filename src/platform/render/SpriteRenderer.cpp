@@ -3,8 +3,18 @@
 #include <map>
 
 #include "platform/core/Transform.h"
+#include "platform/render/RendererFields.h"
 
 namespace eng {
+
+void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& b) {
+    rendererFields(b);
+    ENG_FIELD(b, sprite);
+    ENG_FIELD(b, color);
+    ENG_FIELD(b, flipX);
+    ENG_FIELD(b, flipY);
+    ENG_FIELD(b, pixelsPerUnit);
+}
 
 namespace {
 // Sprites with the same picture share one material so they batch.

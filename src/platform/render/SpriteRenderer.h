@@ -16,6 +16,7 @@ class SpriteRenderer : public RendererComponent {
         receiveShadows = false;
     }
     void collect(RenderFrame& frame, uint32_t id) override;
+    static void reflect(TypeBuilder<SpriteRenderer>& b);
 };
 
 } // namespace eng

@@ -1,8 +1,21 @@
 #include "platform/render/TextMesh.h"
 
 #include "platform/core/Transform.h"
+#include "platform/render/RenderFields.h"
 
 namespace eng {
+
+void TextMesh::reflect(TypeBuilder<TextMesh>& b) {
+    enabledField(b);
+    ENG_FIELD(b, text);
+    ENG_FIELD(b, color);
+    ENG_FIELD(b, fontSize);
+    ENG_FIELD(b, characterSize);
+    ENG_FIELD(b, anchor);
+    b.property<int>(
+        "sortingOrder", [](const TextMesh& c) { return c.sortingOrder; },
+        [](TextMesh& c, int v) { c.sortingOrder = v; });
+}
 
 namespace {
 GlyphBuilder& builder() {

@@ -28,6 +28,8 @@ class TextMesh : public RendererComponent {
     static void setGlyphBuilder(GlyphBuilder b);
     void collect(RenderFrame& frame, uint32_t id) override;
 
+    static void reflect(TypeBuilder<TextMesh>& b);
+
   private:
     MeshPtr glyphs_;
     MaterialPtr textMaterial_;

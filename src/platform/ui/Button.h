@@ -13,6 +13,7 @@ class Button : public Selectable {
     void onPointerClick(PointerEventData&) override;
     // Runs onClick as a click would (when interactable).
     void Press();
+    static void reflect(TypeBuilder<Button>& b);
 };
 
 } // namespace eng

@@ -4,12 +4,29 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
 namespace eng {
+
+void Canvas::reflect(TypeBuilder<Canvas>& b) {
+    ENG_FIELD(b, sortingOrder);
+}
+
+void CanvasScaler::reflect(TypeBuilder<CanvasScaler>& b) {
+    ENG_FIELD(b, uiScaleMode);
+    ENG_FIELD(b, referenceResolution);
+    ENG_FIELD(b, screenMatchMode);
+    ENG_FIELD(b, matchWidthOrHeight);
+    ENG_FIELD(b, scaleFactor);
+}
+
+void GraphicRaycaster::reflect(TypeBuilder<GraphicRaycaster>& b) {
+    enabledField(b);
+}
 
 void Canvas::onEnable() {
     UiSystem::of(world()).addCanvas(this);

@@ -23,6 +23,7 @@ class Canvas : public Component {
     float scaleFactor() const;
     void rootFrame(Rect& outRect, Affine2& outMatrix) const;
     Vec2 screenSize() const;
+    static void reflect(TypeBuilder<Canvas>& b);
 };
 
 // How canvas units map to pixels.
@@ -39,12 +40,14 @@ class CanvasScaler : public Component {
     float scaleFactor = 1;
 
     float computeScale(Vec2 screen) const;
+    static void reflect(TypeBuilder<CanvasScaler>& b);
 };
 
 // Lets the pointer reach its canvas's elements; disabling it locks the input.
 class GraphicRaycaster : public Component {
   public:
     bool ignoreReversedGraphics = true;
+    static void reflect(TypeBuilder<GraphicRaycaster>& b);
 };
 
 } // namespace eng

@@ -1,8 +1,16 @@
 #include "platform/ui/CanvasGroup.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 
 namespace eng {
+
+void CanvasGroup::reflect(TypeBuilder<CanvasGroup>& b) {
+    ENG_FIELD(b, alpha);
+    ENG_FIELD(b, interactable);
+    ENG_FIELD(b, blocksRaycasts);
+    ENG_FIELD(b, ignoreParentGroups);
+}
 
 GroupState groupStateOf(const GameObject& go) {
     GroupState s;

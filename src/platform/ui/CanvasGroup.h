@@ -12,6 +12,7 @@ class CanvasGroup : public Component {
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
+    static void reflect(TypeBuilder<CanvasGroup>& b);
 };
 
 // Clips the drawing and the pointer of everything below to this rectangle

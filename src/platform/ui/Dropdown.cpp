@@ -1,13 +1,35 @@
 #include "platform/ui/Dropdown.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ControlFields.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 
 namespace eng {
+
+void DropdownItem::reflect(TypeBuilder<DropdownItem>& b) {
+    ENG_FIELD(b, owner);
+    ENG_FIELD(b, index);
+}
+
+void Dropdown::reflect(TypeBuilder<Dropdown>& b) {
+    selectableFields(b);
+    ENG_FIELD(b, options);
+    ENG_FIELD(b, value);
+    ENG_FIELD(b, onValueChanged);
+    ENG_FIELD(b, captionText);
+    ENG_FIELD(b, listColor);
+    ENG_FIELD(b, itemTextColor);
+    ENG_OP(b, SetValue);
+    ENG_OP(b, Show);
+    ENG_OP(b, Hide);
+    ENG_OP(b, AddOption);
+    ENG_OP(b, ClearOptions);
+}
 
 void Dropdown::set(int v, bool notify) {
     const int n = int(options.size());

@@ -48,6 +48,8 @@ class Dropdown : public Selectable {
     // Called by the list's items.
     void pick(int index);
 
+    static void reflect(TypeBuilder<Dropdown>& b);
+
   private:
     void set(int v, bool notify);
     Ref<GameObject> list_;
@@ -62,6 +64,7 @@ class DropdownItem : public Component, public PointerHandler {
     int index = -1;
     unsigned pointerEvents() const override { return PointerClickBit; }
     void onPointerClick(PointerEventData&) override;
+    static void reflect(TypeBuilder<DropdownItem>& b);
 };
 
 } // namespace eng

@@ -1,8 +1,18 @@
 #include "platform/ui/EventTrigger.h"
+#include "platform/core/Registry.h"
 
 #include <nlohmann/json.hpp>
 
 namespace eng {
+
+void EventTrigger::reflect(TypeBuilder<EventTrigger>& b) {
+    ENG_FIELD(b, triggers);
+}
+
+void EventTriggerEntry::reflect(RecordBuilder<EventTriggerEntry>& b) {
+    ENG_FIELD(b, eventID);
+    ENG_FIELD(b, callback);
+}
 
 void EventTrigger::addListener(EventTriggerType type, std::function<void(PointerEventData&)> fn) {
     for (auto& e : triggers)

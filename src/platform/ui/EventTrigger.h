@@ -31,6 +31,7 @@ struct EventTriggerEntry {
     // Bindings receive the pointer position [x, y] when they have no argument.
     EventList callback;
     std::vector<std::function<void(PointerEventData&)>> listeners; // code only
+    static void reflect(RecordBuilder<EventTriggerEntry>& b);
 };
 
 // Runs the entries bound to each pointer event of its object.
@@ -53,6 +54,8 @@ class EventTrigger : public Component, public PointerHandler {
     void onDrag(PointerEventData& e) override { run(EventTriggerType::Drag, e); }
     void onEndDrag(PointerEventData& e) override { run(EventTriggerType::EndDrag, e); }
     void onScroll(PointerEventData& e, float) override { run(EventTriggerType::Scroll, e); }
+
+    static void reflect(TypeBuilder<EventTrigger>& b);
 
   private:
     void run(EventTriggerType type, PointerEventData& e);

@@ -5,13 +5,29 @@
 #include <cctype>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/ui/ControlFields.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
 namespace eng {
+
+void InputField::reflect(TypeBuilder<InputField>& b) {
+    selectableFields(b);
+    ENG_FIELD(b, text);
+    ENG_FIELD(b, contentType);
+    ENG_FIELD(b, characterLimit);
+    ENG_FIELD(b, onEndEdit);
+    ENG_FIELD(b, onValueChanged);
+    ENG_FIELD(b, textComponent);
+    ENG_FIELD(b, placeholder);
+    ENG_OP(b, SetText);
+    ENG_OP(b, ActivateInputField);
+    ENG_OP(b, DeactivateInputField);
+}
 
 // The platform back end shows and hides the on-screen keyboard.
 std::function<void(bool)> InputField::textEntryHook;

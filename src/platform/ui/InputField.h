@@ -57,6 +57,8 @@ class InputField : public Selectable {
     void onPointerClick(PointerEventData&) override;
     void onDeselect() override;
 
+    static void reflect(TypeBuilder<InputField>& b);
+
   private:
     bool accept(uint32_t cp, const std::string& current) const;
     void endEdit();

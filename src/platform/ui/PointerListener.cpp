@@ -3,8 +3,17 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 
 namespace eng {
+
+void PointerListener::reflect(TypeBuilder<PointerListener>& b) {
+    ENG_FIELD(b, onClick);
+    ENG_FIELD(b, onDown);
+    ENG_FIELD(b, onEnter);
+    ENG_FIELD(b, onExit);
+    ENG_FIELD(b, onUp);
+}
 
 PointerListener* PointerListener::get(GameObject* go) {
     if (!go)

@@ -29,6 +29,8 @@ class PointerListener : public Component, public PointerHandler {
     void onPointerExit(PointerEventData& e) override { run(onExit, exitCallbacks, e); }
     void onPointerUp(PointerEventData& e) override { run(onUp, upCallbacks, e); }
 
+    static void reflect(TypeBuilder<PointerListener>& b);
+
   private:
     void run(const EventList& list, const std::vector<Callback>& fns, PointerEventData& e);
 };

@@ -3,10 +3,19 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
 
 namespace eng {
+
+void RectTransform::reflect(TypeBuilder<RectTransform>& b) {
+    ENG_FIELD(b, anchoredPosition);
+    ENG_FIELD(b, sizeDelta);
+    ENG_FIELD(b, anchorMin);
+    ENG_FIELD(b, anchorMax);
+    ENG_FIELD(b, pivot);
+}
 
 void parentFrameOf(const GameObject& go, Rect& outRect, Affine2& outMatrix) {
     Transform* p = go.transform()->parent();

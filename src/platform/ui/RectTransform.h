@@ -39,6 +39,7 @@ class RectTransform : public Component {
                      Affine2& outMatrix) const;
     // This object's frame, resolving parents up to the canvas.
     void resolve(Rect& outRect, Affine2& outMatrix) const;
+    static void reflect(TypeBuilder<RectTransform>& b);
 };
 
 // The frame of whatever a UI object sits in: its RectTransform, a canvas,

@@ -1,9 +1,20 @@
 #include "platform/ui/ScrollRect.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/RectTransform.h"
 
 namespace eng {
+
+void ScrollRect::reflect(TypeBuilder<ScrollRect>& b) {
+    ENG_FIELD(b, content);
+    ENG_FIELD(b, viewport);
+    ENG_FIELD(b, horizontal);
+    ENG_FIELD(b, vertical);
+    ENG_FIELD(b, movementType);
+    ENG_FIELD(b, scrollSensitivity);
+    ENG_OP(b, SetVerticalNormalizedPosition);
+}
 
 RectTransform* ScrollRect::view() const {
     if (RectTransform* v = viewport.get())

@@ -33,6 +33,8 @@ class ScrollRect : public Component, public PointerHandler {
     void onDrag(PointerEventData& e) override;
     void onScroll(PointerEventData& e, float delta) override;
 
+    static void reflect(TypeBuilder<ScrollRect>& b);
+
   private:
     RectTransform* view() const;
     void moveBy(Vec2 screenDelta);

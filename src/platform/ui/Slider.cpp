@@ -3,10 +3,25 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/ControlFields.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
 
 namespace eng {
+
+void Slider::reflect(TypeBuilder<Slider>& b) {
+    selectableFields(b);
+    ENG_FIELD(b, minValue);
+    ENG_FIELD(b, maxValue);
+    ENG_FIELD(b, wholeNumbers);
+    ENG_FIELD(b, value);
+    ENG_FIELD(b, onValueChanged);
+    ENG_FIELD(b, direction);
+    ENG_FIELD(b, fillRect);
+    ENG_FIELD(b, handleRect);
+    ENG_OP(b, SetValue);
+}
 
 float Slider::clampValue(float v) const {
     const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);

@@ -38,6 +38,8 @@ class Slider : public Selectable {
     void onPointerDown(PointerEventData& e) override;
     void onDrag(PointerEventData& e) override;
 
+    static void reflect(TypeBuilder<Slider>& b);
+
   private:
     void set(float v, bool notify);
     void updateVisuals();

@@ -6,11 +6,29 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/Registry.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/ControlFields.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace eng {
+
+void Text::reflect(TypeBuilder<Text>& b) {
+    graphicFields(b);
+    ENG_FIELD(b, text);
+    ENG_FIELD(b, font);
+    ENG_FIELD(b, fontSize);
+    ENG_FIELD(b, alignment);
+    ENG_FIELD(b, bestFit);
+    ENG_FIELD(b, resizeTextMinSize);
+    ENG_FIELD(b, resizeTextMaxSize);
+    ENG_FIELD(b, lineSpacing);
+    ENG_FIELD(b, supportRichText);
+    ENG_FIELD(b, horizontalOverflow);
+    ENG_FIELD(b, verticalOverflow);
+    ENG_OP(b, SetText);
+}
 
 namespace {
 struct Char {

@@ -44,6 +44,8 @@ class Text : public Graphic {
     // The text without rich-text tags.
     std::string plainText() const;
 
+    static void reflect(TypeBuilder<Text>& b);
+
   private:
     struct GlyphQuad {
         Rect q; // local units

@@ -1,10 +1,25 @@
 #include "platform/ui/Toggle.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/ui/ControlFields.h"
 #include "platform/ui/Graphic.h"
 
 namespace eng {
+
+void ToggleGroup::reflect(TypeBuilder<ToggleGroup>& b) {
+    ENG_FIELD(b, allowSwitchOff);
+}
+
+void Toggle::reflect(TypeBuilder<Toggle>& b) {
+    selectableFields(b);
+    ENG_FIELD(b, isOn);
+    ENG_FIELD(b, onValueChanged);
+    ENG_FIELD(b, graphic);
+    ENG_FIELD(b, group);
+    ENG_OP(b, SetIsOn);
+}
 
 std::vector<Toggle*> ToggleGroup::toggles() const {
     std::vector<Toggle*> out;

@@ -16,6 +16,7 @@ class ToggleGroup : public Component {
     void notifyToggleOn(Toggle* t);
     std::vector<Toggle*> toggles() const;
     bool anyTogglesOn() const;
+    static void reflect(TypeBuilder<ToggleGroup>& b);
 };
 
 // An on/off control; onValueChanged receives the new state.
@@ -35,6 +36,8 @@ class Toggle : public Selectable {
     void onFieldsLoaded() override { shown_ = !isOn; }
     unsigned pointerEvents() const override { return Selectable::pointerEvents() | PointerClickBit; }
     void onPointerClick(PointerEventData&) override;
+
+    static void reflect(TypeBuilder<Toggle>& b);
 
   private:
     void apply(bool on, bool notify);

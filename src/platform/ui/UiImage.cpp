@@ -4,10 +4,28 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/Registry.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/ControlFields.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace eng {
+
+void UiImage::reflect(TypeBuilder<UiImage>& b) {
+    graphicFields(b);
+    ENG_FIELD(b, sprite);
+    ENG_FIELD(b, spriteRect);
+    ENG_FIELD(b, type);
+    ENG_FIELD(b, fillMethod);
+    ENG_FIELD(b, fillAmount);
+    ENG_FIELD(b, fillOrigin);
+    ENG_FIELD(b, fillClockwise);
+    ENG_FIELD(b, preserveAspect);
+    ENG_FIELD(b, fillCenter);
+    ENG_FIELD(b, border);
+    ENG_OP(b, SetSprite);
+    ENG_OP(b, SetFillAmount);
+}
 
 void UiImage::setSprite(SpritePtr s) {
     sprite_ = std::move(s);

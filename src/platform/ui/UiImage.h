@@ -36,6 +36,8 @@ class UiImage : public Graphic {
 
     void populate(UiDrawList& list, const Rect& r, const Affine2& m, float groupAlpha) override;
 
+    static void reflect(TypeBuilder<UiImage>& b);
+
   private:
     void emitFilled(UiDrawList& list, const Rect& r, const Affine2& m, Vec2 uv0, Vec2 uv1, uint32_t rgba);
     void emitSliced(UiDrawList& list, const Rect& r, const Affine2& m, const Sprite& s, uint32_t rgba);

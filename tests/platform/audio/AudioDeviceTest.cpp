@@ -178,7 +178,15 @@ TEST(AudioDevice, StaleAndBadValuesAreHarmless) {
     d->play(v);
     d->playOneShot(v, audiotest::sine(440, 0.1));
     EXPECT_FALSE(d->isPlaying(v));
-    EXPECT_NE(d->createVoice(), v);
+    // The freed slot goes to the next voice; the old handle still reaches nothing.
+    auto fresh = d->createVoice();
+    EXPECT_EQ(fresh.index(), v.index());
+    EXPECT_NE(fresh, v);
+    d->setClip(fresh, audiotest::sine(440, 1.0));
+    d->setVolume(v, 0.25f);
+    d->play(v);
+    EXPECT_FLOAT_EQ(d->volume(fresh), 1.0f);
+    EXPECT_FALSE(d->isPlaying(fresh));
 }
 
 TEST(AudioDevice, SpatialBlendMixesDistanceAndDirection) {

@@ -59,6 +59,32 @@ void registerHolder() {
         .op("Say", &Holder::Say);
 }
 
+// A type that lists its own fields, one of them from its base, the way the
+// game's components do; and a type with nothing to list.
+class Reach : public Component {
+  public:
+    float reach = 1;
+};
+class Gearbox : public Reach {
+  public:
+    int gears = 5;
+    std::string label = "stock";
+    std::vector<float> ratios;
+    Ref<GameObject> lever;
+    int shifts = 0;
+    void Shift() { ++shifts; }
+    static void reflect(TypeBuilder<Gearbox>& b);
+};
+void Gearbox::reflect(TypeBuilder<Gearbox>& b) {
+    ENG_FIELD(b, reach);
+    ENG_FIELD(b, gears);
+    ENG_FIELD(b, label);
+    ENG_FIELD(b, ratios);
+    ENG_FIELD(b, lever);
+    ENG_OP(b, Shift);
+}
+class Bare : public Component {};
+
 } // namespace
 
 TEST(SceneFile, FieldsReferencesRecordsAndBindings) {
@@ -166,4 +192,55 @@ TEST(SceneFile, CopiesRemapInnerReferencesAndTemplatesLoad) {
     EXPECT_EQ(tw.world.instantiateTemplate("Missing"), nullptr);
     roots.erase(roots.begin());
     Files::setAssetRoots(roots);
+}
+
+TEST(SceneFile, FieldsListedBesideTheirClassRoundTrip) {
+    Registry& r = Registry::instance();
+    ENG_REFLECT(r, Gearbox);
+    ENG_REFLECT_AS(r, Bare, "BareMarker");
+    const TypeInfo* info = r.find("Gearbox");
+    ASSERT_NE(info, nullptr);
+    std::vector<std::string> names;
+    for (auto& f : info->fields)
+        names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"reach", "gears", "label", "ratios", "lever"}));
+    ASSERT_NE(r.find("BareMarker"), nullptr);
+
+    testing_support::TestWorld tw;
+    std::string err;
+    ASSERT_TRUE(tw.build(R"({"objects": [
+      {"name": "Car", "components": [{"type": "BareMarker"}, {"type": "Gearbox", "fields": {
+         "reach": 2.5, "gears": 6, "label": "sport", "ratios": [3.5, 2, 1.25], "lever": "Car/Lever"}}],
+       "children": [{"name": "Lever"}]}
+    ]})",
+                         &err))
+        << err;
+    GameObject* car = tw.world.findPath("Car");
+    auto* g = car->getComponent<Gearbox>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_FLOAT_EQ(g->reach, 2.5f);
+    EXPECT_EQ(g->gears, 6);
+    EXPECT_EQ(g->label, "sport");
+    EXPECT_EQ(g->ratios, (std::vector<float>{3.5f, 2, 1.25f}));
+    EXPECT_EQ(g->lever.get(), tw.world.findPath("Car/Lever"));
+    EXPECT_NE(car->getComponent<Bare>(), nullptr);
+
+    // Written back out, each field gives what the file said.
+    FieldContext ctx;
+    EXPECT_EQ(info->field("gears")->get(g, ctx), 6);
+    EXPECT_EQ(info->field("label")->get(g, ctx), "sport");
+    EXPECT_EQ(info->field("lever")->get(g, ctx), "Lever");
+
+    // A copy goes through every field's write and read.
+    GameObject* copy = tw.world.instantiate(car);
+    auto* gc = copy->getComponent<Gearbox>();
+    ASSERT_NE(gc, nullptr);
+    EXPECT_FLOAT_EQ(gc->reach, 2.5f);
+    EXPECT_EQ(gc->gears, 6);
+    EXPECT_EQ(gc->label, "sport");
+    EXPECT_EQ(gc->ratios, g->ratios);
+    EXPECT_EQ(gc->lever.get(), copy->transform()->find("Lever")->gameObject());
+
+    info->op("Shift")->call(*gc, nullptr, ctx);
+    EXPECT_EQ(gc->shifts, 1);
 }

@@ -1,11 +1,29 @@
 #include "platform/ui/controls/TouchButton.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/controls/TouchInputMixer.h"
 
 namespace eng {
+
+void TouchButton::reflect(TypeBuilder<TouchButton>& b) {
+    ENG_FIELD(b, keyCode);
+    ENG_FIELD(b, axis);
+    ENG_FIELD(b, axisValue);
+    ENG_FIELD(b, pressedTint);
+    ENG_FIELD(b, targetGraphic);
+}
+
+void TouchPedal::reflect(TypeBuilder<TouchPedal>& b) {
+    ENG_FIELD(b, keyCode);
+    ENG_FIELD(b, axis);
+    ENG_FIELD(b, axisValue);
+    ENG_FIELD(b, pressedTint);
+    ENG_FIELD(b, targetGraphic);
+    ENG_FIELD(b, analog);
+}
 
 void TouchButton::start() {
     if (!targetGraphic)

@@ -33,6 +33,8 @@ class TouchButton : public Component, public PointerHandler {
     void onPointerDown(PointerEventData& e) override;
     void onPointerUp(PointerEventData& e) override;
 
+    static void reflect(TypeBuilder<TouchButton>& b);
+
   protected:
     void apply();
     std::set<int> fingers_;
@@ -46,6 +48,8 @@ class TouchPedal : public TouchButton {
     float axisOutput() const override;
     void onPointerDown(PointerEventData& e) override;
     void onDrag(PointerEventData& e) override;
+
+    static void reflect(TypeBuilder<TouchPedal>& b);
 
   private:
     void track(Vec2 screen);

@@ -3,11 +3,19 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/controls/TouchInputMixer.h"
 
 namespace eng {
+
+void TouchSteering::reflect(TypeBuilder<TouchSteering>& b) {
+    ENG_FIELD(b, axis);
+    ENG_FIELD(b, maxAngle);
+    ENG_FIELD(b, returnSpeed);
+    ENG_FIELD(b, deadRadius);
+}
 
 float TouchSteering::pointerAngle(Vec2 screen, bool& inside) const {
     auto* rt = getComponent<RectTransform>();

@@ -29,6 +29,8 @@ class TouchSteering : public Component, public PointerHandler {
     void onPointerUp(PointerEventData& e) override;
     void onInitializePotentialDrag(PointerEventData&) override {}
 
+    static void reflect(TypeBuilder<TouchSteering>& b);
+
   private:
     static constexpr int kNone = -1000;
     float pointerAngle(Vec2 screen, bool& inside) const;

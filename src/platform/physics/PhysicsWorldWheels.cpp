@@ -1,0 +1,72 @@
+// Wheels mounted on bodies; the wheel model itself runs in WheelSolver.cpp.
+#include <algorithm>
+#include <vector>
+
+#include "platform/log/Log.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace eng {
+
+WheelId PhysicsWorld::addWheel(BodyId bodyId, const WheelSettings& settings) {
+    auto& w = *impl_;
+    BodyRec* b = w.body(bodyId);
+    if (!b) {
+        LOG_WARN("physics: wheel added to unknown body %u", bodyId.index());
+        return kNoPhysicsId;
+    }
+    auto rec = std::make_unique<WheelRec>();
+    rec->body = bodyId;
+    rec->state.settings = settings;
+    rec->state.suspensionLength = rec->state.prevSuspensionLength =
+        std::max(0.0f, settings.suspensionDistance);
+    WheelRec& r = *rec;
+    r.id = w.wheels.insert(std::move(rec));
+    WheelId id = r.id;
+    b->wheels.push_back(id);
+    w.wheeledDirty = true;
+    return id;
+}
+
+void PhysicsWorld::removeWheel(WheelId id) {
+    auto& w = *impl_;
+    WheelRec* r = w.wheel(id);
+    if (!r)
+        return;
+    if (BodyRec* b = w.body(r->body))
+        b->wheels.erase(std::remove(b->wheels.begin(), b->wheels.end(), id), b->wheels.end());
+    w.wheels.erase(id);
+    w.wheeledDirty = true;
+}
+
+WheelState* PhysicsWorld::wheel(WheelId id) {
+    WheelRec* r = impl_->wheel(id);
+    return r ? &r->state : nullptr;
+}
+const WheelState* PhysicsWorld::wheel(WheelId id) const {
+    WheelRec* r = impl_->wheel(id);
+    return r ? &r->state : nullptr;
+}
+BodyId PhysicsWorld::wheelBody(WheelId id) const {
+    WheelRec* r = impl_->liveWheel(id, __func__);
+    return r ? r->body : kNoPhysicsId;
+}
+
+PhysicsPose PhysicsWorld::wheelPose(WheelId id, float alpha) const {
+    auto& w = *impl_;
+    WheelRec* r = w.liveWheel(id, __func__);
+    if (!r)
+        return {};
+    BodyRec* b = w.body(r->body);
+    if (!b)
+        return {};
+    const WheelState& s = r->state;
+    PhysicsPose p = interpolatedPose(b->id, alpha);
+    float a = mathf::clamp01(alpha);
+    float len = mathf::lerpUnclamped(s.prevSuspensionLength, s.suspensionLength, a);
+    float spin = mathf::lerpUnclamped(s.prevSpinAngle, s.spinAngle, a);
+    Vec3 centre = p.transformPoint(s.settings.center + Vec3{0, -len, 0});
+    Quat rot = p.rotation * Quat::angleAxis(s.steerAngle, Vec3::up()) * Quat::angleAxis(spin, Vec3::right());
+    return {centre, rot.normalized()};
+}
+
+} // namespace eng
