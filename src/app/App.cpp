@@ -7,6 +7,7 @@
 
 #include "garage/Register.h"
 #include "paint/Register.h"
+#include "parking/ParkingCommands.h"
 #include "parking/Register.h"
 #include "platform/app/Application.h"
 #include "platform/app/PlatformRegister.h"
@@ -125,6 +126,7 @@ int run(int argc, char** argv) {
     eng::Engine engine(p.engine);
     addModules(engine);
     vehicle::installVehicleCommands(engine);
+    parking::installParkingCommands(engine);
     if (int code = engine.init(); code != 0)
         return code;
 
