@@ -35,6 +35,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                 p.error = a + " needs a value";
                 return false;
             }
+            // An empty folder name would quietly mean the default one.
+            if (args[i + 1].empty()) {
+                p.error = a + " needs a non-empty value";
+                return false;
+            }
             out = args[++i];
             return true;
         };

@@ -13,28 +13,23 @@ namespace parking {
 
 namespace {
 
-bool autopilot(Engine& engine, const std::vector<std::string>& args, std::string& error) {
-    if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) {
-        error = "usage: autopilot on|off";
-        return false;
-    }
-    auto* pilot = engine.world().findObjectOfType<ParkingAutopilot>();
-    if (!pilot) {
-        error = "autopilot: this level has no route (no active ParkingAutopilot)";
-        return false;
-    }
+Status autopilot(ScriptCall& call) {
+    const std::vector<std::string>& args = call.args;
+    if (args[0] != "on" && args[0] != "off")
+        return Status::failure("usage: autopilot on|off");
+    auto* pilot = call.engine.world().findObjectOfType<ParkingAutopilot>();
+    if (!pilot)
+        return Status::failure("autopilot: this level has no route (no active ParkingAutopilot)");
     pilot->Drive(args[0] == "on");
-    if (args[0] == "on" && !pilot->driving) {
-        error = "autopilot: no player car to drive";
-        return false;
-    }
-    return true;
+    if (args[0] == "on" && !pilot->driving)
+        return Status::failure("autopilot: no player car to drive");
+    return Status::success();
 }
 
 } // namespace
 
 void installParkingCommands(Engine& engine) {
-    engine.addScriptCommand("autopilot", autopilot);
+    engine.addScriptCommand("autopilot", "autopilot on|off", 1, 1, autopilot);
 }
 
 } // namespace parking
