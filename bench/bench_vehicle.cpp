@@ -4,6 +4,8 @@
 //   build/bench/bench_vehicle --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include "garage/Register.h"
+
 #include "platform/app/PlatformRegister.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
@@ -29,6 +31,8 @@ void setUp() {
     Files::setAssetRoots({PARKING_SOURCE_ASSETS});
     registerPlatform(Registry::instance());
     registerVehicle(Registry::instance());
+    // The car templates carry the garage's loaders.
+    garage::registerGarage(Registry::instance());
 }
 
 struct OneCar {

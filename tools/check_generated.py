@@ -21,6 +21,8 @@ GENERATORS = [
     'vehicles/gen.py',
     'vehicles/sandbox.py',
     'scenes/levels.py',
+    'scenes/garage_scenes.py',
+    'garage_icons.py',
 ]
 
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/render/Light.h"
 #include "platform/render/RendererComponent.h"
 
@@ -54,7 +55,18 @@ Transform* CarBodyRig::findNode(const std::string& name) const {
     return found;
 }
 
-void CarBodyRig::start() {
+void CarBodyRig::awake() {
+    fit();
+}
+
+// Runs when the car is created, before any start hook, so loaders that show
+// the fitted parts always act on the final tree whatever their start order.
+void CarBodyRig::fit() {
+    if (fitted_)
+        return;
+    fitted_ = true;
+    Transform* kit = findNode("BodyKit");
+    Transform* accessories = findNode("Accessories");
     for (size_t i = 0; i < wheelNodes.size() && i < wheelSlots.size(); ++i) {
         Transform* node = findNode(wheelNodes[i]);
         Transform* slot = wheelSlots[i];
@@ -65,14 +77,30 @@ void CarBodyRig::start() {
         node->setParent(slot, false);
         node->setLocalPosition(Vec3::zero());
         node->setLocalRotation(Quat::identity());
-    }
-    if (steeringSlot) {
-        if (Transform* node = findNode(steeringNode); node && !node->isChildOf(steeringSlot)) {
-            // Keep the mesh where the model put it, relative to the slot's rest pose.
-            steeringSlot->setPositionAndRotation(node->position(),
-                                                 transform()->rotation() * Quat::euler(34, 0, 0));
-            node->setParent(steeringSlot, true);
-        }
+        // Kit wheel sets and rim sets sit at the same centre: they ride in the
+        // slot too, so a fitted set turns and steers with the physics wheel.
+        std::string corner = wheelNodes[i].substr(wheelNodes[i].rfind('_') + 1);
+        auto adopt = [&](Transform* group, const char* prefix, const std::string& name) {
+            if (!group)
+                return;
+            for (Transform* set : std::vector<Transform*>(group->children())) {
+                if (!startsWith(set->gameObject()->name(), prefix))
+                    continue;
+                for (Transform* part : std::vector<Transform*>(set->children())) {
+                    if (part->gameObject()->name() != name)
+                        continue;
+                    bool shown = part->gameObject()->activeInHierarchy();
+                    // One holder per set keeps the paths apart (Wheels/FL/Rims_3/Rim_FL).
+                    GameObject* holder = world().createObject(set->gameObject()->name(), slot);
+                    holder->transform()->setLocalPosition(Vec3::zero());
+                    holder->transform()->setLocalRotation(Quat::identity());
+                    part->setParent(holder->transform(), true);
+                    part->gameObject()->setActive(shown && !stockPartsOnly);
+                }
+            }
+        };
+        adopt(kit, "WheelSet_", wheelNodes[i]);
+        adopt(accessories, "Rims_", "Rim_" + corner);
     }
     if (stockPartsOnly) {
         std::vector<GameObject*> hide;
@@ -93,6 +121,18 @@ void CarBodyRig::start() {
         });
         for (GameObject* go : hide)
             go->setActive(false);
+    }
+}
+
+void CarBodyRig::start() {
+    fit();
+    if (steeringSlot) {
+        if (Transform* node = findNode(steeringNode); node && !node->isChildOf(steeringSlot)) {
+            // Keep the mesh where the model put it, relative to the slot's rest pose.
+            steeringSlot->setPositionAndRotation(node->position(),
+                                                 transform()->rotation() * Quat::euler(34, 0, 0));
+            node->setParent(steeringSlot, true);
+        }
     }
     lamps_.clear();
     auto bind = [&](const std::string& node, Light* light, float glow, float base, Color color) {

@@ -14,9 +14,10 @@ class Transform;
 
 namespace vehicle {
 
-// Fits a car model to its rig: the model's wheel and steering-wheel nodes
-// move under the objects the drive model turns, body-kit variants other than
-// the stock parts are hidden, and the lamp meshes glow with their lights.
+// Fits a car model to its rig: the model's wheels, kit wheel sets and rim
+// sets and its steering wheel move under the objects the drive model turns,
+// body-kit variants other than the stock parts are hidden (the car's loaders
+// then show what is fitted), and the lamp meshes glow with their lights.
 class CarBodyRig : public eng::Component {
   public:
     std::vector<eng::Ref<eng::Transform>> wheelSlots;
@@ -32,8 +33,12 @@ class CarBodyRig : public eng::Component {
     float tailGlow = 0.25f;             // rear lamps with the lights off
     std::vector<std::string> tailNodes{"Lamp_Brake_L", "Lamp_Brake_R"};
 
+    void awake() override;
     void start() override;
     void lateUpdate() override;
+    // Moves the wheels (stock, kit sets, rim sets) into the slots and hides the
+    // variants; once per car, from its creation on.
+    void fit();
 
     static void reflect(eng::TypeBuilder<CarBodyRig>& b);
 
@@ -47,6 +52,7 @@ class CarBodyRig : public eng::Component {
     };
     eng::Transform* findNode(const std::string& name) const;
     std::vector<Lamp> lamps_;
+    bool fitted_ = false;
 };
 
 } // namespace vehicle

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "garage/Register.h"
 #include "platform/app/PlatformRegister.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
@@ -25,6 +26,8 @@ inline constexpr float kMph60 = 26.8224f; // m/s
 inline void registerAll() {
     eng::registerPlatform(eng::Registry::instance());
     vehicle::registerVehicle(eng::Registry::instance());
+    // The car templates also carry the garage's loaders.
+    garage::registerGarage(eng::Registry::instance());
 }
 
 struct CarWorld {

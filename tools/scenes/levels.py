@@ -37,10 +37,13 @@ MODELS = {"hatchback": "models/cars/hatchback.glb", "saloon": "models/cars/saloo
           "sports": "models/cars/sports.glb"}
 # Collider boxes of the car models (from the car manifest).
 CAR_BOX = {}
-# Cars of the classic garage by "CarID" (its list order) and of the tuning garage by "CarSelected".
-CLASSIC_CARS = ["Car_Hatchback", "Car_Saloon", "Car_Coupe", "Car_Sports", "Car_Suv", "Car_Pickup"]
-TUNING_CARS = ["Car_Saloon", "Car_Coupe", "Car_Sports", "Car_Hatchback", "Car_Suv", "Car_Pickup"]
-TUNING_NAMES = ["Saloon", "Coupe", "Sports", "Hatchback", "Suv", "Pickup"]
+# Cars of the classic garage by "CarID" and of the tuning garage by "CarSelected": both
+# garages list the cars in the catalogue's order, and the wear keys use its names.
+sys.path.insert(0, os.path.join(ROOT, "tools", "vehicles"))
+import catalogue  # noqa: E402
+CLASSIC_CARS = ["Car_" + catalogue.TITLE[c] for c in catalogue.CARS]
+TUNING_CARS = list(CLASSIC_CARS)
+TUNING_NAMES = [catalogue.name(i) for i in range(len(catalogue.CARS))]
 
 # Bay geometry in the bay's own frame (metres). The corner sensors sit just
 # inside the marking's corners so that every car of the range, parked near the
@@ -138,6 +141,14 @@ def obstacle(name, model, p, box, centre_y):
             "components": [comp("BoxCollider", center=[0, centre_y, 0], size=list(box)), comp("CollisionItem")]}
 
 
+def parked_kit(model, here):
+    """A random body kit for a parked car. It has no wheel rig, so it keeps its
+    own wheels (the kit's wheel sets sit in groups the model hides)."""
+    kit = catalogue.tuning_car(catalogue.CARS.index(model), here)
+    kit["Wheels"] = kit["Wheels"][:1]
+    return kit
+
+
 def parked_car(name, p, path):
     x, z, yaw = pose(p)
     model = p[3] if len(p) > 3 else ["saloon", "hatchback", "suv", "coupe", "pickup", "sports"][int(abs(x * 7 + z * 3)) % 6]
@@ -157,7 +168,8 @@ def parked_car(name, p, path):
                            comp("AudioSource", clip="audio/alarm_loop.wav", loop=False, playOnAwake=False,
                                 spatialBlend=0.8, volume=0.8),
                            comp("CollisionItemCar", AlarmLights=[ref(path + "/" + name + "/" + l["name"], "Light") for l in lamps],
-                                AlarmDelay=0.35)],
+                                AlarmDelay=0.35),
+                           comp("RandomTuning", TuningCar=parked_kit(model, path + "/" + name))],
             "children": lamps}
 
 

@@ -569,29 +569,6 @@ def registration_scene():
     return {"objects": objs}
 
 
-def placeholder_scene(title, car):
-    panel_obj = node("Card", rect((0.5, 0.5), (0, 0), (720, 380)), image("textures/ui/panel.png", PANEL), children=[
-        label("Title", title.upper(), (0.5, 1), (0, -70), (640, 70), 46),
-        label("Soon", "Coming soon", (0.5, 0.5), (0, 10), (640, 60), 34, ORANGE),
-        button("Back Button", "BACK TO MENU", (0.5, 0), (0, 80), (380, 90), [bind("Flow", "MainMenu", "LoadLevel", "Menu")], BLUE,
-               "textures/icons/icon_back.png", 30),
-    ])
-    if title == "Garage":
-        # Until the garage is built, it leads straight to the levels.
-        panel_obj = node("Card", rect((0.5, 0.5), (0, 0), (720, 500)), image("textures/ui/panel.png", PANEL), children=[
-            label("Title", "GARAGE", (0.5, 1), (0, -70), (640, 70), 46),
-            button("Levels Button", "PARKING LEVELS", (0.5, 1), (0, -190), (460, 90),
-                   [bind("Flow", "MainMenu", "LoadLevel", "Day_Scene")], GREEN, "textures/icons/icon_cars.png", 30),
-            button("Tracks Button", "TRACKS", (0.5, 1), (0, -300), (460, 90),
-                   [bind("Flow", "MainMenu", "LoadLevel", "TrackSelect")], ORANGE, "textures/icons/icon_performance.png", 30),
-            button("Back Button", "BACK TO MENU", (0.5, 0), (0, 50), (460, 90), [bind("Flow", "MainMenu", "LoadLevel", "Menu")],
-                   BLUE, "textures/icons/icon_back.png", 30),
-        ])
-    canvas_obj = canvas("Canvas", [panel_obj])
-    flow = {"name": "Flow", "components": [{"type": "MainMenu"}]}
-    return {"objects": world_objects(car, studio=title == "Showroom") + [flow, canvas_obj]}
-
-
 def name_test_scene():
     # Garage camera switches against this scene's own name.
     return {"objects": [
@@ -619,10 +596,8 @@ def write(name, doc):
 if __name__ == "__main__":
     write("Menu", menu_scene())
     write("Registration", registration_scene())
-    for scene, title, car in [("Garage", "Garage", "models/cars/saloon.glb"),
-                              ("VehicleGarage", "Classic Garage", "models/cars/hatchback.glb"),
-                              ("Shop", "Accessory Shop", "models/cars/pickup.glb")]:
-        write(scene, placeholder_scene(title, car))
+    # The garages and the shop come from garage_scenes.py, the showroom from
+    # showroom_scene.py, the levels from levels.py.
     # Small scenes for the automation scripts.
     write("MyGarage2", name_test_scene())
     write("Lowgarage", name_test_scene())

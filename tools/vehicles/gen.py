@@ -1,4 +1,5 @@
 import json, sys
+import catalogue
 import os as _os
 HERE = _os.path.dirname(_os.path.abspath(__file__))
 ROOT = _os.path.dirname(_os.path.dirname(HERE))
@@ -16,6 +17,8 @@ def comp(t, **f):
 
 for cid, c in cars.items():
     t = T[cid]
+    index = catalogue.CARS.index(cid)
+    engine_levels, speed_levels, brake_levels = catalogue.drive_levels(index)
     name = 'Car_' + names[cid]
     L, W, H = c['length'], c['width'], c['height']
     d = t['suspension']
@@ -98,7 +101,11 @@ for cid, c in cars.items():
             comp('PlayerScript', maxVelocity=66.7),
             comp('CarBodyRig', wheelSlots=['Wheels/' + s for s, _ in order], steeringSlot='SteeringPivot',
                  lampNodes=lampNodes, lampLights=lampLights, lampGlow=lampGlow, lampColors=lampColors),
-        ],
+            # What the garages sold: body kit, upgrade levels, rims, spoiler and mirror.
+            comp('TuningLoader', CarNumber=index, TuningCar=catalogue.tuning_car(index)),
+            comp('UpgradeLoader', carNumber=index, enginePower=engine_levels, maxSpeed=speed_levels,
+                 brakeUpgrade=brake_levels),
+        ] + catalogue.accessories(index),
         'children': [
             {'name': 'Body', 'model': c['model']},
             {'name': 'WheelColliders', 'children': wc_children},
@@ -112,3 +119,28 @@ for cid, c in cars.items():
     out = ROOT + '/assets/templates/%s.json' % name
     json.dump(doc, open(out, 'w'), indent=1)
     print('wrote', out)
+
+
+# The garages' display copies (tag "Vehicle", no physics) and the parked cars
+# of the levels (a random body kit, a solid box): the same model and rig slots.
+def rig_only(cid, c, index):
+    return comp('CarBodyRig', wheelSlots=['Wheels/' + s for s in catalogue.CORNERS])
+
+
+for cid, c in cars.items():
+    index = catalogue.CARS.index(cid)
+    slots = {'name': 'Wheels', 'children': catalogue.wheel_slots(index)}
+    show = {'name': 'Show_' + names[cid], 'tag': 'Vehicle',
+            'components': [rig_only(cid, c, index),
+                           comp('TuningLoader', CarNumber=index, TuningCar=catalogue.tuning_car(index))]
+                          + catalogue.accessories(index),
+            'children': [{'name': 'Body', 'model': c['model']}, slots]}
+    col = c['collider']
+    parked = {'name': 'Parked_' + names[cid],
+              'components': [comp('BoxCollider', center=col['center'], size=col['size']), rig_only(cid, c, index),
+                             comp('RandomTuning', CarNumber=index, TuningCar=catalogue.tuning_car(index))],
+              'children': [{'name': 'Body', 'model': c['model']}, slots]}
+    for doc in (show, parked):
+        out = ROOT + '/assets/templates/%s.json' % doc['name']
+        json.dump(doc, open(out, 'w'), indent=1)
+        print('wrote', out)

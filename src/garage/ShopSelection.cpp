@@ -1,0 +1,166 @@
+#include "garage/ShopSelection.h"
+
+#include "garage/CarAccessories.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/store/SaveStore.h"
+#include "profile/ProfileStore.h"
+#include "profile/UiFields.h"
+
+using namespace eng;
+using profile::store;
+
+namespace garage {
+
+namespace {
+
+struct Kind {
+    ItemType type;
+    std::vector<int>* prices;
+    std::vector<Ref<GameObject>>* locks;
+    std::vector<Ref<GameObject>>* texts;
+};
+
+Kind kindOf(T_Shop& shop, ItemType type) {
+    switch (type) {
+    case ItemType::Mirror:
+        return {type, &shop.mirrorPrice, &shop.mirrorLocks, &shop.mirrorPriceTexts};
+    case ItemType::Spoiler:
+        return {type, &shop.spoilerPrice, &shop.spoilerLocks, &shop.spoilerPriceTexts};
+    default:
+        return {type, &shop.ringPrice, &shop.ringLocks, &shop.ringPriceTexts};
+    }
+}
+
+bool owned(int carID, ItemType type, int id) {
+    return store().getInt(itemKey(carID, type, id)) == 3;
+}
+
+void showPrices(T_Shop* shop, ItemType type) {
+    if (!shop)
+        return;
+    Kind k = kindOf(*shop, type);
+    for (size_t i = 0; i < k.texts->size() && i < k.prices->size(); ++i)
+        profile::UiFields::setText((*k.texts)[i].get(), std::to_string((*k.prices)[i]));
+}
+
+void updateLocks(T_Shop* shop, ItemType type, int carID) {
+    if (!shop)
+        return;
+    Kind k = kindOf(*shop, type);
+    for (size_t i = 0; i < k.prices->size(); ++i) {
+        GameObject* lock = i < k.locks->size() ? (*k.locks)[i].get() : nullptr;
+        profile::setActive(lock, !owned(carID, type, int(i)));
+    }
+}
+
+// Owned: fitted at once. Otherwise the purchase window opens for it.
+void choose(T_Shop* shop, ItemType type, int carID, int id) {
+    if (owned(carID, type, id)) {
+        store().setInt(std::to_string(carID) + T_Shop::kindWord(type) + "ID", id);
+        if (shop)
+            shop->ShowWindow(false);
+        return;
+    }
+    if (!shop)
+        return;
+    shop->carID = carID;
+    shop->itemID = id;
+    shop->itemType = type;
+    shop->ShowWindow(true);
+}
+
+} // namespace
+
+void T_RingSelection::reflect(TypeBuilder<T_RingSelection>& b) {
+    ENG_FIELD(b, rings);
+    ENG_FIELD(b, tShop);
+    ENG_OP(b, SelectRing);
+    ENG_OP(b, UpdateLocks);
+}
+
+void T_RingSelection::start() {
+    tShop = world().findObjectOfType<T_Shop>(true);
+    showPrices(tShop.get(), ItemType::Ring);
+    UpdateLocks();
+}
+
+void T_RingSelection::UpdateLocks() {
+    rings = world().findObjectOfType<T_Rings>();
+    updateLocks(tShop.get(), ItemType::Ring, rings ? rings->carID : 0);
+}
+
+void T_RingSelection::SelectRing(int id) {
+    rings = world().findObjectOfType<T_Rings>();
+    int carID = rings ? rings->carID : 0;
+    if (rings)
+        rings->ShowOnly(id);
+    choose(tShop.get(), ItemType::Ring, carID, id);
+}
+
+void T_SpoilerSelection::reflect(TypeBuilder<T_SpoilerSelection>& b) {
+    ENG_FIELD(b, spoilers);
+    ENG_FIELD(b, tShop);
+    ENG_OP(b, SelectSpoiler);
+    ENG_OP(b, UpdateLocks);
+}
+
+void T_SpoilerSelection::start() {
+    tShop = world().findObjectOfType<T_Shop>(true);
+    showPrices(tShop.get(), ItemType::Spoiler);
+    UpdateLocks();
+}
+
+void T_SpoilerSelection::UpdateLocks() {
+    spoilers = world().findObjectOfType<T_Spoiler>();
+    updateLocks(tShop.get(), ItemType::Spoiler, spoilers ? spoilers->carID : 0);
+}
+
+void T_SpoilerSelection::SelectSpoiler(int id) {
+    spoilers = world().findObjectOfType<T_Spoiler>();
+    int carID = spoilers ? spoilers->carID : 0;
+    if (spoilers)
+        spoilers->SetSpoiler(id, true);
+    choose(tShop.get(), ItemType::Spoiler, carID, id);
+}
+
+void T_MirrorSelection::reflect(TypeBuilder<T_MirrorSelection>& b) {
+    ENG_FIELD(b, mirrors);
+    ENG_FIELD(b, tShop);
+    ENG_OP(b, SelectMirror);
+    ENG_OP(b, UpdateLocks);
+}
+
+void T_MirrorSelection::start() {
+    tShop = world().findObjectOfType<T_Shop>(true);
+    showPrices(tShop.get(), ItemType::Mirror);
+    UpdateLocks();
+}
+
+void T_MirrorSelection::UpdateLocks() {
+    mirrors = world().findObjectOfType<T_Mirror>();
+    updateLocks(tShop.get(), ItemType::Mirror, mirrors ? mirrors->carID : 0);
+}
+
+void T_MirrorSelection::SelectMirror(int id) {
+    mirrors = world().findObjectOfType<T_Mirror>();
+    int carID = mirrors ? mirrors->carID : 0;
+    if (mirrors)
+        mirrors->SetMirror(id, true);
+    choose(tShop.get(), ItemType::Mirror, carID, id);
+}
+
+void ControllSelection::reflect(TypeBuilder<ControllSelection>& b) {
+    ENG_OP(b, SelectControl);
+    ENG_OP(b, SetFalse);
+}
+
+void ControllSelection::SelectControl(int id) {
+    store().setInt("ControlType", id);
+}
+
+void ControllSelection::SetFalse(GameObject* target) {
+    profile::setActive(target, false);
+}
+
+} // namespace garage

@@ -1,0 +1,87 @@
+#include "garage/T_Shop.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/store/SaveStore.h"
+#include "profile/ProfileStore.h"
+#include "profile/T_Money.h"
+
+using namespace eng;
+using profile::store;
+
+namespace garage {
+
+void T_Shop::reflect(TypeBuilder<T_Shop>& b) {
+    ENG_FIELD(b, shopWindow);
+    ENG_FIELD(b, carID);
+    ENG_FIELD(b, itemID);
+    ENG_FIELD(b, itemType);
+    ENG_FIELD(b, boxSound);
+    ENG_FIELD(b, ringPrice);
+    ENG_FIELD(b, ringLocks);
+    ENG_FIELD(b, ringPriceTexts);
+    ENG_FIELD(b, mirrorPrice);
+    ENG_FIELD(b, mirrorLocks);
+    ENG_FIELD(b, mirrorPriceTexts);
+    ENG_FIELD(b, spoilerPrice);
+    ENG_FIELD(b, spoilerLocks);
+    ENG_FIELD(b, spoilerPriceTexts);
+    ENG_FIELD(b, tMoney);
+    ENG_OP(b, BuyItem);
+    ENG_OP(b, ShowWindow);
+}
+
+const char* T_Shop::kindWord(ItemType type) {
+    switch (type) {
+    case ItemType::Ring:
+        return "Ring";
+    case ItemType::Mirror:
+        return "Mirror";
+    case ItemType::Spoiler:
+        return "Spoiler";
+    }
+    return "Ring";
+}
+
+std::string itemKey(int carID, ItemType type, int itemID) {
+    return std::to_string(carID) + T_Shop::kindWord(type) + std::to_string(itemID);
+}
+
+void T_Shop::awake() {
+    if (!tMoney)
+        tMoney = world().findObjectOfType<profile::T_Money>(true);
+}
+
+void T_Shop::ShowWindow(bool state) {
+    profile::setActive(shopWindow.get(), state);
+}
+
+void T_Shop::BuyItem() {
+    const std::vector<int>& prices = itemType == ItemType::Ring     ? ringPrice
+                                     : itemType == ItemType::Mirror ? mirrorPrice
+                                                                    : spoilerPrice;
+    auto& locks = itemType == ItemType::Ring     ? ringLocks
+                  : itemType == ItemType::Mirror ? mirrorLocks
+                                                 : spoilerLocks;
+    if (!tMoney || itemID < 0 || itemID >= int(prices.size()))
+        return;
+    int price = prices[size_t(itemID)];
+    if (tMoney->totalMoney - price < 0) {
+        tMoney->PlayAudio(1);
+        profile::setActive(tMoney->showOfferWindow.get(), true);
+        return;
+    }
+    tMoney->totalMoney -= price;
+    tMoney->UpdateDisplay();
+    store().setInt(tMoney->totalMoneyKey, tMoney->totalMoney);
+    store().setInt(itemKey(carID, itemType, itemID), 3);
+    store().setInt(std::to_string(carID) + kindWord(itemType) + "ID", itemID);
+    if (itemID < int(locks.size()))
+        profile::setActive(locks[size_t(itemID)].get(), false);
+    tMoney->PlayAudio(0);
+    if (boxSound)
+        boxSound->play();
+}
+
+} // namespace garage

@@ -1,0 +1,86 @@
+// What the garages sold survives a restart: two runs of the real program on
+// one data folder, the first buying and fitting, the second only looking.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+int runScript(const std::filesystem::path& data, const std::string& name, const std::string& text,
+              std::string& output) {
+    auto path = data.parent_path() / name;
+    std::ofstream(path) << text;
+    std::string cmd = std::string(PARKING_EXE) + " --headless --data-dir " + data.string() + " --script " +
+                      path.string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p))
+        output += buf;
+    int status = p ? pclose(p) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GarageRestart, PurchasesFitsAndSettingsComeBackAfterARestart) {
+    auto root = std::filesystem::temp_directory_path() / "parking_garage_restart";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    auto data = root / "data";
+    std::string out;
+    ASSERT_EQ(runScript(data, "first.txt", R"(store clear
+load Menu
+frames 2
+store set int Money 9000
+store set int Coins 5000
+load Garage
+frames 2
+call Garage CarSelector Next
+call Garage CarSelector Next
+frames 1
+call Garage CarSelector BuyFunc
+call Garage CarSelector SelectFunc
+frames 1
+call Garage TuningController NextTuningCategory
+call Garage TuningController NextTuningPart
+call Garage TuningController BuyPart
+call Garage TuningController SelectTuningPart
+call Garage DetailsTuning1 SetBackOffSet 0.03
+call Garage DetailsTuning1 Back
+load VehicleGarage
+frames 2
+call Garage VehicleSelect NextCar
+call Garage VehicleSelect NextCar
+call Garage VehicleSelect BuyCar
+expect store int Coins == 0
+)",
+                        out),
+              0)
+        << out;
+    out.clear();
+    EXPECT_EQ(runScript(data, "second.txt", R"(expect store int Money == 2000
+expect store int 2CarUnlocked == 1
+expect store int CarSelected == 2
+expect store int "Arrow Coupe_RearBumper_1" == 1
+expect store int 2RearBumperSelected == 1
+expect store float "Arrow Coupe_BackOffset" == 0.03
+expect store int Car2 == 3
+expect store int CarID == 2
+load Garage
+frames 2
+expect field Garage CarSelector CarSelected == 2
+expect text "Canvas/Main Menu/Car Card/Locked" == "Unloked"
+expect active "Stand/Cars/Car 2/Body/BodyKit/RearBumper_1" true
+expect field Garage DetailsTuning1 BackOffset == 0.03
+load LevelCheckSelected
+frames 2
+expect active Car_Coupe/Body/BodyKit/RearBumper_1 true
+)",
+                        out),
+              0)
+        << out;
+}
+
+} // namespace
