@@ -21,6 +21,7 @@ GENERATORS = [
     'vehicles/sandbox.py',
     'scenes/garage_scenes.py',
     'garage_icons.py',
+    'paint/paint_content.py',
 ]
 
 

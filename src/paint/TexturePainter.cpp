@@ -106,6 +106,9 @@ void TexturePainter::setCursorVisible(bool on) {
 
 void TexturePainter::start() {
     mobile = true;
+    // The canvas camera draws into the texture the body shows.
+    if (canvasCam && canvasTexture && !canvasCam->targetTexture)
+        canvasCam->targetTexture = canvasTexture;
     DecalsList.assign(static_cast<size_t>(std::max(MAX_BRUSH_COUNT, 0)), {});
     mode = Painter_BrushMode::DECAL;
     SetBrushSize(UiFields::sliderValue(sizeSlider.get(), brushSize));
@@ -136,7 +139,8 @@ void TexturePainter::update() {
         DeleteAll();
     }
     Input& in = world().input();
-    if (in.getMouseButton(0) && !moving && ISenabled)
+    bool held = in.getMouseButton(0) || in.touchCount() > 0;
+    if (held && !moving && ISenabled)
         DoAction();
     Vec3 p;
     if (hitTest(p) && !saving) {
@@ -152,7 +156,9 @@ void TexturePainter::update() {
 bool TexturePainter::hitTest(Vec3& p) const {
     if (!sceneCamera)
         return false;
-    Vec2 pointer = world().input().mousePosition();
+    // A finger on the body moves the cursor the same way the mouse does.
+    const Input& in = world().input();
+    Vec2 pointer = in.touchCount() > 0 ? in.getTouch(0).position : in.mousePosition();
     RaycastHit hit;
     if (!Physics::raycast(sceneCamera->screenPointToRay({pointer.x, pointer.y, 0}), &hit, 200))
         return false;
