@@ -22,6 +22,7 @@ GENERATORS = [
     'scenes/garage_scenes.py',
     'garage_icons.py',
     'paint/paint_content.py',
+    'paint/paint_scenes.py',
 ]
 
 

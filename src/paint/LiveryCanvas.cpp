@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -14,17 +15,40 @@ namespace paint {
 
 namespace {
 void fillBase(Image& out, const Texture* base, Color tint) {
-    const Image* src = base ? &base->image() : nullptr;
+    const Image* src = base && !base->image().empty() ? &base->image() : nullptr;
+    // Tint channels as 0..256 factors: the bake runs on the frame, so bytes stay bytes.
+    int mul[3] = {int(std::clamp(tint.r, 0.0f, 1.0f) * 256), int(std::clamp(tint.g, 0.0f, 1.0f) * 256),
+                  int(std::clamp(tint.b, 0.0f, 1.0f) * 256)};
+    bool plain = mul[0] == 256 && mul[1] == 256 && mul[2] == 256;
+    std::vector<int> colOf(static_cast<size_t>(out.width));
+    if (src)
+        for (int x = 0; x < out.width; ++x)
+            colOf[x] = x * src->width / out.width;
     for (int y = 0; y < out.height; ++y) {
         uint8_t* row = out.row(y);
+        if (!src) {
+            for (int x = 0; x < out.width; ++x) {
+                uint8_t* p = row + x * 4;
+                p[0] = uint8_t(std::min(255, mul[0] * 255 >> 8));
+                p[1] = uint8_t(std::min(255, mul[1] * 255 >> 8));
+                p[2] = uint8_t(std::min(255, mul[2] * 255 >> 8));
+                p[3] = 255;
+            }
+            continue;
+        }
+        const uint8_t* from = src->row(y * src->height / out.height);
+        if (plain && src->width == out.width) {
+            std::memcpy(row, from, static_cast<size_t>(out.width) * 4);
+            for (int x = 0; x < out.width; ++x)
+                row[x * 4 + 3] = 255;
+            continue;
+        }
         for (int x = 0; x < out.width; ++x) {
-            Color c = Color::white();
-            if (src && !src->empty())
-                c = src->pixel(x * src->width / out.width, y * src->height / out.height);
+            const uint8_t* q = from + colOf[x] * 4;
             uint8_t* p = row + x * 4;
-            p[0] = uint8_t(std::clamp(c.r * tint.r, 0.0f, 1.0f) * 255 + 0.5f);
-            p[1] = uint8_t(std::clamp(c.g * tint.g, 0.0f, 1.0f) * 255 + 0.5f);
-            p[2] = uint8_t(std::clamp(c.b * tint.b, 0.0f, 1.0f) * 255 + 0.5f);
+            p[0] = uint8_t(q[0] * mul[0] >> 8);
+            p[1] = uint8_t(q[1] * mul[1] >> 8);
+            p[2] = uint8_t(q[2] * mul[2] >> 8);
             p[3] = 255;
         }
     }

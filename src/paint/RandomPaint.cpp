@@ -38,7 +38,9 @@ void RandomColor::draw() {
 }
 
 void RandomColor::start() {
-    CarRender = getComponent<RendererComponent>();
+    // A car whose paint sits on a model part names that part's renderer instead.
+    if (auto* own = getComponent<RendererComponent>())
+        CarRender = own;
     if (CarRender) {
         // The renderer's own copies, so cars sharing the paint material keep theirs.
         std::vector<MaterialPtr> own = CarRender->materials();
@@ -50,7 +52,16 @@ void RandomColor::start() {
     if (Controller) {
         script = this;
         draw();
-    } else if (script) {
+    } else {
+        // A follower without its controller set copies the controller beside it.
+        if (!script)
+            for (RandomColor* other : gameObject()->getComponents<RandomColor>())
+                if (other->Controller) {
+                    script = other;
+                    break;
+                }
+    }
+    if (!Controller && script) {
         color = script->color;
         metal = script->metal;
         gloss = script->gloss;
