@@ -7,7 +7,7 @@ packages=(
   libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev libtinygltf-dev
   libpng-dev libfreetype-dev fonts-dejavu-core libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sox python3 xvfb xauth clang-format
+  sox python3 xvfb xauth clang-format clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -19,6 +19,7 @@ GENERATORS = [
     'scenes/profile_scenes.py',
     'vehicles/gen.py',
     'vehicles/sandbox.py',
+    'scenes/levels.py',
     'scenes/garage_scenes.py',
     'garage_icons.py',
     'paint/paint_content.py',

@@ -7,6 +7,7 @@
 
 #include "garage/Register.h"
 #include "paint/Register.h"
+#include "parking/ParkingCommands.h"
 #include "parking/Register.h"
 #include "platform/app/Application.h"
 #include "platform/app/PlatformRegister.h"
@@ -32,6 +33,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 p.error = a + " needs a value";
+                return false;
+            }
+            // An empty folder name would quietly mean the default one.
+            if (args[i + 1].empty()) {
+                p.error = a + " needs a non-empty value";
                 return false;
             }
             out = args[++i];
@@ -125,6 +131,7 @@ int run(int argc, char** argv) {
     eng::Engine engine(p.engine);
     addModules(engine);
     vehicle::installVehicleCommands(engine);
+    parking::installParkingCommands(engine);
     if (int code = engine.init(); code != 0)
         return code;
 

@@ -1,5 +1,8 @@
 #include "app/SandboxComponents.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
@@ -47,8 +50,13 @@ void Counter::Increment() {
     Add(1);
 }
 void Counter::Add(int amount) {
-    count += amount;
-    LOG_INFO("%s is now %d", label.c_str(), count);
+    // Scripts pass any int; the count stops at the ends instead of wrapping.
+    long long next = (long long)count + amount;
+    count = int(std::clamp<long long>(next, INT_MIN, INT_MAX));
+    if (next != count)
+        LOG_WARN("%s stays at %d: adding %d would pass the end of its range", label.c_str(), count, amount);
+    else
+        LOG_INFO("%s is now %d", label.c_str(), count);
 }
 
 void registerSandbox(eng::Registry& r) {

@@ -1,5 +1,15 @@
 #include "parking/Register.h"
 
+#include "parking/BaySensors.h"
+#include "parking/Checkpoints.h"
+#include "parking/CollisionItem.h"
+#include "parking/LevelPause.h"
+#include "parking/ParkingAutopilot.h"
+#include "parking/ParkingManager.h"
+#include "parking/RaceSelection.h"
+#include "parking/ResultScreen.h"
+#include "parking/SpawnRecovery.h"
+#include "parking/Trailer.h"
 #include "platform/core/Registry.h"
 
 namespace parking {
@@ -7,6 +17,27 @@ namespace parking {
 void registerParking(eng::Registry& r) {
     if (!r.once("parking"))
         return;
+    ENG_REFLECT(r, ParkingManager);
+    ENG_REFLECT(r, ParkingTrigger);
+    ENG_REFLECT(r, TriggerFrontBack);
+    ENG_REFLECT(r, CollisionItem);
+    ENG_REFLECT(r, CollisionItemCar);
+    ENG_REFLECT(r, CollisionDamage);
+    ENG_REFLECT(r, CheckpointManager);
+    ENG_REFLECT(r, Checkpoint);
+    ENG_REFLECT(r, Success);
+    ENG_REFLECT(r, TimeDown);
+    ENG_REFLECT(r, Timer);
+    ENG_RECORD(r, Tracks);
+    ENG_REFLECT(r, RaceSelection);
+    ENG_REFLECT(r, Trailer);
+    ENG_REFLECT(r, TrailerHitch);
+    ENG_REFLECT(r, unattachBump);
+    ENG_REFLECT(r, RuntimeWH);
+    ENG_RECORD(r, RoutePoint);
+    ENG_REFLECT(r, ParkingAutopilot);
+    ENG_REFLECT(r, SpawnRecovery);
+    ENG_REFLECT(r, LevelPause);
 }
 
 } // namespace parking

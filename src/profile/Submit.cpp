@@ -1,6 +1,7 @@
 #include "profile/Submit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 
 #include "platform/app/Application.h"
@@ -98,23 +99,34 @@ bool Submit::showOwnPicture() {
         LOG_WARN("Submit: cannot create the avatar folder %s", folder.c_str());
         return false;
     }
-    auto files = eng::Files::listUntrusted(folder, kMaxListed, kMaxFileBytes);
-    if (files.empty())
-        return false;
-    std::sort(files.begin(), files.end());
-    const std::string& path = files.front();
-    auto bytes = eng::Files::readUntrusted(path, kMaxFileBytes);
-    if (!bytes) {
-        LOG_WARN("Submit: cannot read the avatar picture %s; keeping the built-in picture", path.c_str());
-        return false;
-    }
+    // Pictures by their name first, then the rest in name order, each tried
+    // until one decodes: a stray ".nomedia" or "readme.txt" must not hide the
+    // player's picture.
+    auto files = eng::Files::listUntrusted(folder, kMaxListed, kMaxFileBytes, ".png");
     eng::Image picture;
-    std::string error;
-    if (!eng::decodePng(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), picture,
-                        eng::PngLimits::untrusted(), path, &error)) {
+    bool found = false;
+    size_t tried = 0;
+    for (const std::string& path : files) {
+        if (tried++ >= kMaxTried) {
+            LOG_WARN("Submit: none of the first %zu files in %s is a usable picture", kMaxTried,
+                     folder.c_str());
+            break;
+        }
+        auto bytes = eng::Files::readUntrusted(path, kMaxFileBytes);
+        if (!bytes) {
+            LOG_WARN("Submit: cannot read the avatar picture %s; trying the next file", path.c_str());
+            continue;
+        }
+        std::string error;
+        if (eng::decodePng(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), picture,
+                           eng::PngLimits::untrusted(), path, &error)) {
+            found = true;
+            break;
+        }
         LOG_WARN("Submit: avatar picture %s not used: %s", path.c_str(), error.c_str());
-        return false;
     }
+    if (!found)
+        return false;
     auto texture = eng::Texture::fromImage(std::move(picture), false);
     texture->name = "avatar";
     for (auto& display : avatarImage)

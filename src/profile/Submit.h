@@ -45,6 +45,8 @@ class Submit : public eng::Component {
     // Limits for the shared avatar folder.
     static constexpr size_t kMaxListed = 256;
     static constexpr size_t kMaxFileBytes = size_t(8) << 20;
+    // Decode attempts before the folder is given up on (each reads up to kMaxFileBytes).
+    static constexpr size_t kMaxTried = 32;
 
     static void reflect(eng::TypeBuilder<Submit>& b);
 

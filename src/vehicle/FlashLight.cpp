@@ -46,6 +46,8 @@ void FlashLight::update() {
     Vec3 target = tTarget->position();
     distanceLeft = (tLeft->position() - target).magnitude();
     distanceRight = (tRight->position() - target).magnitude();
+    if (distanceLeft != distanceRight)
+        cancelLogged_ = false;
     if (distanceLeft > distanceRight && !fRight) {
         startSequence("RightFlashing", RightFlashing());
     } else if (distanceLeft < distanceRight && !fLeft) {
@@ -53,7 +55,10 @@ void FlashLight::update() {
     } else if (distanceLeft == distanceRight) {
         stopSequence("RightFlashing");
         stopSequence("LeftFlashing");
-        LOG_INFO("Cancel");
+        // Once per level stretch, not every frame the car stands level.
+        if (!cancelLogged_)
+            LOG_INFO("Cancel");
+        cancelLogged_ = true;
     }
 }
 

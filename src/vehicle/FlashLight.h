@@ -36,6 +36,7 @@ class FlashLight : public eng::Component {
     static void reflect(eng::TypeBuilder<FlashLight>& b);
 
   private:
+    bool cancelLogged_ = false;
     eng::Sequence takeLamps();
     void lamp(int index, float intensity);
 };

@@ -1,5 +1,6 @@
 #include "vehicle/VehicleCommands.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ namespace {
 bool number(const std::string& s, float& out) {
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    return !s.empty() && end && *end == '\0' && std::isfinite(out);
 }
 
 // The player's car: the input on the object tagged "Player", else the first enabled one.
@@ -32,35 +33,35 @@ PlayerCarInput* playerInput(World& w) {
     return nullptr;
 }
 
-bool drive(Engine& engine, const std::vector<std::string>& args, std::string& error) {
-    PlayerCarInput* in = playerInput(engine.world());
-    if (!in) {
-        error = "drive: no player car with a PlayerCarInput in the scene";
-        return false;
-    }
+constexpr const char* kUsage = "drive THROTTLE STEER HANDBRAKE | drive off";
+
+Status drive(ScriptCall& call) {
+    const std::vector<std::string>& args = call.args;
+    PlayerCarInput* in = playerInput(call.engine.world());
+    if (!in)
+        return Status::failure("drive: no player car with a PlayerCarInput in the scene");
     if (args.size() == 1 && args[0] == "off") {
         in->scripted = false;
         in->scriptThrottle = in->scriptSteer = 0;
         in->scriptHandBrake = false;
-        return true;
+        return Status::success();
     }
     float throttle = 0, steer = 0;
     if (args.size() != 3 || !number(args[0], throttle) || !number(args[1], steer) ||
-        (args[2] != "true" && args[2] != "false" && args[2] != "1" && args[2] != "0")) {
-        error = "usage: drive THROTTLE STEER HANDBRAKE (numbers from -1 to 1, true|false), or drive off";
-        return false;
-    }
+        (args[2] != "true" && args[2] != "false" && args[2] != "1" && args[2] != "0"))
+        return Status::failure("usage: drive THROTTLE STEER HANDBRAKE (numbers from -1 to 1, true|false), or "
+                               "drive off");
     in->scripted = true;
     in->scriptThrottle = throttle < -1 ? -1 : (throttle > 1 ? 1 : throttle);
     in->scriptSteer = steer < -1 ? -1 : (steer > 1 ? 1 : steer);
     in->scriptHandBrake = args[2] == "true" || args[2] == "1";
-    return true;
+    return Status::success();
 }
 
 } // namespace
 
 void installVehicleCommands(Engine& engine) {
-    engine.addScriptCommand("drive", drive);
+    engine.addScriptCommand("drive", kUsage, 1, 3, drive);
 }
 
 } // namespace vehicle

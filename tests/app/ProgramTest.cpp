@@ -51,6 +51,10 @@ TEST(Program, OptionsAndUsage) {
         {"--scene", 2, "--scene needs a value"},
         {"--seed abc --headless", 2, "--seed needs a whole number"},
         {"--headless --offscreen", 2, "exclude each other"},
+        // An empty folder name used to open the real profile under the home folder.
+        {"--headless --data-dir ''", 2, "--data-dir needs a non-empty value"},
+        {"--headless --storage-dir ''", 2, "--storage-dir needs a non-empty value"},
+        {"--headless --script ''", 2, "--script needs a non-empty value"},
     };
     for (auto& c : cases) {
         ProgramRun r = runParking(c.args);
@@ -77,6 +81,21 @@ TEST(Program, ScriptExitCodesNameTheLine) {
         {"load RunnerTest\nkey tap 104\nexpect scene \"Runner Test\"\n", 1,
          "expected scene Runner Test, got RunnerTest"},
         {"load ../scenes/RunnerTest\n", 2, "not found"},
+        // A script that reads as nothing is a mistake, not a pass.
+        {"", 2, "script error: the script has no commands"},
+        {"# only a comment\n\n", 2, "the script has no commands"},
+        {"wait inf\n", 2, ":1: script error: 'inf' is out of range"},
+        {"wait 3e38\n", 2, "wait takes 0 to 3600 seconds, not 3e38"},
+        {"wait nan\n", 2, "'nan' is not a number"},
+        {"wait -1\n", 2, "wait takes 0 to 3600 seconds"},
+        {"dt 1e-38\n", 2, "dt takes 0.0001 to 1 seconds, not 1e-38"},
+        {"dt 1e39\n", 2, "'1e39' is out of range"},
+        {"frames 1 2\n", 2, ":1: script error: usage: frames N"},
+        {"load\n", 2, "usage: load SCENE"},
+        {"autopilot on\n", 2, "autopilot: this level has no route"},
+        {"load RunnerTest\ncall Score Counter Add 2147483647\ncall Score Counter Add 5\n"
+         "expect field Score Counter count == 2147483647\n",
+         0, "all expectations held"},
     };
     int i = 0;
     for (auto& c : cases) {
@@ -85,6 +104,30 @@ TEST(Program, ScriptExitCodesNameTheLine) {
         EXPECT_EQ(r.code, c.code) << c.script << "\n" << r.output;
         EXPECT_NE(r.output.find(c.mustContain), std::string::npos) << c.script << "\n" << r.output;
     }
+}
+
+TEST(Program, ScriptPathsThatAreNotScripts) {
+    auto dir = std::filesystem::temp_directory_path() / "parking_program_test";
+    struct Case {
+        std::string path;
+        std::string mustContain;
+    } cases[] = {
+        {dir.string(), "is a folder, not a file"},
+        {"/dev/null", "the script has no commands"},
+        {(dir / "no-such.txt").string(), "No such file or directory"},
+    };
+    for (auto& c : cases) {
+        ProgramRun r = runParking(headless() + "--script " + c.path);
+        EXPECT_EQ(r.code, 2) << c.path << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.mustContain), std::string::npos) << c.path << "\n" << r.output;
+    }
+    // A log file that cannot be opened is said, and the run goes on.
+    std::string ok = scriptFile("ok.txt", "load RunnerTest\n");
+    ProgramRun r = runParking(headless() + "--log /no/such/folder/x.log --script " + ok);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("cannot open the log file /no/such/folder/x.log (No such file or directory)"),
+              std::string::npos)
+        << r.output;
 }
 
 TEST(Program, StoreSurvivesARestart) {

@@ -4,6 +4,7 @@
 #include "garage/CarAccessories.h"
 #include "garage/GarageCamera.h"
 #include "garage/LookComponents.h"
+#include "garage/ModelViewControls.h"
 #include "garage/TuningLoader.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -85,6 +86,23 @@ TEST_F(ProfileTest, GarageCameraGlidesToAViewpointAndRefusesABadOne) {
     EXPECT_NEAR(t->position().x, 6, 1e-2);
     EXPECT_NEAR(eng::Vec3::dot(t->forward(), eng::Vec3{-6, -2, 0}.normalized()), 1, 1e-3)
         << "looks at the car";
+}
+
+TEST_F(ProfileTest, ModelViewWithItsCrossedDefaultLimitsAlternatesBetweenNineAndSix) {
+    scene(R"({"objects": [{"name": "Pivot"}, {"name": "Cam", "position": [0, 0, -9]},
+        {"name": "Viewer", "components": [{"type": "ModelViewControls", "fields": {"targetObject": "Pivot",
+                                                                                  "camObject": "Cam"}}]}]})");
+    auto* mv = comp<ModelViewControls>("Viewer");
+    std::vector<float> seen;
+    for (int i = 0; i < 4; ++i) {
+        tw.frames(1);
+        seen.push_back(mv->desiredDistance);
+    }
+    EXPECT_EQ(seen, (std::vector<float>{9, 6, 9, 6}));
+    mv->minDistance = 2;
+    mv->desiredDistance = 4;
+    tw.frames(1);
+    EXPECT_FLOAT_EQ(mv->desiredDistance, 4) << "limits in order clamp normally";
 }
 
 TEST(FollowHeadingTurn, TakesTheShortWayRound) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/files/Files.h"
 #include "platform/image/PngCodec.h"
@@ -174,4 +175,38 @@ TEST_F(RegistrationTest, OwnPictureIsCheckedBeforeUse) {
         fs::create_symlink(storage / "secret.png", folder / "link.png");
     }));
     EXPECT_FALSE(runWith([&] { fs::create_directories(folder / "sub.png"); }));
+}
+
+// Folders that once hid a good picture: every candidate is tried in order.
+TEST_F(RegistrationTest, OwnPictureIsFoundPastFilesThatAreNotPictures) {
+    fs::path folder = storage / "Quillmarsh" / "Avatar";
+    eng::Image im(16, 16, eng::Color::red());
+    auto bytes = eng::encodePng(im);
+    const std::string png(bytes.begin(), bytes.end());
+    struct Case {
+        const char* what;
+        std::function<void()> fill;
+    } cases[] = {
+        {"a .nomedia before it", [&] { std::ofstream(folder / ".nomedia") << "x"; }},
+        {"a text file before it", [&] { std::ofstream(folder / "0readme.txt") << "hello"; }},
+        {"a broken picture before it", [&] { std::ofstream(folder / "a.png") << "not a png"; }},
+        {"10,000 other files",
+         [&] {
+             for (int i = 0; i < 10000; ++i)
+                 std::ofstream(folder / ("f" + std::to_string(10000 + i) + ".txt")) << "x";
+         }},
+    };
+    for (auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        c.fill();
+        std::ofstream(folder / "zz.png", std::ios::binary) << png;
+        scene(R"({"objects": [{"name": "Form", "components": [{"type": "Submit"}]}]})", "Registration");
+        eng::GameObject* display = tw.world.createObject("Display");
+        auto* img = display->addComponent<eng::UiImage>();
+        form()->avatarImage = {display};
+        tw.frames(3);
+        EXPECT_TRUE(form()->ownPictureShown) << c.what;
+        EXPECT_NE(img->currentSprite(), nullptr) << c.what;
+    }
 }

@@ -225,6 +225,13 @@ TEST_F(IndicatorRig, MidwayCancelsBothSequences) {
         cancel |= l.find("Cancel") != std::string::npos;
     EXPECT_TRUE(cancel);
     EXPECT_TRUE(fl->fRight) << "the flags stay as they were";
+    // Standing level for a while says it once, not once a frame.
+    mark = eng::Log::lineCount();
+    tw.frames(30);
+    int repeats = 0;
+    for (auto& l : eng::Log::linesSince(mark))
+        repeats += l.find("Cancel") != std::string::npos;
+    EXPECT_EQ(repeats, 0);
 }
 
 TEST(HeadLamps, OnExactlyWhileRightShiftIsHeld) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the menu-side scenes (Menu, Registration) and the placeholder
-scenes of the garage, level, shop and showroom into assets/scenes.
+scenes of the garage, shop and showroom into assets/scenes (the levels come
+from levels.py).
 
 Run from anywhere: python3 tools/scenes/profile_scenes.py
 """
@@ -575,6 +576,17 @@ def placeholder_scene(title, car):
         button("Back Button", "BACK TO MENU", (0.5, 0), (0, 80), (380, 90), [bind("Flow", "MainMenu", "LoadLevel", "Menu")], BLUE,
                "textures/icons/icon_back.png", 30),
     ])
+    if title == "Garage":
+        # Until the garage is built, it leads straight to the levels.
+        panel_obj = node("Card", rect((0.5, 0.5), (0, 0), (720, 500)), image("textures/ui/panel.png", PANEL), children=[
+            label("Title", "GARAGE", (0.5, 1), (0, -70), (640, 70), 46),
+            button("Levels Button", "PARKING LEVELS", (0.5, 1), (0, -190), (460, 90),
+                   [bind("Flow", "MainMenu", "LoadLevel", "Day_Scene")], GREEN, "textures/icons/icon_cars.png", 30),
+            button("Tracks Button", "TRACKS", (0.5, 1), (0, -300), (460, 90),
+                   [bind("Flow", "MainMenu", "LoadLevel", "TrackSelect")], ORANGE, "textures/icons/icon_performance.png", 30),
+            button("Back Button", "BACK TO MENU", (0.5, 0), (0, 50), (460, 90), [bind("Flow", "MainMenu", "LoadLevel", "Menu")],
+                   BLUE, "textures/icons/icon_back.png", 30),
+        ])
     canvas_obj = canvas("Canvas", [panel_obj])
     flow = {"name": "Flow", "components": [{"type": "MainMenu"}]}
     return {"objects": world_objects(car, studio=title == "Showroom") + [flow, canvas_obj]}
@@ -608,8 +620,7 @@ if __name__ == "__main__":
     write("Menu", menu_scene())
     write("Registration", registration_scene())
     # The garages and the shop come from tools/scenes/garage_scenes.py.
-    for scene, title, car in [("Day_Scene", "Parking Level", "models/cars/suv.glb"),
-                              ("Showroom", "Showroom", "models/showroom_car.glb")]:
+    for scene, title, car in [("Showroom", "Showroom", "models/showroom_car.glb")]:
         write(scene, placeholder_scene(title, car))
     # Small scenes for the automation scripts.
     write("MyGarage2", name_test_scene())

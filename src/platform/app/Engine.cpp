@@ -99,9 +99,22 @@ void Engine::shutdown() {
     }
 }
 
-const Engine::ScriptCommand* Engine::scriptCommand(const std::string& name) const {
-    auto it = scriptCommands_.find(name);
-    return it == scriptCommands_.end() ? nullptr : &it->second;
+void Engine::addScriptCommand(std::string name, std::string usage, int minArgs, int maxArgs,
+                              std::function<Status(ScriptCall&)> handler) {
+    ScriptCommand c{std::move(name), std::move(usage), minArgs, maxArgs, std::move(handler)};
+    for (ScriptCommand& old : scriptCommands_)
+        if (old.name == c.name) {
+            old = std::move(c);
+            return;
+        }
+    scriptCommands_.push_back(std::move(c));
+}
+
+const ScriptCommand* Engine::scriptCommand(const std::string& name) const {
+    for (const ScriptCommand& c : scriptCommands_)
+        if (c.name == name)
+            return &c;
+    return nullptr;
 }
 
 void Engine::frame(float dt) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/ScriptCommand.h"
 #include "platform/core/World.h"
 
 namespace eng {
@@ -70,13 +71,14 @@ class Engine {
 
     // Filled by the renderer: writes the last frame to a PNG.
     std::function<bool(const std::string& path, std::string& error)> screenshot;
-    // Commands that game folders add to the runner ("drive", "autopilot").
-    using ScriptCommand =
-        std::function<bool(Engine&, const std::vector<std::string>& args, std::string& error)>;
-    void addScriptCommand(const std::string& name, ScriptCommand fn) {
-        scriptCommands_[name] = std::move(fn);
-    }
+    // Commands that game folders add to the runner's table ("drive",
+    // "autopilot"); `usage` starts with the name, the argument count is
+    // checked against [minArgs, maxArgs] before `handler` runs. A second
+    // command of the same name replaces the first.
+    void addScriptCommand(std::string name, std::string usage, int minArgs, int maxArgs,
+                          std::function<Status(ScriptCall&)> handler);
     const ScriptCommand* scriptCommand(const std::string& name) const;
+    const std::vector<ScriptCommand>& scriptCommands() const { return scriptCommands_; }
     // Called after `teleport` moved an object (physics puts its body at rest).
     std::vector<std::function<void(GameObject&)>> onTeleport;
     // The event system's click on an element (UI toolkit); false + error when nothing received it.
@@ -87,7 +89,7 @@ class Engine {
     World world_;
     std::unique_ptr<SaveStore> store_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
-    std::map<std::string, ScriptCommand> scriptCommands_;
+    std::vector<ScriptCommand> scriptCommands_;
     bool initialised_ = false;
     bool paused_ = false;
 };

@@ -1,7 +1,10 @@
 #include "platform/app/ScriptRunner.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "platform/app/Application.h"
@@ -23,14 +26,23 @@ struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Why `s` is not a usable float ("is not a number", "is out of range"), or
+// "" with the value in `out`. Tiny values read as the float nearest them.
+std::string numberProblem(const std::string& s, float& out) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0])))
+        return "is not a number";
+    char* end = nullptr;
+    double d = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || std::isnan(d))
+        return "is not a number";
+    if (!(std::fabs(d) <= double(std::numeric_limits<float>::max())))
+        return "is out of range";
+    out = float(d);
+    return "";
+}
+
 bool parseFloat(const std::string& s, float& out) {
-    try {
-        size_t n = 0;
-        out = std::stof(s, &n);
-        return n == s.size();
-    } catch (...) {
-        return false;
-    }
+    return numberProblem(s, out).empty();
 }
 
 bool parseInt(const std::string& s, int& out) {
@@ -70,8 +82,8 @@ json tokenToValue(const std::string& token, FieldKind kind) {
     }
     case FieldKind::Float: {
         float v;
-        if (!parseFloat(token, v))
-            throw ScriptError("'" + token + "' is not a number");
+        if (std::string why = numberProblem(token, v); !why.empty())
+            throw ScriptError("'" + token + "' " + why);
         return v;
     }
     case FieldKind::Bool:
@@ -147,10 +159,12 @@ std::vector<std::string> ScriptRunner::tokenize(const std::string& line, std::st
     return out;
 }
 
+ScriptRunner::ScriptRunner(Engine& engine) : engine_(engine), commands_(engineCommands()) {}
+
 int ScriptRunner::runFile(const std::string& path) {
-    auto text = Files::readFile(path, 4u << 20);
+    Result<std::string> text = Files::readNamedFile(path, kMaxScriptBytes);
     if (!text) {
-        std::fprintf(stderr, "%s: cannot read the script\n", path.c_str());
+        std::fprintf(stderr, "cannot read the script: %s\n", text.error().c_str());
         return 2;
     }
     return runText(*text, path);
@@ -162,6 +176,7 @@ int ScriptRunner::runText(const std::string& text, const std::string& label) {
     std::stringstream in(text);
     std::string line;
     int lineNo = 0;
+    int commands = 0;
     while (std::getline(in, line)) {
         ++lineNo;
         std::string error;
@@ -172,21 +187,23 @@ int ScriptRunner::runText(const std::string& text, const std::string& label) {
         }
         if (tokens.empty())
             continue;
+        ++commands;
         try {
             // A handler that loads a scene or destroys its own object must not
             // pull the floor from under itself: changes wait until it returns.
             World& w = engine_.world();
             w.holdChanges();
-            bool ok;
+            Status done = Status::success();
             try {
-                ok = exec(tokens, lineNo, error);
+                done = exec(tokens, lineNo);
             } catch (...) {
                 w.releaseChanges();
                 throw;
             }
             w.releaseChanges();
-            if (!ok) {
-                std::fprintf(stderr, "%s:%d: script error: %s\n", label_.c_str(), lineNo, error.c_str());
+            if (!done) {
+                std::fprintf(stderr, "%s:%d: script error: %s\n", label_.c_str(), lineNo,
+                             done.error().c_str());
                 return 2;
             }
         } catch (const std::exception& e) {
@@ -197,6 +214,11 @@ int ScriptRunner::runText(const std::string& text, const std::string& label) {
             std::printf("%s:%d: the game quit\n", label_.c_str(), lineNo);
             break;
         }
+    }
+    // A mistyped path or an emptied file must not pass for a run that held.
+    if (commands == 0) {
+        std::fprintf(stderr, "%s: script error: the script has no commands\n", label_.c_str());
+        return 2;
     }
     if (failures_ > 0) {
         std::fprintf(stderr, "%s: %d expectation(s) failed\n", label_.c_str(), failures_);
@@ -372,8 +394,10 @@ bool ScriptRunner::compare(const json& actual, const std::string& op, const std:
         bool eq = actual.get<bool>() == (expected == "true");
         ok = op == "==" ? eq : op == "!=" ? !eq : throw ScriptError("booleans compare with == or != only");
     } else if (actual.is_number()) {
-        float e;
-        if (!parseFloat(expected, e))
+        // In double: an int near its range's end does not survive a float.
+        char* end = nullptr;
+        double e = std::strtod(expected.c_str(), &end);
+        if (expected.empty() || end != expected.c_str() + expected.size() || std::isnan(e))
             throw ScriptError("'" + expected + "' is not a number");
         ok = cmp(actual.get<double>(), e);
     } else if (actual.is_array() && !actual.empty() && actual[0].is_number()) {
@@ -418,9 +442,11 @@ std::string ScriptRunner::textOf(const std::string& path) const {
     GameObject* go = resolve(path, e);
     if (!go)
         throw ScriptError(e);
-    Component* c = go->getComponent("Text");
-    if (!c)
-        c = go->getComponent("TextMesh");
+    // Every element that carries text: a UI label, a 3D label, an input field.
+    Component* c = nullptr;
+    for (const char* type : {"Text", "TextMesh", "InputField"})
+        if (!c)
+            c = go->getComponent(type);
     if (!c)
         throw ScriptError("object '" + path + "' has no text");
     json v;
@@ -429,329 +455,390 @@ std::string ScriptRunner::textOf(const std::string& path) const {
     return show(v);
 }
 
-bool ScriptRunner::exec(const std::vector<std::string>& t, int line, std::string& error) {
-    const std::string& cmd = t[0];
-    World& w = engine_.world();
-    auto need = [&](size_t n, const char* usage) {
-        if (t.size() < n)
-            throw ScriptError(std::string("usage: ") + usage);
-    };
-    auto num = [&](const std::string& s) {
+std::vector<ScriptCommand> ScriptRunner::engineCommands() {
+    // The helpers throw ScriptError; the table's caller turns that into the
+    // command's failure, so each handler reads as the steps it takes.
+    auto num = [](const std::string& s) {
         float f;
-        if (!parseFloat(s, f))
-            throw ScriptError("'" + s + "' is not a number");
+        if (std::string why = numberProblem(s, f); !why.empty())
+            throw ScriptError("'" + s + "' " + why);
         return f;
     };
-    auto integer = [&](const std::string& s) {
+    auto integer = [](const std::string& s) {
         int v;
         if (!parseInt(s, v))
             throw ScriptError("'" + s + "' is not an integer");
         return v;
     };
-    auto object = [&](const std::string& path) {
+    auto object = [this](const std::string& path) {
         std::string e;
         GameObject* go = resolve(path, e);
         if (!go)
             throw ScriptError(e);
         return go;
     };
-    auto comp = [&](GameObject* go, const std::string& type) {
+    auto comp = [this](GameObject* go, const std::string& type) {
         std::string e;
         Component* c = componentOn(go, type, e);
         if (!c)
             throw ScriptError(e);
         return c;
     };
+    auto need = [](const ScriptCall& c, size_t n, const char* usage) {
+        if (c.args.size() < n)
+            throw ScriptError(std::string("usage: ") + usage);
+    };
+    using C = ScriptCall;
+    const Status ok = Status::success();
+    std::vector<ScriptCommand> t;
+    auto add = [&t](const char* name, const char* usage, int minArgs, int maxArgs,
+                    std::function<Status(ScriptCall&)> fn) {
+        t.push_back({name, usage, minArgs, maxArgs, std::move(fn)});
+    };
 
-    if (cmd == "load") {
-        need(2, "load SCENE");
-        if (!w.loadSceneNow(t[1])) {
-            error = "scene load failed: " + w.lastLoadError();
-            return false;
-        }
+    add("load", "load SCENE", 1, 1, [this](C& c) {
+        World& w = engine_.world();
+        if (!w.loadSceneNow(c.args[0]))
+            return Status::failure("scene load failed: " + w.lastLoadError());
         w.runStartsNow();
-        return true;
-    }
-    if (cmd == "frames") {
-        need(2, "frames N");
-        runFrames(integer(t[1]));
-        return true;
-    }
-    if (cmd == "wait") {
-        need(2, "wait SECONDS");
-        float until = w.time() + num(t[1]);
-        int guard = 0;
-        while (w.time() < until - 1e-6f && guard++ < 10000000 && !Application::quitRequested())
+        return Status::success();
+    });
+    add("frames", "frames N", 1, 1, [this, integer, ok](C& c) {
+        runFrames(integer(c.args[0]));
+        return ok;
+    });
+    add("wait", "wait SECONDS", 1, 1, [this, num, ok](C& c) {
+        float seconds = num(c.args[0]);
+        if (seconds < 0 || seconds > kMaxWaitSeconds)
+            return Status::failure("wait takes 0 to " + formatFloat(kMaxWaitSeconds) + " seconds, not " +
+                                   c.args[0]);
+        World& w = engine_.world();
+        // Game time, so a slowed game waits longer; a stopped one cannot hang the run.
+        const float until = w.time() + seconds;
+        const double budget = std::ceil(double(seconds) / double(dt_)) * 100.0 + 100.0;
+        double frames = 0;
+        while (w.time() < until - 1e-6f && !Application::quitRequested()) {
+            if (frames++ >= budget)
+                return Status::failure("wait " + c.args[0] + ": game time stopped at " +
+                                       formatFloat(w.time()) + " (time scale " + formatFloat(w.timeScale()) +
+                                       ")");
             engine_.frame(dt_);
-        return true;
-    }
-    if (cmd == "dt") {
-        need(2, "dt SECONDS");
-        dt_ = num(t[1]);
-        if (dt_ <= 0 || dt_ > 1)
-            throw ScriptError("dt must be in (0, 1]");
-        return true;
-    }
-    if (cmd == "seed") {
-        need(2, "seed N");
-        Random::seed(uint32_t(integer(t[1])));
-        return true;
-    }
-    if (cmd == "key") {
-        need(3, "key down|up|tap CODE");
-        int code = integer(t[2]);
-        if (t[1] == "down")
-            w.input().setKey(code, true);
-        else if (t[1] == "up")
-            w.input().setKey(code, false);
-        else if (t[1] == "tap") {
-            w.input().setKey(code, true);
-            runFrames(1);
-            w.input().setKey(code, false);
-        } else
-            throw ScriptError("key down|up|tap CODE");
-        return true;
-    }
-    if (cmd == "axis") {
-        need(3, "axis NAME VALUE");
-        w.input().setAxis(t[1], num(t[2]));
-        return true;
-    }
-    if (cmd == "touch") {
-        need(5, "touch down|move|up ID X Y");
-        int id = integer(t[2]);
-        Vec2 p{num(t[3]), num(t[4])};
-        if (t[1] == "down")
-            w.input().touchDown(id, p);
-        else if (t[1] == "move")
-            w.input().touchMove(id, p);
-        else if (t[1] == "up")
-            w.input().touchUp(id, p);
-        else
-            throw ScriptError("touch down|move|up ID X Y");
-        return true;
-    }
-    if (cmd == "pointer") {
-        need(3, "pointer X Y");
-        w.input().setPointer({num(t[1]), num(t[2])});
-        return true;
-    }
-    if (cmd == "mouse") {
-        need(3, "mouse down|up BUTTON");
-        int b = integer(t[2]);
-        if (b < 0 || b > 2)
-            throw ScriptError("mouse button is 0, 1 or 2");
-        w.input().setMouseButton(b, t[1] == "down");
-        return true;
-    }
-    if (cmd == "click") {
-        need(2, "click PATH");
-        GameObject* go = object(t[1]);
-        if (!engine_.click) {
-            error = "click is not available yet";
-            return false;
         }
+        return ok;
+    });
+    add("dt", "dt SECONDS", 1, 1, [this, num, ok](C& c) {
+        float v = num(c.args[0]);
+        if (!(v >= kMinDt && v <= 1.0f))
+            return Status::failure("dt takes 0.0001 to 1 seconds, not " + c.args[0]);
+        dt_ = v;
+        return ok;
+    });
+    add("seed", "seed N", 1, 1, [integer, ok](C& c) {
+        Random::seed(uint32_t(integer(c.args[0])));
+        return ok;
+    });
+    add("key", "key down|up|tap CODE", 2, 2, [this, integer, ok](C& c) {
+        Input& in = engine_.world().input();
+        int code = integer(c.args[1]);
+        if (c.args[0] == "down")
+            in.setKey(code, true);
+        else if (c.args[0] == "up")
+            in.setKey(code, false);
+        else if (c.args[0] == "tap") {
+            in.setKey(code, true);
+            runFrames(1);
+            in.setKey(code, false);
+        } else
+            return Status::failure("usage: key down|up|tap CODE");
+        return ok;
+    });
+    add("axis", "axis NAME VALUE", 2, 2, [this, num, ok](C& c) {
+        engine_.world().input().setAxis(c.args[0], num(c.args[1]));
+        return ok;
+    });
+    add("touch", "touch down|move|up ID X Y", 4, 4, [this, num, integer, ok](C& c) {
+        Input& in = engine_.world().input();
+        int id = integer(c.args[1]);
+        Vec2 p{num(c.args[2]), num(c.args[3])};
+        if (c.args[0] == "down")
+            in.touchDown(id, p);
+        else if (c.args[0] == "move")
+            in.touchMove(id, p);
+        else if (c.args[0] == "up")
+            in.touchUp(id, p);
+        else
+            return Status::failure("usage: touch down|move|up ID X Y");
+        return ok;
+    });
+    add("pointer", "pointer X Y", 2, 2, [this, num, ok](C& c) {
+        engine_.world().input().setPointer({num(c.args[0]), num(c.args[1])});
+        return ok;
+    });
+    add("mouse", "mouse down|up BUTTON", 2, 2, [this, integer, ok](C& c) {
+        int b = integer(c.args[1]);
+        if (b < 0 || b > 2)
+            return Status::failure("mouse button is 0, 1 or 2");
+        engine_.world().input().setMouseButton(b, c.args[0] == "down");
+        return ok;
+    });
+    add("click", "click PATH", 1, 1, [this, object, ok](C& c) {
+        GameObject* go = object(c.args[0]);
+        if (!engine_.click)
+            return Status::failure("click is not available in this mode");
         std::string why;
         if (!engine_.click(*go, why))
-            fail(line, "click " + t[1] + ": " + why);
-        return true;
-    }
-    if (cmd == "call") {
-        need(4, "call PATH TYPE OPERATION [ARG]");
-        GameObject* go = object(t[1]);
-        Component* c = comp(go, t[2]);
-        const OpInfo* op = c->typeInfo()->op(t[3]);
+            fail(c.line, "click " + c.args[0] + ": " + why);
+        return ok;
+    });
+    add("call", "call PATH TYPE OPERATION [ARG]", 3, 4, [this, object, comp, ok](C& c) {
+        Component* target = comp(object(c.args[0]), c.args[1]);
+        const OpInfo* op = target->typeInfo()->op(c.args[2]);
         if (!op)
-            throw ScriptError("component '" + t[2] + "' has no operation '" + t[3] + "'");
+            return Status::failure("component '" + c.args[1] + "' has no operation '" + c.args[2] + "'");
         json arg;
         if (op->hasArg) {
-            if (t.size() < 5)
-                throw ScriptError("operation '" + t[3] + "' takes an argument");
-            arg = tokenToValue(t[4], op->argKind);
+            if (c.args.size() < 4)
+                return Status::failure("operation '" + c.args[2] + "' takes an argument");
+            arg = tokenToValue(c.args[3], op->argKind);
         }
         FieldContext ctx = pathContext();
-        json result = op->call(*c, arg, ctx);
+        json result = op->call(*target, arg, ctx);
         if (!result.is_null())
-            std::printf("%s:%d: %s.%s -> %s\n", label_.c_str(), line, t[2].c_str(), t[3].c_str(),
+            std::printf("%s:%d: %s.%s -> %s\n", label_.c_str(), c.line, c.args[1].c_str(), c.args[2].c_str(),
                         show(result).c_str());
-        return true;
-    }
-    if (cmd == "set") {
-        need(5, "set PATH TYPE FIELD VALUE");
-        GameObject* go = object(t[1]);
-        Component* c = comp(go, t[2]);
-        const FieldInfo* f = c->typeInfo()->field(t[3]);
+        return ok;
+    });
+    add("set", "set PATH TYPE FIELD VALUE", 4, 4, [this, object, comp, ok](C& c) {
+        Component* target = comp(object(c.args[0]), c.args[1]);
+        const FieldInfo* f = target->typeInfo()->field(c.args[2]);
         if (!f)
-            throw ScriptError("component '" + t[2] + "' has no field '" + t[3] + "'");
+            return Status::failure("component '" + c.args[1] + "' has no field '" + c.args[2] + "'");
         FieldContext ctx = pathContext();
         try {
-            f->set(c, tokenToValue(t[4], f->kind), ctx);
+            f->set(target, tokenToValue(c.args[3], f->kind), ctx);
         } catch (const FieldError& e) {
-            throw ScriptError(t[3] + ": " + e.what());
+            return Status::failure(c.args[2] + ": " + e.what());
         }
-        return true;
-    }
-    if (cmd == "activate") {
-        need(3, "activate PATH true|false");
-        object(t[1])->setActive(t[2] == "true");
-        return true;
-    }
-    if (cmd == "teleport") {
-        need(3, "teleport PATH TARGET [reversed]");
-        GameObject* go = object(t[1]);
-        GameObject* target = object(t[2]);
+        return ok;
+    });
+    add("activate", "activate PATH true|false", 2, 2, [object, ok](C& c) {
+        object(c.args[0])->setActive(c.args[1] == "true");
+        return ok;
+    });
+    add("teleport", "teleport PATH TARGET [reversed]", 2, 3, [this, object, ok](C& c) {
+        GameObject* go = object(c.args[0]);
+        GameObject* target = object(c.args[1]);
         Quat rot = target->transform()->rotation();
-        if (t.size() > 3 && t[3] == "reversed")
+        if (c.args.size() > 2 && c.args[2] == "reversed")
             rot = rot * Quat::euler(0, 180, 0);
         go->transform()->setPositionAndRotation(target->transform()->position(), rot);
         for (auto& fn : engine_.onTeleport)
             fn(*go);
-        return true;
-    }
-    if (cmd == "store") {
-        need(2, "store set|clear ...");
-        SaveStore& s = engine_.store();
-        if (t[1] == "clear") {
-            s.deleteAll();
-            return true;
-        }
-        need(5, "store set int|float|string KEY VALUE");
-        if (t[1] != "set")
-            throw ScriptError("store set|clear");
-        if (t[2] == "int")
-            s.setInt(t[3], integer(t[4]));
-        else if (t[2] == "float")
-            s.setFloat(t[3], num(t[4]));
-        else if (t[2] == "string")
-            s.setString(t[3], t[4]);
-        else
-            throw ScriptError("store set int|float|string KEY VALUE");
-        return true;
-    }
-    if (cmd == "print") {
-        need(3, "print store|field|text ...");
-        std::string out;
-        if (t[1] == "store") {
-            need(4, "print store TYPE KEY");
+        return ok;
+    });
+    add("store", "store set int|float|string KEY VALUE | store clear", 1, 4,
+        [this, num, integer, need, ok](C& c) {
             SaveStore& s = engine_.store();
-            if (t[2] == "int")
-                out = std::to_string(s.getInt(t[3]));
-            else if (t[2] == "float")
-                out = formatFloat(s.getFloat(t[3]));
+            if (c.args[0] == "clear") {
+                s.deleteAll();
+                return ok;
+            }
+            need(c, 4, "store set int|float|string KEY VALUE");
+            if (c.args[0] != "set")
+                return Status::failure("usage: store set|clear");
+            if (c.args[1] == "int")
+                s.setInt(c.args[2], integer(c.args[3]));
+            else if (c.args[1] == "float")
+                s.setFloat(c.args[2], num(c.args[3]));
+            else if (c.args[1] == "string")
+                s.setString(c.args[2], c.args[3]);
             else
-                out = s.getString(t[3]);
-        } else if (t[1] == "field") {
-            need(5, "print field PATH TYPE FIELD");
-            json v;
-            std::string e;
-            if (!readField(*comp(object(t[2]), t[3]), t[4], v, e))
-                throw ScriptError(e);
-            out = show(v);
-        } else if (t[1] == "text") {
-            out = textOf(t[2]);
-        } else {
-            throw ScriptError("print store|field|text ...");
-        }
-        std::printf("%s:%d: %s\n", label_.c_str(), line, out.c_str());
-        return true;
-    }
-    if (cmd == "screenshot") {
-        need(2, "screenshot FILE");
+                return Status::failure("usage: store set int|float|string KEY VALUE");
+            return ok;
+        });
+    add("print", "print store TYPE KEY | print field PATH TYPE FIELD | print text PATH", 2, 4,
+        [this, object, comp, need, ok](C& c) {
+            std::string out;
+            if (c.args[0] == "store") {
+                need(c, 3, "print store TYPE KEY");
+                SaveStore& s = engine_.store();
+                if (c.args[1] == "int")
+                    out = std::to_string(s.getInt(c.args[2]));
+                else if (c.args[1] == "float")
+                    out = formatFloat(s.getFloat(c.args[2]));
+                else
+                    out = s.getString(c.args[2]);
+            } else if (c.args[0] == "field") {
+                need(c, 4, "print field PATH TYPE FIELD");
+                json v;
+                std::string e;
+                if (!readField(*comp(object(c.args[1]), c.args[2]), c.args[3], v, e))
+                    return Status::failure(e);
+                out = show(v);
+            } else if (c.args[0] == "text") {
+                out = textOf(c.args[1]);
+            } else {
+                return Status::failure("usage: print store|field|text ...");
+            }
+            std::printf("%s:%d: %s\n", label_.c_str(), c.line, out.c_str());
+            return ok;
+        });
+    add("screenshot", "screenshot FILE", 1, 1, [this, ok](C& c) {
         if (!engine_.screenshot) {
-            std::printf("%s:%d: screenshot skipped (no renderer in this mode)\n", label_.c_str(), line);
-            return true;
+            std::printf("%s:%d: screenshot skipped (no renderer in this mode)\n", label_.c_str(), c.line);
+            return ok;
         }
         std::string e;
-        if (!engine_.screenshot(t[1], e))
-            throw ScriptError("screenshot failed: " + e);
-        return true;
+        if (!engine_.screenshot(c.args[0], e))
+            return Status::failure("screenshot failed: " + e);
+        return ok;
+    });
+    add("expect",
+        "expect store int|float|string KEY OP VALUE | expect field PATH TYPE FIELD OP VALUE"
+        " | expect active PATH true|false | expect text PATH ==|contains TEXT | expect exists|missing PATH"
+        " | expect scene NAME | expect log TEXT | expect playing PATH true|false",
+        1, 6, [this](C& c) { return expect(c); });
+    add("help", "help", 0, 0, [this, ok](C& c) {
+        std::printf("%s:%d: commands\n", label_.c_str(), c.line);
+        for (const ScriptCommand* cmd : table())
+            std::printf("  %s\n", cmd->usage.c_str());
+        return ok;
+    });
+    return t;
+}
+
+Status ScriptRunner::expect(ScriptCall& c) {
+    auto object = [this](const std::string& path) {
+        std::string e;
+        GameObject* go = resolve(path, e);
+        if (!go)
+            throw ScriptError(e);
+        return go;
+    };
+    auto comp = [this](GameObject* go, const std::string& type) {
+        std::string e;
+        Component* found = componentOn(go, type, e);
+        if (!found)
+            throw ScriptError(e);
+        return found;
+    };
+    // `t` keeps the token numbering of the whole line: t[1] is the kind.
+    std::vector<std::string> t{"expect"};
+    t.insert(t.end(), c.args.begin(), c.args.end());
+    auto need = [&](size_t n, const char* usage) {
+        if (t.size() < n)
+            throw ScriptError(std::string("usage: ") + usage);
+    };
+    const int line = c.line;
+    World& w = engine_.world();
+    const std::string& what = t[1];
+    std::string why;
+    if (what == "store") {
+        need(6, "expect store int|float|string KEY OP VALUE");
+        SaveStore& s = engine_.store();
+        json actual;
+        if (t[2] == "int")
+            actual = s.getInt(t[3]);
+        else if (t[2] == "float")
+            actual = s.getFloat(t[3]);
+        else if (t[2] == "string")
+            actual = s.getString(t[3]);
+        else
+            throw ScriptError("expect store int|float|string KEY OP VALUE");
+        if (!compare(actual, t[4], t[5], why))
+            fail(line, "store " + t[3] + ": " + why);
+    } else if (what == "field") {
+        need(7, "expect field PATH TYPE FIELD OP VALUE");
+        json v;
+        std::string e;
+        if (!readField(*comp(object(t[2]), t[3]), t[4], v, e))
+            throw ScriptError(e);
+        if (!compare(v, t[5], t[6], why))
+            fail(line, t[2] + " " + t[3] + "." + t[4] + ": " + why);
+    } else if (what == "active") {
+        need(4, "expect active PATH true|false");
+        std::string e;
+        GameObject* go = resolve(t[2], e);
+        bool actual = go && go->activeInHierarchy();
+        if (!go)
+            fail(line, e);
+        else if (actual != (t[3] == "true"))
+            fail(line, t[2] + ": expected active " + t[3] + ", got " + (actual ? "true" : "false"));
+    } else if (what == "text") {
+        need(5, "expect text PATH ==|contains TEXT");
+        if (t[3] != "contains" && t[3] != "==")
+            throw ScriptError("expect text PATH ==|contains TEXT");
+        std::string actual = textOf(t[2]);
+        bool ok = t[3] == "contains" ? actual.find(t[4]) != std::string::npos : actual == t[4];
+        if (!ok)
+            fail(line, t[2] + ": expected text " + t[3] + " \"" + t[4] + "\", got \"" + actual + "\"");
+    } else if (what == "exists" || what == "missing") {
+        need(3, "expect exists|missing PATH");
+        std::string e;
+        bool found = resolve(t[2], e) != nullptr;
+        if (found != (what == "exists"))
+            fail(line, t[2] + (found ? " exists" : " is missing"));
+    } else if (what == "scene") {
+        need(3, "expect scene NAME");
+        if (w.activeSceneName() != t[2])
+            fail(line, "expected scene " + t[2] + ", got " + w.activeSceneName());
+    } else if (what == "log") {
+        need(3, "expect log TEXT");
+        auto lines = Log::linesSince(logMark_);
+        logMark_ = Log::lineCount();
+        bool found = false;
+        for (auto& l : lines)
+            found |= l.find(t[2]) != std::string::npos;
+        if (!found)
+            fail(line, "no log line contains \"" + t[2] + "\"");
+    } else if (what == "playing") {
+        need(4, "expect playing PATH true|false");
+        Component* src = comp(object(t[2]), "AudioSource");
+        json v;
+        std::string e;
+        if (!readField(*src, "isPlaying", v, e))
+            throw ScriptError(e);
+        if (!compare(v, "==", t[3], why))
+            fail(line, t[2] + " playing: " + why);
+    } else {
+        throw ScriptError("unknown expectation '" + what + "'");
     }
-    if (cmd == "expect") {
-        need(2, "expect ...");
-        const std::string& what = t[1];
-        std::string why;
-        if (what == "store") {
-            need(6, "expect store int|float|string KEY OP VALUE");
-            SaveStore& s = engine_.store();
-            json actual;
-            if (t[2] == "int")
-                actual = s.getInt(t[3]);
-            else if (t[2] == "float")
-                actual = s.getFloat(t[3]);
-            else if (t[2] == "string")
-                actual = s.getString(t[3]);
-            else
-                throw ScriptError("expect store int|float|string KEY OP VALUE");
-            if (!compare(actual, t[4], t[5], why))
-                fail(line, "store " + t[3] + ": " + why);
-        } else if (what == "field") {
-            need(7, "expect field PATH TYPE FIELD OP VALUE");
-            json v;
-            std::string e;
-            if (!readField(*comp(object(t[2]), t[3]), t[4], v, e))
-                throw ScriptError(e);
-            if (!compare(v, t[5], t[6], why))
-                fail(line, t[2] + " " + t[3] + "." + t[4] + ": " + why);
-        } else if (what == "active") {
-            need(4, "expect active PATH true|false");
-            std::string e;
-            GameObject* go = resolve(t[2], e);
-            bool actual = go && go->activeInHierarchy();
-            if (!go)
-                fail(line, e);
-            else if (actual != (t[3] == "true"))
-                fail(line, t[2] + ": expected active " + t[3] + ", got " + (actual ? "true" : "false"));
-        } else if (what == "text") {
-            need(5, "expect text PATH ==|contains TEXT");
-            std::string actual = textOf(t[2]);
-            bool ok = t[3] == "contains" ? actual.find(t[4]) != std::string::npos : actual == t[4];
-            if (t[3] != "contains" && t[3] != "==")
-                throw ScriptError("expect text PATH ==|contains TEXT");
-            if (!ok)
-                fail(line, t[2] + ": expected text " + t[3] + " \"" + t[4] + "\", got \"" + actual + "\"");
-        } else if (what == "exists" || what == "missing") {
-            need(3, "expect exists|missing PATH");
-            std::string e;
-            bool found = resolve(t[2], e) != nullptr;
-            if (found != (what == "exists"))
-                fail(line, t[2] + (found ? " exists" : " is missing"));
-        } else if (what == "scene") {
-            need(3, "expect scene NAME");
-            if (w.activeSceneName() != t[2])
-                fail(line, "expected scene " + t[2] + ", got " + w.activeSceneName());
-        } else if (what == "log") {
-            need(3, "expect log TEXT");
-            auto lines = Log::linesSince(logMark_);
-            logMark_ = Log::lineCount();
-            bool found = false;
-            for (auto& l : lines)
-                found |= l.find(t[2]) != std::string::npos;
-            if (!found)
-                fail(line, "no log line contains \"" + t[2] + "\"");
-        } else if (what == "playing") {
-            need(4, "expect playing PATH true|false");
-            Component* c = comp(object(t[2]), "AudioSource");
-            json v;
-            std::string e;
-            if (!readField(*c, "isPlaying", v, e))
-                throw ScriptError(e);
-            if (!compare(v, "==", t[3], why))
-                fail(line, t[2] + " playing: " + why);
-        } else {
-            throw ScriptError("unknown expectation '" + what + "'");
+    return Status::success();
+}
+
+std::vector<const ScriptCommand*> ScriptRunner::table() const {
+    std::vector<const ScriptCommand*> out;
+    for (const ScriptCommand& c : commands_)
+        out.push_back(&c);
+    // The game's commands follow; one that reuses an engine name is shadowed.
+    for (const ScriptCommand& c : engine_.scriptCommands()) {
+        bool shadowed = false;
+        for (const ScriptCommand& e : commands_)
+            shadowed |= e.name == c.name;
+        if (!shadowed)
+            out.push_back(&c);
+    }
+    return out;
+}
+
+Status ScriptRunner::exec(const std::vector<std::string>& t, int line) {
+    const ScriptCommand* cmd = nullptr;
+    for (const ScriptCommand* c : table())
+        if (c->name == t[0]) {
+            cmd = c;
+            break;
         }
-        return true;
+    if (!cmd)
+        return Status::failure("unknown command '" + t[0] + "'");
+    std::vector<std::string> args(t.begin() + 1, t.end());
+    if (!cmd->acceptsCount(args.size()))
+        return Status::failure("usage: " + cmd->usage);
+    ScriptCall call{engine_, *this, line, args};
+    try {
+        return cmd->handler(call);
+    } catch (const ScriptError& e) {
+        return Status::failure(e.what());
     }
-    if (const Engine::ScriptCommand* fn = engine_.scriptCommand(cmd)) {
-        std::vector<std::string> args(t.begin() + 1, t.end());
-        return (*fn)(engine_, args, error);
-    }
-    if (cmd == "drive" || cmd == "autopilot") {
-        error = cmd + " is not available yet";
-        return false;
-    }
-    error = "unknown command '" + cmd + "'";
-    return false;
 }
 
 } // namespace eng

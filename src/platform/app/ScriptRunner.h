@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/ScriptCommand.h"
+
 namespace eng {
 
 class Engine;
@@ -14,7 +16,7 @@ class Component;
 // held, 1 when one failed, 2 on a script or scene load error.
 class ScriptRunner {
   public:
-    explicit ScriptRunner(Engine& engine) : engine_(engine) {}
+    explicit ScriptRunner(Engine& engine);
     int runFile(const std::string& path);
     int runText(const std::string& text, const std::string& label);
 
@@ -27,9 +29,21 @@ class ScriptRunner {
                         std::string& error);
     static std::string show(const nlohmann::json& v);
 
-  private:
-    bool exec(const std::vector<std::string>& t, int line, std::string& error);
+    // Counts a failed expectation (the run exits 1) and prints it with its line.
     void fail(int line, const std::string& what);
+    // The engine's commands, then the game's, in the order `help` lists them.
+    std::vector<const ScriptCommand*> table() const;
+
+    static constexpr size_t kMaxScriptBytes = size_t(4) << 20;
+    // An hour of game time; longer runs are split into several waits.
+    static constexpr float kMaxWaitSeconds = 3600.0f;
+    // Below this a wait of one simulated second takes ten thousand frames.
+    static constexpr float kMinDt = 1e-4f;
+
+  private:
+    std::vector<ScriptCommand> engineCommands();
+    Status exec(const std::vector<std::string>& t, int line);
+    Status expect(ScriptCall& call);
     void runFrames(int n);
     Component* componentOn(GameObject* go, const std::string& type, std::string& error) const;
     // References in arguments and values are script paths.
@@ -37,6 +51,7 @@ class ScriptRunner {
     std::string textOf(const std::string& path) const;
 
     Engine& engine_;
+    std::vector<ScriptCommand> commands_;
     std::string label_;
     float dt_ = 1.0f / 60.0f;
     int failures_ = 0;

@@ -1,5 +1,8 @@
 #include "platform/core/SceneFile.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <unordered_map>
 
@@ -24,6 +27,44 @@ std::map<std::string, json>& templateCache() {
 struct BuildError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Bounds for files the game did not write itself (mods, a damaged install, the
+// level generator gone wrong): each level of objects and each template inside
+// a template is a nested call, so both are capped well above what ships.
+constexpr int kMaxObjectDepth = 64;
+constexpr int kMaxJsonDepth = 4 * kMaxObjectDepth;
+constexpr int kMaxTemplateDepth = 8;
+// No field of the game needs more; beyond it a float turns to inf and an
+// integer narrows.
+constexpr double kMaxNumber = 1e9;
+constexpr int kLayerCount = 32;
+
+// The templates being built right now, outermost first; a name that is
+// already in it would recurse for ever.
+std::vector<std::string>& templateChain() {
+    static thread_local std::vector<std::string> chain;
+    return chain;
+}
+
+std::string chainText(const std::vector<std::string>& chain, const std::string& next) {
+    std::string out;
+    for (const std::string& n : chain)
+        out += n + " -> ";
+    return out + next;
+}
+
+struct ChainEntry {
+    explicit ChainEntry(const std::string& name) { templateChain().push_back(name); }
+    ~ChainEntry() { templateChain().pop_back(); }
+    ChainEntry(const ChainEntry&) = delete;
+    ChainEntry& operator=(const ChainEntry&) = delete;
+};
+
+std::string numberText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
 
 // Components waiting for their fields until every object of the file exists.
 struct PendingFields {
@@ -79,12 +120,24 @@ struct Builder {
         return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
     }
 
-    GameObject* buildObject(const json& o, Transform* parent, const std::string& parentPath) {
+    GameObject* buildObject(const json& o, Transform* parent, const std::string& parentPath, int depth = 0) {
         if (!o.is_object())
-            throw BuildError(label + ": an object entry is not a JSON object");
-        std::string name = o.value("name", std::string("GameObject"));
-        if (!o.contains("name") && o.contains("template"))
+            throw BuildError(label + ": an object entry" +
+                             (parentPath.empty() ? "" : " under '" + parentPath + "'") +
+                             " is not a JSON object");
+        if (depth >= kMaxObjectDepth)
+            throw BuildError(label + ": objects under '" + parentPath + "' are nested deeper than " +
+                             std::to_string(kMaxObjectDepth) + " levels");
+        std::string name = "GameObject";
+        if (o.contains("template") && o["template"].is_string())
             name = o["template"].get<std::string>();
+        if (o.contains("name")) {
+            if (!o["name"].is_string())
+                throw BuildError(label + ": an object" +
+                                 (parentPath.empty() ? "" : " under '" + parentPath + "'") +
+                                 ": 'name' must be a string");
+            name = o["name"].get<std::string>();
+        }
         std::string where =
             label + ": object '" + (parentPath.empty() ? name : parentPath + "/" + name) + "'";
         static const char* known[] = {"name",     "tag",        "active",   "layer",
@@ -121,9 +174,15 @@ struct Builder {
             go->setTag(o["tag"].get<std::string>());
         }
         if (o.contains("layer")) {
-            if (!o["layer"].is_number_integer())
+            const json& layer = o["layer"];
+            if (!layer.is_number_integer())
                 throw BuildError(where + ": 'layer' must be an integer");
-            go->setLayer(o["layer"].get<int>());
+            if (layer.is_number_unsigned()
+                    ? layer.get<uint64_t>() >= uint64_t(kLayerCount)
+                    : (layer.get<int64_t>() < 0 || layer.get<int64_t>() >= kLayerCount))
+                throw BuildError(where + ": 'layer' " + layer.dump() + " is outside 0.." +
+                                 std::to_string(kLayerCount - 1));
+            go->setLayer(layer.get<int>());
         }
         Transform* t = go->transform();
         if (o.contains("position"))
@@ -137,8 +196,12 @@ struct Builder {
                 throw BuildError(where + ": 'active' must be true or false");
             go->setActive(o["active"].get<bool>());
         }
-        if (o.value("surviveLoads", false))
-            world.dontDestroyOnLoad(go);
+        if (o.contains("surviveLoads")) {
+            if (!o["surviveLoads"].is_boolean())
+                throw BuildError(where + ": 'surviveLoads' must be true or false");
+            if (o["surviveLoads"].get<bool>())
+                world.dontDestroyOnLoad(go);
+        }
         if (o.contains("model")) {
             if (!o["model"].is_string())
                 throw BuildError(where + ": 'model' must be an asset path");
@@ -199,7 +262,7 @@ struct Builder {
             if (!o["children"].is_array())
                 throw BuildError(where + ": 'children' must be a list");
             for (const json& child : o["children"])
-                buildObject(child, t, path);
+                buildObject(child, t, path, depth + 1);
         }
         return go;
     }
@@ -261,11 +324,39 @@ const json* loadTemplate(const std::string& name, std::string& error) {
 
 SceneFile::Parsed SceneFile::parseText(const std::string& text, const std::string& label) {
     Parsed p;
+    std::string lastKey;
+    std::string refused;
+    // Depth and number bounds are checked while parsing, before any nested
+    // copy or walk of the document can run out of stack.
+    auto check = [&](int depth, json::parse_event_t event, json& parsed) {
+        if (!refused.empty())
+            return false;
+        if (depth > kMaxJsonDepth) {
+            refused = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+            return false;
+        }
+        if (event == json::parse_event_t::key && parsed.is_string()) {
+            lastKey = parsed.get<std::string>();
+        } else if (event == json::parse_event_t::value && parsed.is_number()) {
+            double v = parsed.get<double>();
+            if (!(std::fabs(v) <= kMaxNumber))
+                refused = "the number " + numberText(v) + (lastKey.empty() ? "" : " at '" + lastKey + "'") +
+                          " is beyond the bound of " + numberText(kMaxNumber);
+        }
+        return refused.empty();
+    };
     try {
-        p.doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+        p.doc = json::parse(text, check);
+    } catch (const json::out_of_range& e) {
+        // A number beyond a double ("1e400") is reported here, not as a parse error.
+        p.error = label + ": a number out of range (" + e.what() + ")";
+    } catch (const json::exception& e) {
         p.error = label + ": not valid JSON (" + e.what() + ")";
     }
+    if (p.error.empty() && !refused.empty())
+        p.error = label + ": " + refused;
+    if (!p.error.empty())
+        p.doc = json();
     return p;
 }
 
@@ -293,8 +384,14 @@ bool SceneFile::build(World& world, const json& doc, const std::string& label, s
         for (const json& o : doc["objects"])
             b.buildObject(o, nullptr, "");
         b.applyFields();
-    } catch (const std::exception& e) {
+    } catch (const BuildError& e) {
         error = e.what();
+        b.discard();
+        world.endBatch();
+        return false;
+    } catch (const std::exception& e) {
+        // Anything the checks above did not foresee still names the file.
+        error = label + ": " + e.what();
         b.discard();
         world.endBatch();
         return false;
@@ -317,9 +414,20 @@ bool SceneFile::replaceScene(World& world, const std::string& name, const json& 
 
 GameObject* SceneFile::instantiateTemplate(World& world, const std::string& name, Transform* parent,
                                            std::string& error, const Vec3* pos, const Quat* rot) {
+    auto& chain = templateChain();
+    if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
+        error = "template cycle: " + chainText(chain, name);
+        return nullptr;
+    }
+    if (chain.size() >= size_t(kMaxTemplateDepth)) {
+        error = "templates nested deeper than " + std::to_string(kMaxTemplateDepth) + ": " +
+                chainText(chain, name);
+        return nullptr;
+    }
     const json* doc = loadTemplate(name, error);
     if (!doc)
         return nullptr;
+    ChainEntry entry(name);
     std::string label = "templates/" + name + ".json";
     Builder b{world, label, {}, nullptr, {}};
     world.beginBatch();
@@ -344,7 +452,7 @@ GameObject* SceneFile::instantiateTemplate(World& world, const std::string& name
         if (rot)
             root->transform()->setRotation(*rot);
     } catch (const std::exception& e) {
-        error = e.what();
+        error = dynamic_cast<const BuildError*>(&e) ? std::string(e.what()) : label + ": " + e.what();
         if (root)
             world.destroyImmediate(root);
         world.endBatch();

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -207,18 +209,85 @@ bool Files::writeFileAtomic(const std::string& path, std::string_view data) {
     return true;
 }
 
-std::vector<std::string> Files::listUntrusted(const std::string& dir, size_t maxEntries, size_t maxBytes) {
-    std::vector<std::string> out;
+Result<std::string> Files::readNamedFile(const std::string& path, size_t maxBytes) {
+    if (path.empty())
+        return Result<std::string>::failure("an empty file name");
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return Result<std::string>::failure(path + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return Result<std::string>::failure(path + " is a folder, not a file");
+    }
+    if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return Result<std::string>::failure(path + " is larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    // Back to blocking: O_NONBLOCK only kept a pipe with no writer from
+    // hanging the open itself.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            return Result<std::string>::failure(path + ": " + std::strerror(err));
+        }
+        if (n == 0)
+            break;
+        if (data.size() + size_t(n) > maxBytes) {
+            ::close(fd);
+            return Result<std::string>::failure(path + " is larger than " + std::to_string(maxBytes) +
+                                                " bytes");
+        }
+        data.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+std::vector<std::string> Files::listUntrusted(const std::string& dir, size_t maxEntries, size_t maxBytes,
+                                              std::string_view preferSuffix) {
+    // Names are read first and sorted, so the cap keeps the first entries in
+    // name order, not whichever the folder happens to return first.
+    constexpr size_t kMaxNamesRead = 65536;
+    std::vector<std::string> names;
     DIR* d = ::opendir(dir.c_str());
     if (!d)
-        return out;
-    size_t seen = 0;
+        return {};
     while (dirent* e = ::readdir(d)) {
-        if (++seen > maxEntries * 4 || out.size() >= maxEntries)
+        if (names.size() >= kMaxNamesRead) {
+            LOG_WARN("folder %s holds more than %zu entries; the rest are not looked at", dir.c_str(),
+                     kMaxNamesRead);
             break;
+        }
         std::string n = e->d_name;
-        if (n == "." || n == "..")
-            continue;
+        if (n != "." && n != "..")
+            names.push_back(std::move(n));
+    }
+    ::closedir(d);
+    auto preferred = [&](const std::string& n) {
+        if (preferSuffix.empty() || n.size() < preferSuffix.size())
+            return false;
+        for (size_t i = 0; i < preferSuffix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(n[n.size() - preferSuffix.size() + i])) !=
+                std::tolower(static_cast<unsigned char>(preferSuffix[i])))
+                return false;
+        return true;
+    };
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        bool pa = preferred(a), pb = preferred(b);
+        return pa != pb ? pa : a < b;
+    });
+    std::vector<std::string> out;
+    for (const std::string& n : names) {
+        if (out.size() >= maxEntries)
+            break;
         std::string p = join(dir, n);
         struct stat st {};
         if (::lstat(p.c_str(), &st) != 0)
@@ -227,7 +296,6 @@ std::vector<std::string> Files::listUntrusted(const std::string& dir, size_t max
             continue;
         out.push_back(p);
     }
-    ::closedir(d);
     return out;
 }
 

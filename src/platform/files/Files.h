@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result/Result.h"
+
 namespace eng {
 
 class Files {
@@ -27,12 +29,17 @@ class Files {
     static bool makeDirs(const std::string& dir);
     static bool exists(const std::string& path);
     static std::optional<std::string> readFile(const std::string& path, size_t maxBytes = 64u << 20);
+    // A file the user named (a script): folders are refused, pipes are read
+    // up to the limit; the error says which of these it was.
+    static Result<std::string> readNamedFile(const std::string& path, size_t maxBytes);
     // Temp file in the same folder, flushed, renamed over the target.
     static bool writeFileAtomic(const std::string& path, std::string_view data);
 
-    // Listing of a folder the player (or another app) controls: capped,
-    // regular files only (no links, devices or folders), each at most maxBytes.
-    static std::vector<std::string> listUntrusted(const std::string& dir, size_t maxEntries, size_t maxBytes);
+    // Listing of a folder the player (or another app) controls: the first
+    // maxEntries regular files in name order (no links, devices or folders),
+    // each at most maxBytes. Names ending in `preferSuffix` (any case) come first.
+    static std::vector<std::string> listUntrusted(const std::string& dir, size_t maxEntries, size_t maxBytes,
+                                                  std::string_view preferSuffix = {});
     // Opens with no-follow and checks the size after opening.
     static std::optional<std::string> readUntrusted(const std::string& path, size_t maxBytes);
 };

@@ -1,6 +1,8 @@
 #include "platform/log/Log.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -68,12 +70,21 @@ void Log::write(LogLevel level, std::string_view message) {
     }
 }
 
-void Log::setFile(const std::string& path) {
+bool Log::setFile(const std::string& path) {
     auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (s.file)
-        std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    int openError = 0;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.file)
+            std::fclose(s.file);
+        s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+        if (!path.empty() && !s.file)
+            openError = errno;
+    }
+    if (openError != 0)
+        LOG_WARN("cannot open the log file %s (%s); logging to stderr only", path.c_str(),
+                 std::strerror(openError));
+    return openError == 0;
 }
 
 void Log::setMinLevel(LogLevel level) {

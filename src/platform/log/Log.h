@@ -13,7 +13,8 @@ enum class LogLevel { Debug, Info, Warning, Error };
 class Log {
   public:
     static void write(LogLevel level, std::string_view message);
-    static void setFile(const std::string& path);
+    // False (with a warning on stderr) when the file cannot be opened.
+    static bool setFile(const std::string& path);
     static void setMinLevel(LogLevel level);
     static void setQuiet(bool quiet); // keep history, skip stderr
     // Lines written since the counter was at `since` (history is capped).

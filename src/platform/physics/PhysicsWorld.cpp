@@ -236,6 +236,8 @@ void PhysicsWorld::step(float dt) {
     });
     w.buildEvents();
     w.bodies.forEach([&](BodyRec& b) {
+        // A force of the last substep can still have pushed it past the bound.
+        w.clampSpeeds(b);
         b.curPose = w.objectPose(b);
         if (!b.belowFloor && !b.desc.isKinematic && b.curPose.position.y < w.floorY) {
             b.belowFloor = true;
@@ -254,6 +256,7 @@ void PhysicsWorldImpl::preTick(float dt) {
     bodies.forEach([&](BodyRec& b) {
         btRigidBody* rb = b.rb.get();
         if (!rb->isStaticOrKinematicObject() && rb->isActive()) {
+            clampSpeeds(b);
             if (b.desc.drag > 0.0f)
                 rb->setLinearVelocity(rb->getLinearVelocity() * std::max(0.0f, 1.0f - b.desc.drag * dt));
             if (b.desc.angularDrag > 0.0f)

@@ -16,6 +16,11 @@ struct ColliderRec;
 
 class PhysicsWorld {
   public:
+    // No body of the game moves faster; beyond these Bullet's sums lose all
+    // precision, so speeds are clamped (with a log line) before each step.
+    static constexpr float kMaxLinearSpeed = 1000.0f; // m/s
+    static constexpr float kMaxAngularSpeed = 500.0f; // rad/s
+
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;

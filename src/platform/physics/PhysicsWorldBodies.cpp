@@ -18,6 +18,29 @@ constexpr float kSleepAngular = 0.1f;
 
 } // namespace
 
+void PhysicsWorldImpl::clampSpeeds(BodyRec& b) {
+    btRigidBody* rb = b.rb.get();
+    if (rb->isStaticOrKinematicObject())
+        return;
+    const btScalar v = rb->getLinearVelocity().length();
+    const btScalar av = rb->getAngularVelocity().length();
+    const bool fast = v > PhysicsWorld::kMaxLinearSpeed, spinning = av > PhysicsWorld::kMaxAngularSpeed;
+    if (!fast && !spinning)
+        return;
+    if (fast)
+        rb->setLinearVelocity(rb->getLinearVelocity() * (PhysicsWorld::kMaxLinearSpeed / v));
+    if (spinning)
+        rb->setAngularVelocity(rb->getAngularVelocity() * (PhysicsWorld::kMaxAngularSpeed / av));
+    if (!b.speedClampLogged) {
+        LOG_WARN("physics: body %u moved at %.3g m/s and %.3g rad/s, beyond %g m/s or %g rad/s; slowed to "
+                 "the bound "
+                 "(further ones on it are not logged)",
+                 b.id.index(), double(v), double(av), double(PhysicsWorld::kMaxLinearSpeed),
+                 double(PhysicsWorld::kMaxAngularSpeed));
+        b.speedClampLogged = true;
+    }
+}
+
 bool PhysicsWorldImpl::refuse(BodyRec& b, const char* what, bool ok) {
     if (ok)
         return false;
@@ -268,6 +291,10 @@ void PhysicsWorld::setBodyPose(BodyId id, const PhysicsPose& poseIn, bool telepo
     if (b->belowFloor && pose.position.y >= w.floorY) {
         b->belowFloor = false;
         b->rb->forceActivationState(b->desc.allowSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    } else if (!b->belowFloor && !b->desc.isKinematic && b->rb->getActivationState() == DISABLE_SIMULATION) {
+        // Bullet takes a body out of the simulation when its bounds overflow;
+        // a teleport to a sane place brings it back.
+        b->rb->forceActivationState(b->desc.allowSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
     }
     if (b->inWorld) {
         w.world->updateSingleAabb(b->rb.get());
@@ -292,6 +319,7 @@ void PhysicsWorld::setVelocity(BodyId id, const Vec3& v) {
     if (!b || impl_->refuse(*b, "velocity", finite(v)) || b->desc.isKinematic)
         return;
     b->rb->setLinearVelocity(toBt(v));
+    impl_->clampSpeeds(*b);
     if (v.sqrMagnitude() > 0)
         b->rb->activate();
 }
@@ -304,6 +332,7 @@ void PhysicsWorld::setAngularVelocity(BodyId id, const Vec3& av) {
     if (!b || impl_->refuse(*b, "angular velocity", finite(av)) || b->desc.isKinematic)
         return;
     b->rb->setAngularVelocity(toBt(av) * b->rb->getAngularFactor());
+    impl_->clampSpeeds(*b);
     if (av.sqrMagnitude() > 0)
         b->rb->activate();
 }

@@ -92,6 +92,7 @@ struct BodyRec {
     PhysicsPose prevPose, curPose; // object poses around the last step
     Vec3 stepStartVelocity, stepStartAngular, stepStartCom;
     bool refusedLogged = false;
+    bool speedClampLogged = false;
     bool belowFloor = false;
     bool inWorld = false;
 };
@@ -200,6 +201,8 @@ struct PhysicsWorldImpl {
     static bool rayBox(const btCollisionObject* o, const btVector3& from, const btVector3& to,
                        float& fraction, btVector3& normal);
     bool refuse(BodyRec& b, const char* what, bool finite);
+    // Brings a dynamic body's speeds back within the world's bounds.
+    void clampSpeeds(BodyRec& b);
     void preTick(float dt);
     void postTick();
     void collectContacts();

@@ -235,13 +235,17 @@ bool SaveStore::open(const std::string& dbPath) {
     if (!parent.empty())
         std::filesystem::create_directories(parent, ec);
 
+    if (std::string tidied = store::tidyCompanions(dbPath); !tidied.empty())
+        LOG_WARN("profile store: %s", tidied.c_str());
+
     if (store::fileExists(dbPath)) {
         store::LoadResult r = store::StoreDatabase::checkAndLoad(dbPath, values_);
         if (r.status == store::LoadStatus::Ok) {
             s->backupWanted = true;
             if (r.skippedRows > 0)
-                LOG_WARN("profile store: %s holds %zu entries of unknown type; they are ignored",
-                         dbPath.c_str(), r.skippedRows);
+                LOG_WARN(
+                    "profile store: %s holds %zu entries of unknown type or out of range; they are ignored",
+                    dbPath.c_str(), r.skippedRows);
         } else if (r.status == store::LoadStatus::Unreadable) {
             LOG_ERROR(
                 "profile store: cannot read %s (%s); running from memory this session and leaving the file "
@@ -261,7 +265,19 @@ bool SaveStore::open(const std::string& dbPath) {
             } else {
                 action = "moved it to " + moved;
             }
-            if (store::fileExists(bak)) {
+            if (r.rowsSalvaged) {
+                // Newer than any backup: its own rows start the new file.
+                if (!moved.empty()) {
+                    action += " and carried its " + std::to_string(values_.size()) +
+                              " entries into a fresh profile";
+                    for (const auto& [k, v] : values_)
+                        s->pending.upserts.emplace(k, v);
+                    s->pending.seq = s->writeSeq = 1;
+                } else {
+                    action += " with its " + std::to_string(values_.size()) + " entries";
+                }
+            } else if (store::fileExists(bak)) {
+                values_.clear();
                 store::ValueMap restored;
                 store::LoadResult b = store::StoreDatabase::checkAndLoad(bak, restored);
                 if (b.status == store::LoadStatus::Ok) {
@@ -281,6 +297,7 @@ bool SaveStore::open(const std::string& dbPath) {
                     action += "; the backup is unusable (" + b.error + "); started a fresh profile";
                 }
             } else {
+                values_.clear();
                 action += "; no backup, started a fresh profile";
             }
             LOG_ERROR("profile store: %s is damaged (%s); %s", dbPath.c_str(), r.error.c_str(),

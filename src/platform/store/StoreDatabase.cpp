@@ -106,6 +106,28 @@ LoadResult checkConnection(sqlite3* db, ValueMap& out) {
             return fail(rc);
     }
 
+    // Every commit is an upsert on the key: without it as the primary key
+    // no write would ever land, so the file cannot serve as the profile.
+    std::string keyProblem;
+    {
+        Stmt q;
+        rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('kv')", -1, &q.s, nullptr);
+        if (rc != SQLITE_OK)
+            return fail(rc);
+        bool keyIsPk = false;
+        int pkColumns = 0;
+        while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
+            const unsigned char* name = sqlite3_column_text(q.s, 0);
+            int pk = sqlite3_column_int(q.s, 1);
+            pkColumns += pk != 0;
+            keyIsPk |= pk == 1 && name && std::strcmp(reinterpret_cast<const char*>(name), "key") == 0;
+        }
+        if (rc != SQLITE_DONE)
+            return fail(rc);
+        if (!keyIsPk || pkColumns != 1)
+            keyProblem = "the profile table does not have 'key' as its primary key";
+    }
+
     Stmt q;
     rc = sqlite3_prepare_v2(db, "SELECT key, type, ival, fval, sval FROM kv", -1, &q.s, nullptr);
     if (rc != SQLITE_OK) {
@@ -139,7 +161,13 @@ LoadResult checkConnection(sqlite3* db, ValueMap& out) {
                 uint32_t bits = uint32_t(sqlite3_column_int64(q.s, 2));
                 std::memcpy(&v, &bits, sizeof v);
             } else if (sqlite3_column_type(q.s, 3) != SQLITE_NULL) {
-                v = float(sqlite3_column_double(q.s, 3));
+                // Only a hand-edited file gets here; a value no float holds is not read as inf.
+                double d = sqlite3_column_double(q.s, 3);
+                if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())) {
+                    ++r.skippedRows;
+                    continue;
+                }
+                v = float(d);
             } else {
                 v = std::numeric_limits<float>::quiet_NaN();
             }
@@ -156,11 +184,29 @@ LoadResult checkConnection(sqlite3* db, ValueMap& out) {
         out.clear();
         return fail(rc);
     }
+    if (!keyProblem.empty()) {
+        // The rows themselves read fine: they go with the caller into a new file.
+        r.status = LoadStatus::Damaged;
+        r.error = keyProblem;
+        r.rowsSalvaged = true;
+    }
     return r;
 }
 
 std::string errnoText() {
     return std::strerror(errno);
+}
+
+const char* fileKind(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a plain file";
 }
 
 int removeIfPresent(const std::string& path) {
@@ -258,6 +304,19 @@ StoreDatabase::~StoreDatabase() {
 LoadResult StoreDatabase::checkAndLoad(const std::string& path, ValueMap& out) {
     LoadResult result;
     out.clear();
+    // SQLite would block for ever opening a FIFO, and reports a link loop as
+    // a missing file; both are told apart before it sees the path.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        result.status = LoadStatus::Unreadable;
+        result.error = errnoText();
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.status = LoadStatus::Damaged;
+        result.error = std::string("not a regular file (") + fileKind(st.st_mode) + ")";
+        return result;
+    }
     if (std::string cut = checkLength(path); !cut.empty()) {
         result.status = LoadStatus::Damaged;
         result.error = cut;
@@ -473,6 +532,44 @@ void syncParentDir(const std::string& path) {
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+std::string tidyCompanions(const std::string& path) {
+    std::string done;
+    auto note = [&](const std::string& what) { done += (done.empty() ? "" : "; ") + what; };
+    struct stat db {};
+    const bool dbWritable = ::stat(path.c_str(), &db) == 0 && S_ISREG(db.st_mode) && (db.st_mode & S_IWUSR) &&
+                            db.st_uid == ::geteuid();
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::string p = path + suffix;
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode)) {
+            // Not something SQLite wrote; opening it could block or mislead.
+            std::string target =
+                path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + suffix;
+            if (::rename(p.c_str(), target.c_str()) == 0)
+                note(p + " was " + fileKind(st.st_mode) + ", moved it to " + target);
+            else
+                note(p + " is " + fileKind(st.st_mode) + " and cannot be moved aside: " + errnoText());
+            continue;
+        }
+        // A session on a read-only profile leaves these read-only; once the
+        // profile is writable again they would keep every write failing.
+        if (!dbWritable || (st.st_mode & S_IWUSR) || std::strcmp(suffix, "-journal") == 0)
+            continue;
+        if (st.st_uid == ::geteuid() &&
+            ::chmod(p.c_str(), (st.st_mode & 07777) | S_IWUSR | (db.st_mode & 0666)) == 0) {
+            note("made the read-only " + p + " writable again");
+        } else if (std::strcmp(suffix, "-shm") == 0 && ::unlink(p.c_str()) == 0) {
+            // The shared-memory index is rebuilt from the WAL; it holds no data.
+            note("removed the read-only " + p);
+        } else {
+            note("cannot make " + p + " writable: " + errnoText());
+        }
+    }
+    return done;
 }
 
 std::string quarantine(const std::string& path, std::string& error) {

@@ -29,7 +29,10 @@ enum class LoadStatus { Ok, Damaged, Unreadable };
 struct LoadResult {
     LoadStatus status = LoadStatus::Ok;
     std::string error;
-    size_t skippedRows = 0; // rows with an unknown type tag
+    size_t skippedRows = 0; // rows with an unknown type tag or a value out of range
+    // Damaged in its shape only: the rows in the caller's map are whole and
+    // belong in a new file.
+    bool rowsSalvaged = false;
 };
 
 // One SQLite connection to a profile file. The table is
@@ -75,6 +78,10 @@ class StoreDatabase {
 bool fileExists(const std::string& path);
 bool syncFile(const std::string& path);
 void syncParentDir(const std::string& path);
+// Before the first open: moves aside a -wal/-shm that is not a regular file,
+// and makes a read-only one writable again when the profile itself is.
+// Returns what it did ("" when nothing was needed).
+std::string tidyCompanions(const std::string& path);
 // Renames `path` and its -wal/-shm companions to `<path>.corrupt-<time>`.
 // Returns the new name of the main file, or "" (with `error`) on failure.
 std::string quarantine(const std::string& path, std::string& error);

@@ -194,6 +194,83 @@ TEST(SceneFile, CopiesRemapInnerReferencesAndTemplatesLoad) {
     Files::setAssetRoots(roots);
 }
 
+// Files that once crashed or silently misread: each is refused with a message
+// that names the file and what is wrong, and leaves nothing half-built.
+TEST(SceneFile, HostileFilesAreRefusedNotCrashedOn) {
+    registerHolder();
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / "parking_hostile_templates";
+    fs::create_directories(root / "templates");
+    auto write = [&](const char* name, const char* text) {
+        std::ofstream(root / "templates" / name) << text;
+    };
+    write("SelfChild.json", R"({"name": "S", "children": [{"template": "SelfChild"}]})");
+    write("SelfRoot.json", R"({"template": "SelfRoot"})");
+    write("CycA.json", R"({"name": "A", "children": [{"template": "CycB"}]})");
+    write("CycB.json", R"({"name": "B", "children": [{"template": "CycA"}]})");
+    write("Huge.json", R"({"name": "H", "position": [0, 1e400, 0]})");
+    auto roots = Files::assetRoots();
+    auto withTemp = roots;
+    withTemp.insert(withTemp.begin(), root.string());
+    Files::setAssetRoots(withTemp);
+    SceneFile::clearTemplateCache();
+
+    std::string deep;
+    for (int i = 0; i < 1000; ++i)
+        deep += R"({"name": "n", "children": [)";
+    deep += "{}";
+    for (int i = 0; i < 1000; ++i)
+        deep += "]}";
+
+    struct Case {
+        std::string text;
+        const char* mustContain;
+    } cases[] = {
+        {R"({"objects": [{"template": "SelfChild"}]})", "template cycle: SelfChild -> SelfChild"},
+        {R"({"objects": [{"template": "SelfRoot"}]})", "template cycle: SelfRoot -> SelfRoot"},
+        {R"({"objects": [{"template": "CycA"}]})", "template cycle: CycA -> CycB -> CycA"},
+        {R"({"objects": [{"template": "Huge"}]})", "templates/Huge.json: a number out of range"},
+        {R"({"objects": [)" + deep + "]}", "nested deeper than"},
+        {R"({"objects": [{"name": "A", "position": [0, 1e400, 0]}]})", "a number out of range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"speed": 1e300}}]}]})",
+         "the number 1e+300 at 'speed' is beyond the bound"},
+        {R"({"objects": [{"name": "A", "layer": 99999999999}]})",
+         "the number 1e+11 at 'layer' is beyond the bound"},
+        {R"({"objects": [{"name": "A", "layer": 40}]})", "object 'A': 'layer' 40 is outside 0..31"},
+        {R"({"objects": [{"name": "A", "layer": -1}]})", "'layer' -1 is outside 0..31"},
+        {R"({"objects": [{"name": 5}]})", "test.json: an object: 'name' must be a string"},
+        {R"({"objects": [{"name": "P", "children": [{"name": ["x"]}]}]})",
+         "an object under 'P': 'name' must be a string"},
+        {R"({"objects": [{"name": "A", "surviveLoads": 3}]})",
+         "object 'A': 'surviveLoads' must be true or false"},
+    };
+    testing_support::TestWorld tw;
+    for (auto& c : cases) {
+        std::string err;
+        EXPECT_FALSE(tw.build(c.text, &err)) << c.text.substr(0, 80);
+        EXPECT_NE(err.find(c.mustContain), std::string::npos) << "error was: " << err;
+    }
+    EXPECT_TRUE(tw.world.roots().empty());
+
+    // A tree built in memory (the level generator's path) is bounded too.
+    nlohmann::json doc = {{"name", "leaf"}};
+    for (int i = 0; i < 1000; ++i)
+        doc = {{"name", "n"}, {"children", nlohmann::json::array({std::move(doc)})}};
+    std::string err;
+    EXPECT_FALSE(SceneFile::build(tw.world, {{"objects", nlohmann::json::array({doc})}}, "mem", err));
+    EXPECT_NE(err.find("nested deeper than 64 levels"), std::string::npos) << err;
+    EXPECT_TRUE(tw.world.roots().empty());
+
+    // The chain is unwound after a failure: the next attempt reports the same chain.
+    for (int i = 0; i < 2; ++i) {
+        err.clear();
+        EXPECT_EQ(SceneFile::instantiateTemplate(tw.world, "CycA", nullptr, err), nullptr);
+        EXPECT_NE(err.find(": template cycle: CycA -> CycB -> CycA"), std::string::npos) << err;
+    }
+    Files::setAssetRoots(roots);
+    SceneFile::clearTemplateCache();
+}
+
 TEST(SceneFile, FieldsListedBesideTheirClassRoundTrip) {
     Registry& r = Registry::instance();
     ENG_REFLECT(r, Gearbox);

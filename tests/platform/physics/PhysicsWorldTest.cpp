@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "CarRig.h"
 #include "platform/log/Log.h"
@@ -131,6 +132,57 @@ TEST(PhysicsWorld, NonFiniteInputIsRefusedWithOneLogLine) {
     EXPECT_NEAR(p.position.x, 0, 1e-6f);
     PhysicsRayHit hit;
     EXPECT_FALSE(w.raycast({NAN, 0, 0}, {0, -1, 0}, 10, &hit));
+}
+
+// A finite but absurd speed once froze a body for good. Each way in is
+// clamped with a log line, and the body answers to a teleport and a new
+// velocity afterwards.
+TEST(PhysicsWorld, HugeSpeedsAreClampedAndNeverLeaveABodyStuck) {
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsWorld&, BodyId)> push;
+    } cases[] = {
+        {"velocity 1e10",
+         [](PhysicsWorld& w, BodyId b) {
+             w.setVelocity(b, {1e10f, 0, 0});
+         }},
+        {"velocity 1e30 downwards",
+         [](PhysicsWorld& w, BodyId b) {
+             w.setVelocity(b, {0, -1e30f, 0});
+         }},
+        {"velocity change 1e12",
+         [](PhysicsWorld& w, BodyId b) {
+             w.addForce(b, {0, 0, 1e12f}, ForceMode::VelocityChange);
+         }},
+        {"impulse 1e20",
+         [](PhysicsWorld& w, BodyId b) {
+             w.addForce(b, {1e20f, 0, 0}, ForceMode::Impulse);
+         }},
+        {"angular velocity 1e10",
+         [](PhysicsWorld& w, BodyId b) {
+             w.setAngularVelocity(b, {0, 1e10f, 0});
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        BodyId b = makeBox(w, {0, 5, 0});
+        size_t before = Log::lineCount();
+        c.push(w, b);
+        run(w, 5);
+        EXPECT_GE(Log::lineCount() - before, 1u);
+        EXPECT_LE(w.velocity(b).magnitude(), PhysicsWorld::kMaxLinearSpeed * 1.01f);
+        EXPECT_LE(w.angularVelocity(b).magnitude(), PhysicsWorld::kMaxAngularSpeed * 1.01f);
+        EXPECT_TRUE(w.bodyPose(b).position.isFinite());
+        // Back at a sane place and speed, it moves like any body again.
+        w.setBodyPose(b, {{0, 50, 0}, {}});
+        w.setVelocity(b, {3, 0, 0});
+        w.setAngularVelocity(b, {0, 0, 0});
+        run(w, 25);
+        PhysicsPose p = w.bodyPose(b);
+        EXPECT_NEAR(p.position.x, 1.5f, 0.1f);
+        EXPECT_LT(p.position.y, 50.0f - 1.0f) << "gravity acts again";
+    }
 }
 
 TEST(PhysicsWorld, BodyBelowFloorIsReportedOnce) {

@@ -303,3 +303,103 @@ TEST(SaveStoreFiles, CreatesMissingFolders) {
 }
 
 } // namespace
+
+namespace {
+
+void sql(const std::string& path, const char* statements) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+} // namespace
+
+// Profiles that once hung the start, lost every later write or misread a
+// value: each is told apart, said once, and the store keeps working.
+TEST_F(DamagedProfile, HostileFilesNeitherHangNorLoseWrites) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> check;
+    } cases[] = {
+        {"a FIFO as the profile", [&] { ::unlink(path.c_str()), ::mkfifo(path.c_str(), 0644); },
+         [&] { expectRecovered(older, "(not a regular file (a FIFO)); moved it to"); }},
+        {"a folder as the profile", [&] { ::unlink(path.c_str()), ::mkdir(path.c_str(), 0755); },
+         [&] { expectRecovered(older, "(not a regular file (a folder))"); }},
+        {"a table without its primary key",
+         [&] {
+             sql(path, "CREATE TABLE kv2 AS SELECT * FROM kv; DROP TABLE kv; ALTER TABLE kv2 RENAME TO kv;");
+         },
+         [&] {
+             expectRecovered(newer,
+                             "does not have 'key' as its primary key); moved it to " + path + ".corrupt-");
+         }},
+        {"a link that loops", [&] { ::unlink(path.c_str()), ::symlink(path.c_str(), path.c_str()); },
+         [&] {
+             const size_t mark = eng::Log::lineCount();
+             SaveStore s;
+             EXPECT_FALSE(s.open(path));
+             auto lines = linesContaining(eng::Log::linesSince(mark), "Too many levels of symbolic links");
+             EXPECT_EQ(lines.size(), 1u) << joinLines(eng::Log::linesSince(mark));
+             EXPECT_EQ(s.health(), SaveStore::Health::MemoryOnly);
+         }},
+        {"a float no float can hold",
+         [&] { sql(path, "UPDATE kv SET ival = NULL, fval = 1e300 WHERE key = 'MusicVolume'"); },
+         [&] {
+             const size_t mark = eng::Log::lineCount();
+             SaveStore s;
+             ASSERT_TRUE(s.open(path));
+             EXPECT_EQ(s.getFloat("MusicVolume", -1.0f), -1.0f);
+             EXPECT_EQ(s.getInt("Coins"), 99999);
+             EXPECT_EQ(linesContaining(eng::Log::linesSince(mark), "out of range").size(), 1u);
+         }},
+        {"a FIFO as the WAL",
+         [&] {
+             ::unlink((path + "-wal").c_str());
+             ASSERT_EQ(::mkfifo((path + "-wal").c_str(), 0644), 0);
+         },
+         [&] {
+             const size_t mark = eng::Log::lineCount();
+             SaveStore s;
+             ASSERT_TRUE(s.open(path));
+             EXPECT_EQ(linesContaining(eng::Log::linesSince(mark), "-wal was a FIFO, moved it to").size(), 1u)
+                 << joinLines(eng::Log::linesSince(mark));
+             EXPECT_EQ(s.getInt("Coins"), 99999);
+             s.setInt("Coins", 5);
+             EXPECT_TRUE(s.commitNow(5.0));
+         }},
+        {"a read-only -shm left by a read-only session",
+         [&] {
+             writeBytes(path + "-shm", std::string(32768, '\0'));
+             ASSERT_EQ(::chmod((path + "-shm").c_str(), 0444), 0);
+         },
+         [&] {
+             const size_t mark = eng::Log::lineCount();
+             SaveStore s;
+             ASSERT_TRUE(s.open(path));
+             EXPECT_EQ(linesContaining(eng::Log::linesSince(mark), "writable again").size(), 1u)
+                 << joinLines(eng::Log::linesSince(mark));
+             mode_t m = modeOf(path + "-shm");
+             EXPECT_TRUE(m == 0 || (m & S_IWUSR)) << std::oct << m;
+             s.setInt("Coins", 6);
+             EXPECT_TRUE(s.commitNow(5.0));
+             EXPECT_EQ(s.health(), SaveStore::Health::Ok);
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuild();
+        c.prepare();
+        c.check();
+        if (HasFatalFailure())
+            return;
+    }
+}

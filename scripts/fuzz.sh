@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses with clang into build/fuzz (FUZZ_BUILD_DIR
+# overrides) and runs them on seed corpora made from the shipped files.
+#
+#   scripts/fuzz.sh                      every harness for 10 minutes each
+#   scripts/fuzz.sh --seconds 3600 scene one harness for an hour
+#   scripts/fuzz.sh --runs 2000 png      a fixed number of runs (what CTest does)
+#   scripts/fuzz.sh --build-only
+# Harnesses: scene png profile script. Crashes land in build/fuzz/crashes/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+fuzz="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
+all=(scene png profile script)
+runs=""
+seconds=600
+build_only=0
+names=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --seconds) seconds="$2"; shift 2 ;;
+    --build-only) build_only=1; shift ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    *) names+=("$1"); shift ;;
+  esac
+done
+[ ${#names[@]} -gt 0 ] || names=("${all[@]}")
+for n in "${names[@]}"; do
+  case " ${all[*]} " in *" $n "*) ;; *) echo "fuzz.sh: no harness '$n' (${all[*]})" >&2; exit 2 ;; esac
+done
+
+cxx="$(command -v clang++-14 || command -v clang++ || true)"
+cc="$(command -v clang-14 || command -v clang || true)"
+if [ -z "$cxx" ] || [ -z "$cc" ]; then
+  echo "fuzz.sh: clang is not installed (apt-get install clang)" >&2
+  exit 2
+fi
+
+# One build at a time: CTest starts the four runs in parallel.
+mkdir -p "$fuzz"
+exec 9>"$fuzz.lock"
+flock 9
+# Configured every time: the layer table makes its include links at configure.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+gen=()
+if command -v ninja >/dev/null && [ ! -f "$fuzz/Makefile" ]; then gen=(-G Ninja); fi
+cmake -S "$root" -B "$fuzz" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_C_COMPILER="$cc" -DPARKING_FUZZ=ON -DPARKING_TESTS=OFF -DPARKING_BENCH=OFF "${launcher[@]}" >/dev/null
+targets=()
+for n in "${names[@]}"; do targets+=("fuzz_$n"); done
+cmake --build "$fuzz" -j "${FUZZ_JOBS:-5}" --target "${targets[@]}" >"$fuzz/build.log" 2>&1 ||
+  { tail -40 "$fuzz/build.log" >&2; exit 2; }
+
+# Seeds from what ships: scenes and templates, small textures, the test
+# scripts, and a profile written in the store's own table layout.
+seeds="$fuzz/seeds"
+if [ ! -d "$seeds" ]; then
+  mkdir -p "$seeds"/{scene,png,profile,script}
+  for f in "$root"/assets/scenes/*.json "$root"/assets/templates/*.json; do
+    [ "$(stat -c %s "$f")" -le 65536 ] || continue
+    kind=0; case "$f" in */templates/*) kind=1 ;; esac
+    { printf "\\$(printf '%03o' "$kind")"; cat "$f"; } >"$seeds/scene/$(basename "$(dirname "$f")")_$(basename "$f")"
+  done
+  find "$root/assets/textures" -name '*.png' -size -24k | sort | head -24 | while read -r f; do
+    cp "$f" "$seeds/png/$(basename "$f")"
+  done
+  cp "$root"/tests/scripts/*.txt "$seeds/script/"
+  python3 - "$seeds/profile/profile" <<'PY'
+import os, sqlite3, struct, sys, tempfile
+out = sys.argv[1]
+with tempfile.TemporaryDirectory() as tmp:
+    path = os.path.join(tmp, "p.db")
+    db = sqlite3.connect(path)
+    db.execute("CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+               " ival INTEGER, fval REAL, sval TEXT) WITHOUT ROWID")
+    bits = struct.unpack("<I", struct.pack("<f", 0.75))[0]
+    db.executemany("INSERT INTO kv VALUES(?,?,?,?,?)", [
+        ("Coins", 0, 1400, None, None), ("MusicVolume", 1, bits, 0.75, None),
+        ("PlayerName", 2, None, None, "Ann Lee"), ("LevelID", 0, 4, None, None)])
+    db.commit()
+    db.close()
+    with open(path, "rb") as f:
+        data = f.read()
+with open(out, "wb") as f:
+    f.write(b"\0\0" + data)
+PY
+fi
+exec 9>&-
+
+[ "$build_only" = 1 ] && exit 0
+status=0
+for n in "${names[@]}"; do
+  corpus="$fuzz/corpus/$n"
+  crashes="$fuzz/crashes/$n"
+  mkdir -p "$corpus" "$crashes"
+  limit=(-max_total_time="$seconds")
+  [ -n "$runs" ] && limit=(-runs="$runs")
+  log="$fuzz/$n.log"
+  if "$fuzz/fuzz/fuzz_$n" "$corpus" "$seeds/$n" "${limit[@]}" -max_len=65536 -timeout=30 -rss_limit_mb=3072 \
+      -artifact_prefix="$crashes/" -print_final_stats=1 >"$log" 2>&1; then
+    execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    rate=$(grep -o 'exec/s: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")
+    secs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || echo "?")
+    echo "fuzz $n: $execs runs in ${secs}s, ${rate} exec/s, corpus $(ls "$corpus" | wc -l) files"
+  else
+    echo "fuzz $n: FAILED (see $log; inputs in $crashes)" >&2
+    grep -m1 -A25 'ERROR\|runtime error\|deadly signal' "$log" >&2 || tail -30 "$log" >&2
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,42 @@
+#include "parking/LevelPause.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+using namespace eng;
+
+namespace parking {
+
+void LevelPause::reflect(TypeBuilder<LevelPause>& b) {
+    ENG_FIELD(b, PausePanel);
+    ENG_FIELD(b, paused);
+    ENG_OP(b, Pause);
+    ENG_OP(b, Resume);
+}
+
+void LevelPause::Pause() {
+    paused = true;
+    Time::setTimeScale(0);
+    if (PausePanel)
+        PausePanel->setActive(true);
+}
+
+void LevelPause::Resume() {
+    paused = false;
+    Time::setTimeScale(1);
+    if (PausePanel)
+        PausePanel->setActive(false);
+}
+
+void LevelPause::update() {
+    if (InputApi::getKeyDown(KeyCode::Escape))
+        paused ? Resume() : Pause();
+}
+
+void LevelPause::onDestroy() {
+    if (paused)
+        Time::setTimeScale(1);
+}
+
+} // namespace parking

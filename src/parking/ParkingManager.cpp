@@ -1,0 +1,264 @@
+#include "parking/ParkingManager.h"
+
+#include <cmath>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/math/Math.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/SaveStore.h"
+#include "profile/ProfileStore.h"
+#include "profile/UiFields.h"
+
+using namespace eng;
+
+namespace parking {
+
+namespace {
+constexpr float kHoldSeconds = 4.0f;
+const char* kFinishCheck = "finishCheck";
+
+void show(GameObject* go, bool on) {
+    if (go)
+        go->setActive(on);
+}
+void addInt(const std::string& key, int amount) {
+    profile::store().setInt(key, profile::store().getInt(key) + amount);
+}
+std::string levelText() {
+    return std::to_string(profile::store().getInt("LevelID"));
+}
+} // namespace
+
+std::string twoDigits(float value) {
+    std::string s = formatFloat(value);
+    return value < 10 ? "0" + s : s;
+}
+
+void ParkingManager::reflect(TypeBuilder<ParkingManager>& b) {
+    ENG_FIELD(b, t1);
+    ENG_FIELD(b, t2);
+    ENG_FIELD(b, t3);
+    ENG_FIELD(b, t0);
+    ENG_FIELD(b, tFront);
+    ENG_FIELD(b, tBack);
+    ENG_FIELD(b, FinishMenu);
+    ENG_FIELD(b, TimerCountMen);
+    ENG_FIELD(b, Controller);
+    ENG_FIELD(b, FailedMenu);
+    ENG_FIELD(b, CollisionScore0);
+    ENG_FIELD(b, CollisionScore1);
+    ENG_FIELD(b, CollisionScore2);
+    ENG_FIELD(b, CollisionScore3);
+    ENG_FIELD(b, isFinish);
+    ENG_FIELD(b, FinisheD);
+    ENG_FIELD(b, Score);
+    ENG_FIELD(b, canLoadinnn);
+    ENG_FIELD(b, endTime);
+    ENG_FIELD(b, CountDownText);
+    ENG_FIELD(b, CollistionCountText);
+    ENG_FIELD(b, FinishScoreText);
+    ENG_FIELD(b, CollisionCount);
+    ENG_FIELD(b, ParkRenderer);
+    ENG_FIELD(b, Helper);
+    ENG_FIELD(b, AlarmSound);
+    ENG_FIELD(b, star1);
+    ENG_FIELD(b, star2);
+    ENG_FIELD(b, star3);
+    ENG_FIELD(b, clipSucces);
+    ENG_FIELD(b, clipLost);
+    ENG_FIELD(b, As);
+    ENG_FIELD(b, timeLimit);
+    ENG_FIELD(b, TimeDownMenu);
+    ENG_FIELD(b, bestTime);
+    ENG_FIELD(b, currentTime);
+    ENG_FIELD(b, _text);
+    ENG_FIELD(b, seconds);
+    ENG_FIELD(b, minutes);
+    ENG_OP(b, TimeFailed);
+    ENG_OP(b, TimeDown);
+    ENG_OP(b, ReadBestTime);
+    ENG_OP(b, ReadCurrentTIme);
+}
+
+void ParkingManager::start() {
+    startSequence(levelStart());
+}
+
+Sequence ParkingManager::levelStart() {
+    show(TimeDownMenu.get(), timeLimit);
+    endTime = Time::time() + kHoldSeconds;
+    profile::UiFields::setText(CountDownText.get(), "3");
+    As = gameObject()->addComponent<AudioSource>();
+    As->setSpatialBlend(0);
+    As->setPlayOnAwake(false);
+    As->setLoop(false);
+    co_await WaitForSeconds(0.03f);
+}
+
+void ParkingManager::update() {
+    if (FinisheD)
+        return;
+    if (t0 && t2 && t3 && t1 && tFront && tBack) {
+        if (!isSequenceRunning(kFinishCheck))
+            startSequence(kFinishCheck, finishCheck());
+        isFinish = true;
+        setBayColor(0, 1, 0);
+        if (canLoadinnn) {
+            show(TimerCountMen.get(), true);
+            show(CountDownText.get(), true);
+        }
+        float left = std::max(0.0f, std::trunc(endTime - Time::time()));
+        profile::UiFields::setText(CountDownText.get(), std::to_string(int(left)));
+    } else {
+        stopSequence(kFinishCheck);
+        isFinish = false;
+        show(TimerCountMen.get(), false);
+        endTime = Time::time() + kHoldSeconds;
+        profile::UiFields::setText(CountDownText.get(), "3");
+        setBayColor(1, 1, 1);
+    }
+    if (timeLimit)
+        TimeDown();
+}
+
+Sequence ParkingManager::finishCheck() {
+    co_await WaitForSeconds(kHoldSeconds);
+    if (!isFinish || Score)
+        co_return;
+    FinisheD = true;
+    Score = true;
+    switch (CollisionCount) {
+    case 0:
+        award(CollisionScore0, star3.get(), 3, clipSucces);
+        break;
+    case 1:
+        award(CollisionScore1, star2.get(), 2, clipSucces);
+        break;
+    case 2:
+        award(CollisionScore2, star1.get(), 1, clipSucces);
+        break;
+    case 3:
+        award(CollisionScore3, nullptr, 0, clipLost);
+        break;
+    default:
+        break;
+    }
+    addInt("TotalPassed", 1);
+    int id = profile::store().getInt("LevelID");
+    if (id + 1 == profile::store().getInt("LevelNum")) {
+        addInt("LevelNum", 1);
+        addInt("PassedLevels", 1);
+    }
+    show(FinishMenu.get(), true);
+    endLevelScreens();
+}
+
+void ParkingManager::award(int coins, GameObject* stars, int starCount, const std::string& clip) {
+    addInt("Coins", coins);
+    profile::UiFields::setText(FinishScoreText.get(), "Awarded Coins : " + std::to_string(coins));
+    show(stars, true);
+    if (starCount > 0)
+        profile::store().setInt("Star" + levelText(), starCount);
+    playClip(clip);
+    updateBestTime(levelText());
+    addInt("LevelXP", coins);
+    profile::UiFields::setText(bestTime.get(), ReadBestTime());
+    profile::UiFields::setText(currentTime.get(), ReadCurrentTIme());
+    freezePlayer();
+}
+
+void ParkingManager::updateBestTime(const std::string& level) {
+    SaveStore& s = profile::store();
+    float storedMin = s.getFloat("Minutes" + level);
+    float storedSec = s.getFloat("Seconds" + level);
+    if (storedMin == minutes && storedSec != seconds && storedSec < seconds)
+        s.setFloat("Seconds" + level, seconds);
+    if (storedMin < minutes) {
+        s.setFloat("Minutes" + level, minutes);
+        s.setFloat("Seconds" + level, seconds);
+    }
+}
+
+void ParkingManager::TimeDown() {
+    if (seconds > 0) {
+        seconds -= Time::deltaTime();
+        profile::UiFields::setText(_text.get(), twoDigits(minutes) + ":" + twoDigits(std::floor(seconds)));
+    } else {
+        seconds = 59;
+        if (minutes >= 1) {
+            minutes -= 1;
+        } else {
+            seconds = 0;
+            minutes = 0;
+            profile::UiFields::setText(_text.get(), "0:00");
+        }
+    }
+    if (minutes <= 0 && seconds <= 0)
+        TimeFailed();
+}
+
+void ParkingManager::TimeFailed() {
+    // A level already won stays won, whatever clock runs out afterwards.
+    if (FinisheD)
+        return;
+    playClip(clipLost);
+    show(FailedMenu.get(), true);
+    addInt("TotalFailed", 1);
+    endLevelScreens();
+    setEnabled(false);
+    stopSequence(kFinishCheck);
+    profile::UiFields::setText(_text.get(), "00:00");
+    freezePlayer();
+}
+
+void ParkingManager::failByCollisions() {
+    stopSequence(kFinishCheck);
+    show(FailedMenu.get(), true);
+    show(Controller.get(), false);
+    freezePlayer();
+    addInt("TotalFailed", 1);
+}
+
+std::string ParkingManager::ReadBestTime() {
+    std::string level = levelText();
+    float m = profile::store().getFloat("Minutes" + level);
+    float s = profile::store().getFloat("Seconds" + level);
+    return "Best Time : " + twoDigits(m) + ":" + twoDigits(std::floor(s));
+}
+
+std::string ParkingManager::ReadCurrentTIme() {
+    return "CurrentTime : " + twoDigits(minutes) + ":" + twoDigits(std::floor(seconds));
+}
+
+void ParkingManager::endLevelScreens() {
+    show(TimerCountMen.get(), false);
+    show(CountDownText.get(), false);
+    show(Controller.get(), false);
+}
+
+void ParkingManager::freezePlayer() {
+    if (GameObject* player = world().findWithTag("Player"))
+        if (auto* rb = player->getComponent<Rigidbody>())
+            rb->setKinematic(true);
+}
+
+void ParkingManager::setBayColor(float r, float g, float b) {
+    if (!ParkRenderer)
+        return;
+    if (MaterialPtr m = ParkRenderer->material())
+        m->setColor("_Color", Color{r, g, b, 1});
+}
+
+void ParkingManager::playClip(const std::string& clip) {
+    if (!As || clip.empty())
+        return;
+    As->setClip(clip);
+    As->play();
+}
+
+} // namespace parking

@@ -1,0 +1,175 @@
+#include "parking/RaceSelection.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/store/SaveStore.h"
+#include "profile/LoadingScreen.h"
+#include "profile/ProfileStore.h"
+#include "profile/UiFields.h"
+
+using namespace eng;
+using profile::UiFields;
+
+namespace parking {
+
+namespace {
+void show(GameObject* go, bool on) {
+    if (go)
+        go->setActive(on);
+}
+std::string unlockKey(int index) {
+    return std::to_string(index) + "TrackUnlocked";
+}
+} // namespace
+
+void Tracks::reflect(RecordBuilder<Tracks>& b) {
+    ENG_FIELD(b, name);
+    ENG_FIELD(b, SceneName);
+    ENG_FIELD(b, price);
+    ENG_FIELD(b, unlocked);
+    ENG_FIELD(b, image);
+    ENG_FIELD(b, BestScore);
+}
+
+void RaceSelection::reflect(TypeBuilder<RaceSelection>& b) {
+    ENG_FIELD(b, track);
+    ENG_FIELD(b, TrackName);
+    ENG_FIELD(b, TrackPrice);
+    ENG_FIELD(b, StateText);
+    ENG_FIELD(b, BestScoreText);
+    ENG_FIELD(b, TrackImage);
+    ENG_FIELD(b, Buy);
+    ENG_FIELD(b, Select);
+    ENG_FIELD(b, NotMoney);
+    ENG_FIELD(b, TrackSelected);
+    ENG_FIELD(b, TotalTrack);
+    ENG_FIELD(b, Money);
+    ENG_FIELD(b, MoneyText);
+    ENG_FIELD(b, AuSource);
+    ENG_FIELD(b, ButtonSound);
+    ENG_FIELD(b, BuySound);
+    ENG_FIELD(b, NotMoneySound);
+    ENG_FIELD(b, ShowLoadingScreen);
+    ENG_FIELD(b, LoadingScript);
+    ENG_FIELD(b, Blur);
+    ENG_OP(b, Next);
+    ENG_OP(b, Previous);
+    ENG_OP(b, BuyFunc);
+    ENG_OP(b, SelectFunc);
+    ENG_OP(b, Back);
+    ENG_OP(b, ActivateBlur);
+    ENG_OP(b, Load);
+}
+
+Tracks* RaceSelection::current() {
+    if (TrackSelected < 0 || size_t(TrackSelected) >= track.size())
+        return nullptr;
+    return &track[size_t(TrackSelected)];
+}
+
+void RaceSelection::start() {
+    TotalTrack = int(track.size());
+    // Bought tracks stay bought: the purchase key is read back here.
+    for (size_t i = 0; i < track.size(); ++i)
+        if (profile::store().getInt(unlockKey(int(i))) == 1)
+            track[i].unlocked = true;
+    if (TrackSelected < 0 || TrackSelected >= TotalTrack)
+        TrackSelected = 0;
+    if (Tracks* t = current()) {
+        UiFields::setText(TrackName.get(), t->name);
+        UiFields::setText(TrackPrice.get(), std::to_string(t->price) + " $");
+    }
+    AuSource = getComponent<AudioSource>();
+    if (ShowLoadingScreen)
+        LoadingScript = getComponent<profile::LoadingScreen>();
+}
+
+void RaceSelection::update() {
+    Money = profile::store().getInt("Money", Money);
+    UiFields::setText(MoneyText.get(), std::to_string(Money) + " $");
+    if (Tracks* t = current()) {
+        UiFields::setText(TrackName.get(), t->name);
+        UiFields::setSprite(TrackImage.get(), t->image);
+        UiFields::setText(BestScoreText.get(), std::to_string(t->BestScore));
+        if (!t->unlocked) {
+            UiFields::setText(StateText.get(), "Locked");
+            UiFields::setText(TrackPrice.get(), std::to_string(t->price) + " $");
+            show(Buy.get(), true);
+            show(Select.get(), false);
+        } else {
+            UiFields::setText(StateText.get(), "Unloked");
+            UiFields::setText(TrackPrice.get(), "");
+            show(Select.get(), true);
+            show(Buy.get(), false);
+        }
+    }
+    if (InputApi::getKeyDown(KeyCode::LeftArrow))
+        Previous();
+    if (InputApi::getKeyDown(KeyCode::RightArrow))
+        Next();
+}
+
+void RaceSelection::play(const std::string& clip) {
+    if (!AuSource || clip.empty())
+        return;
+    AuSource->setClip(clip);
+    AuSource->play();
+}
+
+void RaceSelection::Next() {
+    play(ButtonSound);
+    if (TotalTrack <= 0)
+        return;
+    TrackSelected = TrackSelected >= TotalTrack - 1 ? 0 : TrackSelected + 1;
+}
+
+void RaceSelection::Previous() {
+    play(ButtonSound);
+    if (TotalTrack <= 0)
+        return;
+    TrackSelected = TrackSelected <= 0 ? TotalTrack - 1 : TrackSelected - 1;
+}
+
+void RaceSelection::BuyFunc() {
+    Tracks* t = current();
+    if (!t)
+        return;
+    if (Money - t->price < 0) {
+        show(NotMoney.get(), true);
+        play(NotMoneySound);
+        return;
+    }
+    Money -= t->price;
+    profile::store().setInt("Money", Money);
+    t->unlocked = true;
+    profile::store().setInt(unlockKey(TrackSelected), 1);
+    show(Buy.get(), false);
+    show(Select.get(), true);
+    play(BuySound);
+}
+
+void RaceSelection::SelectFunc() {
+    Tracks* t = current();
+    if (!t || t->SceneName.empty()) {
+        LOG_WARN("RaceSelection: track %d has no scene to load", TrackSelected);
+        return;
+    }
+    world().loadScene(t->SceneName);
+}
+
+void RaceSelection::Back() {
+    play(ButtonSound);
+    if (Blur)
+        Blur->setEnabled(false);
+}
+
+void RaceSelection::ActivateBlur() {
+    play(ButtonSound);
+    if (Blur)
+        Blur->setEnabled(true);
+}
+
+} // namespace parking

@@ -1,0 +1,127 @@
+#include "parking/ResultScreen.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "parking/ParkingManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/math/Math.h"
+#include "platform/store/SaveStore.h"
+#include "profile/ProfileStore.h"
+#include "profile/UiFields.h"
+
+using namespace eng;
+
+namespace parking {
+
+void Success::reflect(TypeBuilder<Success>& b) {
+    ENG_FIELD(b, LoadingTXT);
+    ENG_FIELD(b, manager);
+    ENG_FIELD(b, garageName);
+    ENG_OP(b, Continue);
+    ENG_OP(b, Retry);
+    ENG_OP(b, Exit);
+    ENG_OP(b, ActiveHelper);
+}
+
+void Success::start() {
+    startSequence(findManager());
+}
+
+Sequence Success::findManager() {
+    co_await EndOfFrame();
+    if (GameObject* m = world().findWithTag("Manager"))
+        manager = m->getComponent<ParkingManager>();
+}
+
+void Success::loading() {
+    profile::UiFields::setText(LoadingTXT.get(), "Loading...");
+}
+
+void Success::Continue() {
+    loading();
+    profile::store().setInt("LevelID", profile::store().getInt("LevelID") + 1);
+    world().loadScene(world().activeSceneName());
+}
+
+void Success::Retry() {
+    loading();
+    world().loadScene(world().activeSceneName());
+}
+
+void Success::Exit() {
+    loading();
+    world().loadScene(garageName);
+}
+
+void Success::ActiveHelper() {
+    if (manager && manager->Helper)
+        manager->Helper->setActive(!manager->Helper->activeSelf());
+}
+
+void TimeDown::reflect(TypeBuilder<TimeDown>& b) {
+    ENG_FIELD(b, _text);
+    ENG_FIELD(b, seconds);
+    ENG_FIELD(b, minutes);
+}
+
+void TimeDown::update() {
+    if (reported_)
+        return;
+    if (seconds > 0) {
+        seconds -= Time::deltaTime();
+        profile::UiFields::setText(_text.get(),
+                                   formatFloat(minutes) + ":" + formatFloat(std::floor(seconds)));
+    } else {
+        seconds = 59;
+        if (minutes >= 1) {
+            minutes -= 1;
+        } else {
+            seconds = 0;
+            minutes = 0;
+            profile::UiFields::setText(_text.get(), "0:00");
+        }
+    }
+    if (minutes <= 0 && seconds <= 0) {
+        reported_ = true;
+        // The last step can take the seconds just below zero; the label ends on zero.
+        profile::UiFields::setText(_text.get(), "0:00");
+        if (auto* m = getComponent<ParkingManager>())
+            m->TimeFailed();
+    }
+}
+
+std::string stopwatchText(float elapsed) {
+    int m = int(std::floor(elapsed / 60.0f));
+    int s = int(std::floor(std::fmod(elapsed, 60.0f)));
+    int f = int(std::floor(std::fmod(elapsed * 100.0f, 100.0f)));
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02d : %02d : %02d", m, s, f);
+    return buf;
+}
+
+void Timer::reflect(TypeBuilder<Timer>& b) {
+    ENG_FIELD(b, timerLabel);
+    ENG_FIELD(b, timecount);
+    ENG_FIELD(b, time);
+    ENG_FIELD(b, starttime);
+    ENG_FIELD(b, fraction);
+    ENG_FIELD(b, minutes);
+    ENG_FIELD(b, seconds);
+}
+
+void Timer::start() {
+    starttime = Time::time();
+}
+
+void Timer::update() {
+    timecount = Time::time() - starttime;
+    minutes = int(std::floor(timecount / 60.0f));
+    seconds = int(std::floor(std::fmod(timecount, 60.0f)));
+    fraction = int(std::floor(std::fmod(timecount * 100.0f, 100.0f)));
+    profile::UiFields::setText(timerLabel.get(), stopwatchText(timecount));
+}
+
+} // namespace parking

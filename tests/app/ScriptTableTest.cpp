@@ -1,0 +1,95 @@
+// The runner's command table: arity checks, game commands, help, and text
+// read from every element that carries it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/App.h"
+#include "platform/app/Engine.h"
+#include "platform/app/ScriptRunner.h"
+#include "platform/core/SceneFile.h"
+
+using namespace eng;
+
+namespace {
+
+struct RunnerFixture : ::testing::Test {
+    std::unique_ptr<Engine> engine;
+    void SetUp() override {
+        app::registerAll();
+        auto dir = std::filesystem::temp_directory_path() / "parking_script_table";
+        std::filesystem::remove_all(dir);
+        EngineOptions o;
+        o.headless = true;
+        o.dataDir = dir.string();
+        engine = std::make_unique<Engine>(o);
+        ASSERT_EQ(engine->init(), 0);
+    }
+    int run(const std::string& text, std::string* out = nullptr) {
+        ScriptRunner runner(*engine);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        int code = runner.runText(text, "t");
+        std::string all = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+        if (out)
+            *out = all;
+        return code;
+    }
+};
+
+TEST_F(RunnerFixture, TextIsReadFromLabelsThreeDLabelsAndInputFields) {
+    auto parsed = SceneFile::parseText(R"({"objects": [
+      {"name": "Label", "components": [{"type": "Text", "fields": {"text": "Coins"}}]},
+      {"name": "Sign", "components": [{"type": "TextMesh", "fields": {"text": "Bay 3"}}]},
+      {"name": "Field", "components": [{"type": "InputField", "fields": {"text": "Ann"}}]},
+      {"name": "Bare"}
+    ]})",
+                                       "t.json");
+    std::string err;
+    ASSERT_TRUE(SceneFile::build(engine->world(), parsed.doc, "t.json", err)) << err;
+    std::string out;
+    EXPECT_EQ(run("expect text Label == Coins\nexpect text Sign == \"Bay 3\"\nexpect text Field == Ann\n"
+                  "expect text Field contains An\n",
+                  &out),
+              0)
+        << out;
+    EXPECT_EQ(run("expect text Field == Bob\n", &out), 1);
+    EXPECT_NE(out.find("t:1: FAILED: Field: expected text == \"Bob\", got \"Ann\""), std::string::npos)
+        << out;
+    EXPECT_EQ(run("expect text Bare == x\n", &out), 2);
+    EXPECT_NE(out.find("object 'Bare' has no text"), std::string::npos) << out;
+}
+
+TEST_F(RunnerFixture, GameCommandsJoinTheTableWithTheirArity) {
+    std::vector<std::string> seen;
+    engine->addScriptCommand("honk", "honk TIMES [LOUD]", 1, 2, [&](ScriptCall& c) {
+        seen = c.args;
+        return c.args[0] == "0" ? Status::failure("honk: zero times") : Status::success();
+    });
+    std::string out;
+    EXPECT_EQ(run("honk 3 loud\n", &out), 0) << out;
+    EXPECT_EQ(seen, (std::vector<std::string>{"3", "loud"}));
+    struct Case {
+        const char* script;
+        const char* mustContain;
+    } cases[] = {
+        {"honk\n", "t:1: script error: usage: honk TIMES [LOUD]"},
+        {"honk 1 2 3\n", "usage: honk TIMES [LOUD]"},
+        {"honk 0\n", "t:1: script error: honk: zero times"},
+        {"help now\n", "usage: help"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(run(c.script, &out), 2) << c.script;
+        EXPECT_NE(out.find(c.mustContain), std::string::npos) << c.script << "\n" << out;
+    }
+    // A second registration replaces the first; help lists the engine's table, then the game's.
+    engine->addScriptCommand("honk", "honk", 0, 0, [](ScriptCall&) { return Status::success(); });
+    EXPECT_EQ(run("honk\nhelp\n", &out), 0) << out;
+    size_t load = out.find("\n  load SCENE\n"), honk = out.find("\n  honk\n");
+    EXPECT_NE(load, std::string::npos) << out;
+    EXPECT_NE(honk, std::string::npos) << out;
+    EXPECT_LT(load, honk);
+    EXPECT_EQ(out.find("honk TIMES"), std::string::npos) << out;
+}
+
+} // namespace

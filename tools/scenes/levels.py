@@ -1,0 +1,626 @@
+#!/usr/bin/env python3
+"""Writes the parking level scenes from short level descriptions.
+
+Day_Scene holds the levels of the classic garage (car by "CarID"); the track
+scenes hold the levels of the tuning garage (car by "CarSelected"), and
+TrackSelect sells and starts the tracks. A level is a dict:
+
+  name      shown on the level card
+  bay       (x, z, yaw): the bay centre; +Z of the bay points to its front end
+  spawn     (x, z, yaw) of the car
+  cones, barriers, bollards   lists of (x, z) or (x, z, yaw)
+  parked    list of (x, z, yaw[, model]): parked cars with alarms
+  route     list of (x, z, speed[, "rev"]): the autopilot's route, ending in the bay
+  checkpoints  list of (x, z): the route the player is shown (optional)
+  clock     None, ("limit", minutes), ("timedown", minutes) or ("timer",)
+  trailer   True: a trailer is hitched behind the car (the bay then takes car and trailer)
+  camera_zones  list of (x, z, w, d): inside, the top camera takes over (trailer levels)
+  award     coins for 0 collisions (1, 2, 3 collisions give two thirds, a third, none)
+
+Run from anywhere: python3 tools/scenes/levels.py
+"""
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+
+from profile_scenes import (BLUE, DARK, GREEN, MUTED, ORANGE, PANEL, RED, WHITE, bind, button, image, label, node,  # noqa: E402
+                            rect, text, write)
+from assetlib import png  # noqa: E402
+
+MODELS = {"hatchback": "models/cars/hatchback.glb", "saloon": "models/cars/saloon.glb",
+          "coupe": "models/cars/coupe.glb", "suv": "models/cars/suv.glb", "pickup": "models/cars/pickup.glb",
+          "sports": "models/cars/sports.glb"}
+# Collider boxes of the car models (from the car manifest).
+CAR_BOX = {}
+# Cars of the classic garage by "CarID" and of the tuning garage by "CarSelected": both
+# garages list the cars in the catalogue's order, and the wear keys use its names.
+sys.path.insert(0, os.path.join(ROOT, "tools", "vehicles"))
+import catalogue  # noqa: E402
+CLASSIC_CARS = ["Car_" + catalogue.TITLE[c] for c in catalogue.CARS]
+TUNING_CARS = list(CLASSIC_CARS)
+TUNING_NAMES = [catalogue.name(i) for i in range(len(catalogue.CARS))]
+
+# Bay geometry in the bay's own frame (metres). The corner sensors sit just
+# inside the marking's corners so that every car of the range, parked near the
+# centre, reaches all four, and a car half out of the bay misses two; the end
+# sensors are deep enough for the shortest and the longest car's markers.
+BAY_W, BAY_L = 2.8, 5.8
+CORNER_X, CORNER_Z, CORNER_SIZE = 0.65, 1.75, (0.7, 1.0, 0.8)
+END_Z, END_SIZE = 2.2, (1.6, 1.0, 1.2)
+# With a trailer the car stands at the front of a long bay and the trailer's
+# body must reach the rear corners.
+TRAILER_REAR_Z = -6.2
+TRAILER_TAIL = 10.0  # how far behind the bay centre the trailer's marking reaches
+
+LOT_X, LOT_Z = 32, 44
+
+
+def comp(t, **f):
+    d = {"type": t}
+    if f:
+        d["fields"] = f
+    return d
+
+
+def ref(path, component=None):
+    return {"ref": path, "component": component} if component else path
+
+
+def rot_xz(x, z, yaw):
+    a = math.radians(yaw)
+    return x * math.cos(a) + z * math.sin(a), -x * math.sin(a) + z * math.cos(a)
+
+
+def pose(p):
+    x, z = p[0], p[1]
+    yaw = p[2] if len(p) > 2 and not isinstance(p[2], str) else 0
+    return x, z, yaw
+
+
+def bay_outline_texture():
+    """White bay lines on a clear ground: both sides and the front end, with a stop bar."""
+    w, h = 56, 116
+    px = bytearray(w * h * 4)
+    def put(x, y):
+        i = (y * w + x) * 4
+        px[i:i + 4] = bytes((255, 255, 255, 235))
+    for y in range(h):
+        for x in range(w):
+            side = x < 3 or x >= w - 3
+            # Rows run top to bottom; the plane's far (+Z) end is the top row.
+            front = y < 3
+            bar = 10 <= y < 12 and 16 <= x < w - 16
+            if side or front or bar:
+                put(x, y)
+    path = os.path.join(ROOT, "assets", "textures", "ground", "bay_outline.png")
+    with open(path, "wb") as f:
+        f.write(png.encode(w, h, px, 4))
+
+
+# ---- level pieces -----------------------------------------------------------------
+
+def sensor(name, pos, size, component):
+    return {"name": name, "position": [pos[0], size[1] / 2, pos[1]],
+            "components": [comp("BoxCollider", isTrigger=True, size=list(size)), component]}
+
+
+def bay(level_path, spec, trailer):
+    x, z, yaw = pose(spec)
+    manager = ref(level_path + "/Manager", "ParkingManager")
+    rear = TRAILER_REAR_Z if trailer else -CORNER_Z
+    kids = [{"name": "Marking", "position": [0, 0.012, 0], "scale": [BAY_W / 10, 1, BAY_L / 10],
+             "components": [comp("MeshRenderer", mesh="Plane", castShadows=False, receiveShadows=False,
+                                 material={"shader": "Sprite",
+                                           "textures": {"_MainTex": "textures/ground/bay_outline.png"},
+                                           "colors": {"_Color": [1, 1, 1, 1]}})]}]
+    if trailer:
+        # The trailer's part of the bay, drawn behind the car's.
+        tail = TRAILER_TAIL - BAY_L / 2
+        kids.append({"name": "TrailerMarking", "position": [0, 0.011, -BAY_L / 2 - tail / 2],
+                     "scale": [BAY_W / 10, 1, tail / 10],
+                     "components": [comp("MeshRenderer", mesh="Plane", castShadows=False, receiveShadows=False,
+                                         material={"shader": "Standard", "colors": {"_Color": [0.85, 0.85, 0.8, 1]},
+                                                   "floats": {"_Glossiness": 0.1}})]})
+    corners = [(-CORNER_X, CORNER_Z), (CORNER_X, CORNER_Z), (-CORNER_X, rear), (CORNER_X, rear)]
+    for i, (cx, cz) in enumerate(corners):
+        kids.append(sensor("Corner%d" % (i + 1), (cx, cz), CORNER_SIZE,
+                           comp("ParkingTrigger", tNum=i + 1, tManager=manager)))
+    kids.append(sensor("FrontSensor", (0, END_Z), END_SIZE, comp("TriggerFrontBack", manager=manager, triggerType=0)))
+    kids.append(sensor("BackSensor", (0, -END_Z), END_SIZE, comp("TriggerFrontBack", manager=manager, triggerType=1)))
+    return {"name": "Bay", "position": [x, 0, z], "rotation": [0, yaw, 0], "children": kids}
+
+
+def obstacle(name, model, p, box, centre_y):
+    x, z, yaw = pose(p)
+    return {"name": name, "position": [x, 0, z], "rotation": [0, yaw, 0], "model": model,
+            "components": [comp("BoxCollider", center=[0, centre_y, 0], size=list(box)), comp("CollisionItem")]}
+
+
+def parked_kit(model, here):
+    """A random body kit for a parked car. It has no wheel rig, so it keeps its
+    own wheels (the kit's wheel sets sit in groups the model hides)."""
+    kit = catalogue.tuning_car(catalogue.CARS.index(model), here)
+    kit["Wheels"] = kit["Wheels"][:1]
+    return kit
+
+
+def parked_car(name, p, path):
+    x, z, yaw = pose(p)
+    model = p[3] if len(p) > 3 else ["saloon", "hatchback", "suv", "coupe", "pickup", "sports"][int(abs(x * 7 + z * 3)) % 6]
+    c = CAR_BOX[model]
+    l, w = c["length"], c["width"]
+    lamp_y = 0.75
+    lamps = []
+    for i, (lx, lz) in enumerate([(-w / 2 + 0.15, l / 2 - 0.1), (w / 2 - 0.15, l / 2 - 0.1),
+                                  (-w / 2 + 0.15, -l / 2 + 0.1), (w / 2 - 0.15, -l / 2 + 0.1)]):
+        lamps.append({"name": "Alarm%d" % i, "position": [lx, lamp_y, lz], "enabled": None,
+                      "components": [{"type": "Light", "enabled": False,
+                                      "fields": {"type": 1, "color": [1, 0.55, 0.05, 1], "intensity": 2.2, "range": 3.5}}]})
+    for lamp in lamps:
+        del lamp["enabled"]
+    return {"name": name, "position": [x, 0, z], "rotation": [0, yaw, 0], "model": MODELS[model],
+            "components": [comp("BoxCollider", center=c["collider"]["center"], size=c["collider"]["size"]),
+                           comp("AudioSource", clip="audio/alarm_loop.wav", loop=False, playOnAwake=False,
+                                spatialBlend=0.8, volume=0.8),
+                           comp("CollisionItemCar", AlarmLights=[ref(path + "/" + name + "/" + l["name"], "Light") for l in lamps],
+                                AlarmDelay=0.35),
+                           comp("RandomTuning", TuningCar=parked_kit(model, path + "/" + name))],
+            "children": lamps}
+
+
+def walls():
+    """The lot's walls: one long collider per side, concrete segments to look at."""
+    out = []
+    sides = [("North", 0, LOT_Z, 90, 2 * LOT_X), ("South", 0, -LOT_Z, 90, 2 * LOT_X),
+             ("East", LOT_X, 0, 0, 2 * LOT_Z), ("West", -LOT_X, 0, 0, 2 * LOT_Z)]
+    for name, x, z, yaw, length in sides:
+        segs = []
+        n = int(length / 4)
+        for i in range(n):
+            segs.append({"name": "Segment%d" % i, "position": [0, 0, -length / 2 + 2 + 4 * i],
+                         "model": "models/props/wall_segment.glb"})
+        out.append({"name": "Wall " + name, "position": [x, 0, z], "rotation": [0, yaw, 0],
+                    "components": [comp("BoxCollider", center=[0, 1.2, 0], size=[0.25, 2.4, length])],
+                    "children": segs})
+    return out
+
+
+def trailer_objects(path):
+    """A single-axle trailer, hitched behind the car when the level starts."""
+    wheels = []
+    for side, x in (("L", 0.95), ("R", -0.95)):
+        wheels.append({"name": "Wheel" + side, "position": [x, 0.42, 0],
+                       "components": [comp("WheelCollider", radius=0.3, mass=15, suspensionDistance=0.15,
+                                           suspensionSpring={"spring": 18000, "damper": 2200, "targetPosition": 0.5},
+                                           wheelDampingRate=0.25)]})
+    visual = [{"name": "Body", "model": "models/props/trailer.glb"}]
+    return {"name": "Trailer", "tag": "Trailer", "position": [0, 0.05, -60],
+            "components": [comp("Rigidbody", mass=260, angularDrag=0.3),
+                           comp("BoxCollider", center=[0, 0.7, -0.3], size=[2.0, 0.5, 4.6]),
+                           comp("ConfigurableJoint", anchor=[0, 0.45, 4.0]),
+                           comp("Trailer", Wheel_Colliders=[ref(path + "/Trailer/WheelL", "WheelCollider"),
+                                                            ref(path + "/Trailer/WheelR", "WheelCollider")],
+                                centerOfMass=[0, 0.45, 0.4]),
+                           comp("TrailerHitch", trailer=ref(path + "/Trailer", "Trailer"))],
+            "children": wheels + visual}
+
+
+def level_root(index, lv, scene_kind):
+    path = "Level %d" % (index + 1)
+    trailer = lv.get("trailer", False)
+    award = lv.get("award", 100 + 25 * index)
+    clock = lv.get("clock")
+    mfields = dict(FinishMenu="Canvas/Finish", FailedMenu="Canvas/Failed", TimerCountMen="Canvas/Hold",
+                   Controller="Canvas/Controls", CountDownText="Canvas/Hold/Count",
+                   CollistionCountText="Canvas/TopBar/Collisions/Value", FinishScoreText="Canvas/Finish/Frame/Award",
+                   ParkRenderer=ref(path + "/Bay/Marking", "MeshRenderer"), Helper="Canvas/Help",
+                   AlarmSound=ref(path + "/Manager", "AudioSource"),
+                   star1="Canvas/Finish/Frame/Stars1", star2="Canvas/Finish/Frame/Stars2",
+                   star3="Canvas/Finish/Frame/Stars3", clipSucces="audio/success.wav", clipLost="audio/failure.wav",
+                   TimeDownMenu="Canvas/TopBar/Clock", bestTime="Canvas/Finish/Frame/Best",
+                   currentTime="Canvas/Finish/Frame/Current", _text="Canvas/TopBar/Clock/Value",
+                   CollisionScore0=award, CollisionScore1=award * 2 // 3, CollisionScore2=award // 3, CollisionScore3=0)
+    manager_comps = [comp("AudioSource", clip="audio/crash.wav", playOnAwake=False, volume=0.9)]
+    extra = []
+    if clock and clock[0] == "limit":
+        mfields.update(timeLimit=True, minutes=clock[1])
+    manager_comps.append(comp("ParkingManager", **mfields))
+    if clock and clock[0] == "timedown":
+        manager_comps.append(comp("TimeDown", _text=path + "/HUD/Countdown/Value", minutes=clock[1]))
+    kids = [{"name": "Manager", "tag": "Manager", "components": manager_comps}]
+    sx, sz, syaw = pose(lv["spawn"])
+    spawner = (comp("VehicleLoader", Vehicle=CLASSIC_CARS) if scene_kind == "classic"
+               else comp("CarSpawner", ObjSelected=TUNING_CARS))
+    kids.append({"name": "Spawn", "position": [sx, 0.05, sz], "rotation": [0, syaw, 0],
+                 "components": [spawner, comp("SpawnRecovery")]})
+    kids.append(bay(path, lv["bay"], trailer))
+    obs = []
+    for i, p in enumerate(lv.get("cones", [])):
+        obs.append(obstacle("Cone%d" % i, "models/props/cone.glb", p, (0.4, 0.72, 0.4), 0.36))
+    for i, p in enumerate(lv.get("barriers", [])):
+        obs.append(obstacle("Barrier%d" % i, "models/props/barrier.glb", p, (0.6, 0.8, 2.0), 0.4))
+    for i, p in enumerate(lv.get("bollards", [])):
+        obs.append(obstacle("Bollard%d" % i, "models/props/bollard.glb", p, (0.24, 0.9, 0.24), 0.45))
+    if obs:
+        kids.append({"name": "Obstacles", "children": obs})
+    if lv.get("parked"):
+        kids.append({"name": "ParkedCars", "children": [parked_car("Car%d" % i, p, path + "/ParkedCars")
+                                                        for i, p in enumerate(lv["parked"])]})
+    if lv.get("checkpoints"):
+        cps = []
+        for i, (x, z) in enumerate(lv["checkpoints"]):
+            cps.append({"name": "Checkpoint%d" % i, "position": [x, 0, z], "scale": [1, 1.4, 1],
+                        "model": "models/props/checkpoint.glb",
+                        "components": [comp("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[3.2, 2, 3.2]),
+                                       comp("Checkpoint")]})
+        kids.append({"name": "Route", "components": [
+            comp("CheckpointManager", checkpoints=[path + "/Route/Checkpoint%d" % i for i in range(len(cps))])],
+            "children": cps})
+    points = []
+    for p in lv["route"]:
+        points.append({"position": [p[0], 0, p[1]], "speed": p[2], "reverse": len(p) > 3 and p[3] == "rev"})
+    kids.append({"name": "Autopilot", "components": [comp("ParkingAutopilot", waypoints=points)]})
+    for i, (x, z, w, d) in enumerate(lv.get("camera_zones", [])):
+        kids.append({"name": "CameraZone%d" % i, "position": [x, 1, z],
+                     "components": [comp("BoxCollider", isTrigger=True, size=[w, 2, d]),
+                                    comp("TrailerCamera", cameraIndex=2)]})
+    if trailer:
+        kids.append(trailer_objects(path))
+    if scene_kind == "tuning":
+        kids.append({"name": "Damage", "components": [comp("CollisionDamage", CarNames=TUNING_NAMES, lifePerCollision=8)]})
+    hud = [label("Title", "LEVEL %d  -  %s" % (index + 1, lv["name"].upper()), (0.5, 1), (0, -150), (1100, 50), 34, WHITE)]
+    if clock and clock[0] == "timedown":
+        hud.append(node("Countdown", rect((0.5, 1), (0, -40), (260, 84)), image("textures/ui/button.png", DARK), children=[
+            label("Value", "%d:59" % clock[1], (0.5, 0.5), (0, 0), (240, 70), 50, ORANGE)]))
+    if clock and clock[0] == "timer":
+        hud.append(node("Stopwatch", rect((0.5, 1), (0, -40), (360, 84)), image("textures/ui/button.png", DARK),
+                        comp("Timer", timerLabel=path + "/HUD/Stopwatch/Value"), children=[
+            label("Value", "00 : 00 : 00", (0.5, 0.5), (0, 0), (340, 70), 40, WHITE)]))
+    kids.append(node("HUD", rect(stretch=True), comp("Canvas", sortingOrder=11),
+                     comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+                     children=hud))
+    return {"name": path, "active": False, "children": kids}
+
+
+# ---- the driving screen -------------------------------------------------------------
+
+def round_button(name, pos, size, anchor, icon, key=None, clicks=None, extra=None):
+    comps = [rect(anchor, pos, (size, size)), image("builtin:circle", DARK, sliced=False)]
+    if key:
+        comps.append(comp("TouchButton", keyCode=key))
+    if clicks:
+        comps.append(comp("Button", onClick=clicks))
+    comps += extra or []
+    return node(name, *comps, children=[node("Icon", rect((0.5, 0.5), (0, 0), (size * 0.6, size * 0.6)),
+                                             image(icon, WHITE, sliced=False, raycast=False))])
+
+
+def pedal(name, x, h, value, caption):
+    return node(name, rect((1, 0), (x, 60), (170, h), pivot=(1, 0)), image("builtin:rounded", [0.1, 0.1, 0.12, 0.6]),
+                comp("TouchPedal", axis="Vertical", axisValue=value),
+                children=[label("Label", caption, (0.5, 0.5), (0, 0), (160, 60), 30)])
+
+
+def stars(name, n):
+    kids = []
+    for i in range(n):
+        kids.append(node("Star%d" % i, rect((0.5, 0.5), ((i - (n - 1) / 2) * 110, 0), (96, 96)),
+                         image("textures/icons/icon_star.png", [1, 0.8, 0.2, 1], sliced=False, raycast=False)))
+    return node(name, rect((0.5, 1), (0, -200), (400, 110)), active=False, children=kids)
+
+
+def result_button(name, caption, x, op, color):
+    return button(name, caption, (0.5, 0), (x, 70), (260, 90), [bind("Results", "Success", op)], color, font_size=32)
+
+
+def driving_canvas():
+    controls = [
+        node("SteeringWheel", rect((0, 0), (60, 60), (380, 380), pivot=(0, 0)), children=[
+            node("Wheel", rect(stretch=True), image("textures/icons/icon_steering.png", [1, 1, 1, 0.75], sliced=False),
+                 comp("SteeringWheel", UI_Element=ref("Canvas/Controls/SteeringWheel/Wheel", "Image")))]),
+        pedal("Throttle", -60, 300, 1, "GAS"),
+        pedal("Brake", -260, 220, -1, "BRAKE"),
+        round_button("HandBrake", (-470, 60), 150, (1, 0), "textures/icons/icon_handbrake.png", key=32),
+        round_button("Nitro", (-60, 400), 140, (1, 0), "textures/icons/icon_nitro.png", key=110),
+        round_button("HeadLamps", (-230, 400), 110, (1, 0), "textures/icons/icon_headlights.png", key=303),
+        round_button("Horn", (-380, 400), 110, (1, 0), "textures/icons/icon_horn.png", key=103),
+    ]
+    for c in controls:
+        # round buttons are anchored bottom-right by their own corner
+        f = c["components"][0]["fields"]
+        if f["anchorMin"] == [1, 0]:
+            f["pivot"] = [1, 0]
+    top = node("TopBar", rect((0, 1), (0, 0), (1920, 120), pivot=(0, 1)), children=[
+        node("Collisions", rect((0, 1), (330, -30), (300, 84), pivot=(0, 1)), image("textures/ui/button.png", DARK), children=[
+            label("Caption", "HITS", (0, 0.5), (30, 0), (120, 60), 30, MUTED, align=3),
+            label("Value", "0", (0, 0.5), (150, 0), (120, 70), 48, ORANGE, align=3)]),
+        node("Clock", rect((0.5, 1), (0, -30), (300, 84), pivot=(0.5, 1)), image("textures/ui/button.png", DARK), active=False, children=[
+            label("Value", "00:59", (0.5, 0.5), (0, 0), (280, 70), 50, WHITE)]),
+        round_button("Pause", (-40, -30), 96, (1, 1), "textures/icons/icon_pause.png",
+                     clicks=[bind("Results", "LevelPause", "Pause")]),
+        round_button("CameraButton", (-156, -30), 96, (1, 1), "textures/icons/icon_camera.png",
+                     clicks=[bind("Cameras", "CameraManager", "NextCam")]),
+        node("HelpButton", rect((1, 1), (-272, -30), (96, 96), pivot=(1, 1)), image("builtin:circle", DARK, sliced=False),
+             comp("Button", onClick=[bind("Results", "Success", "ActiveHelper")]),
+             children=[label("Q", "?", (0.5, 0.5), (0, 0), (96, 96), 56)]),
+    ])
+    for c in top["children"]:
+        f = c["components"][0]["fields"]
+        if f["anchorMin"] == [1, 1]:
+            f["pivot"] = [1, 1]
+    hold = node("Hold", rect((0.5, 0.5), (0, 120), (420, 260)), image("textures/ui/button.png", [0.1, 0.45, 0.2, 0.85]),
+                active=False, children=[
+                    label("Caption", "HOLD STILL", (0.5, 1), (0, -45), (400, 50), 34, WHITE),
+                    node("Count", rect((0.5, 0.5), (0, -25), (300, 160)), text("3", 130, WHITE))])
+    finish = node("Finish", rect(stretch=True), image(None, [0, 0, 0, 0.55]), active=False, children=[
+        node("Frame", rect((0.5, 0.5), (0, 0), (980, 700)), image("textures/ui/button.png", PANEL, border=40), children=[
+            label("Title", "PARKED!", (0.5, 1), (0, -80), (800, 90), 64, GREEN),
+            stars("Stars1", 1), stars("Stars2", 2), stars("Stars3", 3),
+            label("Award", "Awarded Coins : 0", (0.5, 1), (0, -310), (900, 60), 40, ORANGE),
+            label("Best", "Best Time : 00:00", (0.5, 1), (0, -380), (900, 50), 32, WHITE),
+            label("Current", "CurrentTime : 00:00", (0.5, 1), (0, -440), (900, 50), 32, MUTED),
+            result_button("Exit", "GARAGE", -300, "Exit", PANEL),
+            result_button("Retry", "RETRY", 0, "Retry", BLUE),
+            result_button("Continue", "NEXT LEVEL", 300, "Continue", GREEN)])])
+    failed = node("Failed", rect(stretch=True), image(None, [0, 0, 0, 0.55]), active=False, children=[
+        node("Frame", rect((0.5, 0.5), (0, 0), (900, 480)), image("textures/ui/button.png", PANEL, border=40), children=[
+            label("Title", "LEVEL FAILED", (0.5, 1), (0, -90), (800, 90), 60, RED),
+            label("Hint", "Four hits or the clock ran out.", (0.5, 1), (0, -190), (800, 50), 32, MUTED),
+            result_button("Exit", "GARAGE", -160, "Exit", PANEL),
+            result_button("Retry", "RETRY", 160, "Retry", BLUE)])])
+    pause = node("PauseMenu", rect(stretch=True), image(None, [0, 0, 0, 0.55]), active=False, children=[
+        node("Frame", rect((0.5, 0.5), (0, 0), (760, 560)), image("textures/ui/button.png", PANEL, border=40), children=[
+            label("Title", "PAUSED", (0.5, 1), (0, -80), (600, 80), 56),
+            button("Resume", "RESUME", (0.5, 1), (0, -200), (420, 90), [bind("Results", "LevelPause", "Resume")], GREEN, font_size=32),
+            button("Retry", "RETRY", (0.5, 1), (0, -310), (420, 90), [bind("Results", "Success", "Retry")], BLUE, font_size=32),
+            button("Exit", "EXIT TO GARAGE", (0.5, 1), (0, -420), (420, 90), [bind("Results", "Success", "Exit")], PANEL, font_size=32)])])
+    help_overlay = node("Help", rect(stretch=True), image(None, [0, 0, 0, 0.6]), active=False, children=[
+        node("Frame", rect((0.5, 0.5), (0, 0), (1100, 560)), image("textures/ui/button.png", PANEL, border=40), children=[
+            label("Title", "HOW TO PARK", (0.5, 1), (0, -70), (900, 70), 48, ORANGE),
+            label("Line1", "Follow the glowing rings and your indicators to the bay.", (0.5, 1), (0, -160), (1000, 50), 30),
+            label("Line2", "Stop inside the lines, nose to the closed end, and hold for 3 seconds.", (0.5, 1), (0, -220), (1000, 50), 30),
+            label("Line3", "Every hit sounds the alarm. The fourth hit fails the level.", (0.5, 1), (0, -280), (1000, 50), 30),
+            label("Line4", "No hits: 3 stars. One hit: 2. Two hits: 1.", (0.5, 1), (0, -340), (1000, 50), 30),
+            button("Close", "GOT IT", (0.5, 0), (0, 60), (320, 90), [bind("Results", "Success", "ActiveHelper")], BLUE, font_size=32)])])
+    loading = label("Loading", "", (0.5, 0), (0, 30), (600, 50), 30, WHITE)
+    return node("Canvas", rect(stretch=True), comp("Canvas", sortingOrder=10),
+                comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+                comp("GraphicRaycaster"), children=[
+                    node("DragArea", rect((0.25, 0.42), (0, 0), (0, 0)), image(None, [0, 0, 0, 0]), comp("EventTrigger", triggers=[
+                        {"eventID": 2, "callback": [bind("Cameras", "DragCamera", "EnableDrag", True)]},
+                        {"eventID": 3, "callback": [bind("Cameras", "DragCamera", "EnableDrag", False)]}])),
+                    node("Controls", rect(stretch=True), children=controls),
+                    top, hold, help_overlay, finish, failed, pause, loading])
+
+
+def drag_area_fix(c):
+    c["children"][0]["components"][0] = {"type": "RectTransform", "fields": {
+        "anchorMin": [0.25, 0.42], "anchorMax": [0.75, 0.88], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}}
+    return c
+
+
+def world(levels, ground="textures/ground/ground_asphalt.png"):
+    # The loader comes first: it starts first, so the car is there when the cameras look for it.
+    objs = [{"name": "Levels", "components": [comp("LevelLoader", Levels=[l["name"] for l in levels])]}]
+    objs.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -42], "rotation": [15, 0, 0],
+                 "components": [comp("Camera", fieldOfView=50, farClipPlane=500), comp("AudioListener"),
+                                comp("SmoothFollow2", distance=8, height=3.6, damping=4, rotationDamping=5),
+                                comp("CameraZoom")]})
+    objs.append({"name": "Camera-Orbit", "position": [6, 4, -36], "rotation": [25, -45, 0],
+                 "components": [comp("Camera", fieldOfView=50, farClipPlane=500),
+                                comp("CameraMove", distance=8, minDistance=4, maxDistance=14, yOffset=0.8, newXValue=-35,
+                                     xSpeed=25, ySpeed=12, pinchSpeed=0.2)]})
+    objs.append({"name": "CameraRig", "components": [comp("CameraController", FollowIntensity=3)],
+                 "children": [{"name": "Camera-Top", "position": [0, 18, -8], "rotation": [62, 0, 0],
+                               "components": [comp("Camera", fieldOfView=45, farClipPlane=500)]}]})
+    objs.append({"name": "Cameras", "components": [
+        comp("CameraManager", camerasName=["Main Camera", "Camera-Orbit", "Camera-Top"]), comp("DragCamera")]})
+    objs.append({"name": "Sun", "rotation": [50, -35, 0],
+                 "components": [comp("Light", type=0, intensity=1.15, color=[1, 0.96, 0.9, 1], shadows=True)]})
+    objs.append({"name": "Ground", "tag": "Road", "scale": [24, 1, 24], "components": [
+        comp("MeshRenderer", mesh="Plane", receiveShadows=True,
+             material={"textures": {"_MainTex": ground}, "scales": {"_MainTex": [60, 60]},
+                       "floats": {"_Glossiness": 0.15}})]})
+    objs.append({"name": "GroundCollider", "tag": "Road", "position": [0, -0.5, 0],
+                 "components": [comp("BoxCollider", size=[240, 1, 240])]})
+    scenery = []
+    for i, (x, z, m, r) in enumerate([(-30, 62, "building_office", 180), (0, 66, "building_warehouse", 180),
+                                      (34, 60, "building_shop", 200), (56, 0, "building_garage", 270),
+                                      (-58, -10, "building_warehouse", 90)]):
+        scenery.append({"name": "Building %d" % i, "position": [x, 0, z], "rotation": [0, r, 0],
+                        "model": "models/props/%s.glb" % m})
+    for i, (x, z) in enumerate([(-40, 30), (40, 30), (-40, -30), (40, -34), (-20, -54), (22, -54), (0, 54)]):
+        scenery.append({"name": "Tree %d" % i, "position": [x, 0, z],
+                        "model": "models/props/tree_round.glb" if i % 2 else "models/props/tree_pine.glb"})
+    for i, (x, z) in enumerate([(-28, 40), (28, 40), (-28, -40), (28, -40)]):
+        scenery.append({"name": "Lamp %d" % i, "position": [x, 0, z], "model": "models/props/lamp_post.glb"})
+    objs.append({"name": "Scenery", "children": scenery})
+    objs.append({"name": "Walls", "children": walls()})
+    objs.append({"name": "HornSource", "components": [comp("AudioSource", clip="audio/horn.wav", loop=True,
+                                                           playOnAwake=False, volume=0.9)]})
+    objs.append({"name": "Results", "components": [comp("Success", LoadingTXT="Canvas/Loading"),
+                                                   comp("LevelPause", PausePanel="Canvas/PauseMenu")]})
+    objs.append(drag_area_fix(driving_canvas()))
+    objs.append({"name": "Speedometer", "components": [comp("SpeedoMeterScript",
+        compassTexture="textures/ui/speedo_dial.png", needleTexture="textures/ui/speedo_needle.png",
+        compassSize=[200, 200], needleSize=[26, 104], xCenterPos=0.5, yCenterPos=0.82, startingAngle=-135,
+        capValue=144.6)]})
+    objs += levels
+    return {"objects": objs}
+
+
+# ---- the levels -------------------------------------------------------------------
+
+# Rows of parked cars either side of a bay at (x, z) facing +Z.
+def row(x, z, n_left, n_right, yaw=0, pitch=3.2, skip=()):
+    out = []
+    for k in range(1, n_left + 1):
+        if -k not in skip:
+            dx, dz = rot_xz(-k * pitch, 0, yaw)
+            out.append((x + dx, z + dz, yaw))
+    for k in range(1, n_right + 1):
+        if k not in skip:
+            dx, dz = rot_xz(k * pitch, 0, yaw)
+            out.append((x + dx, z + dz, yaw))
+    return out
+
+
+DAY_LEVELS = [
+    dict(name="Straight in", spawn=(0, -34, 0), bay=(0, -12, 0),
+         cones=[(-2.2, -20), (2.2, -20), (-2.2, -26), (2.2, -26)],
+         route=[(0, -24, 5), (0, -12, 3)]),
+    dict(name="Reverse in", spawn=(0, -6, 0), bay=(0, -18, 0),
+         barriers=[(0, -23.5, 90)], cones=[(-2.4, -12), (2.4, -12)],
+         route=[(0, -18, 2.2, "rev")]),
+    dict(name="Between parked cars", spawn=(-8, -34, 0), bay=(0, 8, 0),
+         parked=row(0, 8, 2, 2),
+         route=[(-8, -20, 5), (0, -8, 4), (0, 8, 3)]),
+    dict(name="Angled bay", spawn=(0, -34, 0), bay=(8, 6, 45),
+         parked=row(8, 6, 1, 1, yaw=45, pitch=3.6),
+         route=[(0, -16, 5), (1.2, -2.5, 4), (8, 6, 2.5)]),
+    dict(name="Around the cones", spawn=(0, -36, 0), bay=(0, 22, 0),
+         cones=[(0, -22), (0, -10), (0, 2), (-1, 2), (1, -10), (-1, -22)],
+         route=[(-4.5, -22, 4), (4.5, -10, 4), (-4.5, 2, 4), (0, 12, 3.5), (0, 22, 3)]),
+    dict(name="Parallel kerb", spawn=(0, -34, 0), bay=(12, -4, 0),
+         parked=[(12, -20, 0, "suv"), (12, 10, 0, "saloon")],
+         barriers=[(14.6, -4, 0), (14.6, -2, 0), (14.6, -6, 0)],
+         route=[(7.5, -24, 5), (7.5, -18, 4), (12, -9.5, 3), (12, -4, 2.5)]),
+    dict(name="Across the lot", spawn=(-20, -36, 0), bay=(20, -30, 180),
+         checkpoints=[(-20, -10), (-8, 22), (20, 28), (20, 0)],
+         bollards=[(-12, 8), (0, 30), (24, 14), (16, 14)],
+         route=[(-20, -10, 6), (-14, 12, 6), (-8, 22, 6), (6, 30, 6), (20, 24, 5), (20, 0, 5), (20, -18, 4),
+                (20, -30, 3)]),
+    dict(name="Beat the clock", spawn=(0, -36, 0), bay=(-19, 20, 270), clock=("limit", 0),
+         parked=row(-19, 20, 1, 1, yaw=270),
+         cones=[(-4, -10), (4, -10), (-4, 0), (4, 0)],
+         route=[(0, -6, 6), (0, 8, 5), (-3, 18, 3.5), (-8, 20, 3), (-19, 20, 2.5)]),
+    dict(name="Countdown", spawn=(-24, -36, 0), bay=(24, 30, 0), clock=("timedown", 0),
+         barriers=[(0, -16, 0), (0, -12, 0), (0, 12, 0), (0, 16, 0)],
+         parked=row(24, 30, 2, 0),
+         route=[(-24, -20, 6), (-14, -2, 6), (14, 2, 6), (24, 14, 5), (24, 30, 3)]),
+    dict(name="Stopwatch row", spawn=(0, -36, 0), bay=(-6.4, 12, 0), clock=("timer",),
+         parked=row(-6.4, 12, 2, 3) + row(-6.4, 22, 2, 3, yaw=180),
+         route=[(0, -18, 5), (-6.4, -4, 4), (-6.4, 12, 3)]),
+    dict(name="Full lot", spawn=(0, -36, 0), bay=(3.2, 4, 0), clock=("limit", 1),
+         parked=row(3.2, 4, 4, 4) + row(3.2, 16, 4, 4, yaw=180) + row(3.2, -10, 2, 2, yaw=180),
+         cones=[(-12, -22), (12, -22)],
+         route=[(0, -24, 5), (3.2, -14, 3), (3.2, -4, 3), (3.2, 4, 2.5)]),
+    dict(name="Trailer: first tow", spawn=(0, -30, 0), bay=(0, 10, 0), trailer=True,
+         cones=[(-2.6, -6), (2.6, -6), (-2.6, 2), (2.6, 2)],
+         camera_zones=[(0, 6, 8, 14)],
+         route=[(0, -14, 4), (0, 10, 2.5)]),
+    dict(name="Trailer: round the block", spawn=(-16, -30, 0), bay=(16, 20, 0), trailer=True,
+         barriers=[(0, 1, 0), (0, 5, 0), (0, 9, 0)],
+         camera_zones=[(16, 16, 8, 14)],
+         route=[(-16, -16, 4), (-10, -8, 4), (10, -8, 4), (16, -1, 4), (16, 20, 2.5)]),
+]
+
+TRACKS = [
+    ("Track_Harbour", "Harbour", 0, "textures/ground/ground_concrete.png", [
+        dict(name="Quay bay", spawn=(0, -34, 0), bay=(0, -8, 0), parked=row(0, -8, 1, 1),
+             route=[(0, -20, 5), (0, -8, 3)]),
+        dict(name="Container gap", spawn=(-10, -34, 0), bay=(10, 12, 0), barriers=[(0, 6, 90), (2, 6, 90), (-2, 6, 90)],
+             parked=row(10, 12, 2, 2),
+             route=[(-10, -14, 5), (10, 0, 4), (10, 12, 3)]),
+        dict(name="Reverse to the quay", spawn=(0, 0, 0), bay=(0, -14, 0), barriers=[(0, -19.5, 90)],
+             parked=row(0, -14, 1, 1), route=[(0, -14, 2.2, "rev")]),
+    ]),
+    ("Track_Airfield", "Airfield", 3000, "textures/ground/ground_paving.png", [
+        dict(name="Hangar line", spawn=(0, -34, 0), bay=(6.4, 10, 0), parked=row(6.4, 10, 3, 2),
+             route=[(0, -16, 5), (6.4, -2, 4), (6.4, 10, 3)]),
+        dict(name="Taxiway cones", spawn=(0, -36, 0), bay=(0, 24, 0),
+             cones=[(0, -20), (0, -6), (0, 8)],
+             route=[(-4.5, -20, 4), (4.5, -6, 4), (-4.5, 8, 4), (0, 16, 3.5), (0, 24, 3)]),
+        dict(name="Against the tower clock", spawn=(0, -36, 0), bay=(-12, 24, 270), clock=("limit", 0),
+             route=[(0, -6, 6), (0, 16, 5), (0, 24, 3.5), (-5, 24, 3), (-12, 24, 2.5)]),
+    ]),
+    ("Track_Quarry", "Quarry", 6000, "textures/ground/ground_concrete.png", [
+        dict(name="Gravel pit", spawn=(0, -34, 0), bay=(0, 0, 0), bollards=[(-2.2, -10), (2.2, -10)],
+             route=[(0, -14, 5), (0, 0, 3)]),
+        dict(name="Digger row", spawn=(0, -34, 0), bay=(-9.6, 14, 0), parked=row(-9.6, 14, 1, 3),
+             route=[(0, -14, 5), (-9.6, 0, 4), (-9.6, 14, 3)]),
+        dict(name="Haul road", spawn=(-20, -36, 0), bay=(20, 24, 0),
+             checkpoints=[(-20, 0), (0, 10), (20, 8)],
+             route=[(-20, 0, 6), (-10, 8, 5), (0, 10, 5), (14, 8, 5), (20, 14, 4), (20, 24, 3)]),
+    ]),
+]
+
+
+def level_scene(levels, kind, ground="textures/ground/ground_asphalt.png"):
+    roots = [level_root(i, lv, kind) for i, lv in enumerate(levels)]
+    doc = world(roots, ground)
+    if kind == "tuning":
+        # Exit goes back to the tuning garage.
+        for o in doc["objects"]:
+            if o["name"] == "Results":
+                o["components"][0]["fields"]["garageName"] = "Garage"
+    return doc
+
+
+def track_select_scene():
+    tracks = [{"name": title, "SceneName": scene, "price": price, "unlocked": price == 0, "BestScore": 0,
+               "image": "textures/ui/panel.png"} for scene, title, price, _, _ in TRACKS]
+    frame = node("Frame", rect((0.5, 0.5), (0, -20), (900, 560)), image("textures/ui/button.png", PANEL, border=40), children=[
+        label("Name", "", (0.5, 1), (0, -70), (700, 80), 56),
+        label("State", "", (0.5, 1), (0, -150), (700, 50), 34, MUTED),
+        label("Price", "", (0.5, 1), (0, -210), (700, 50), 40, ORANGE),
+        node("BestRow", rect((0.5, 1), (0, -270), (700, 50)), children=[
+            label("Caption", "BEST SCORE", (0, 0.5), (120, 0), (300, 50), 30, MUTED),
+            label("Best", "0", (1, 0.5), (-180, 0), (200, 50), 34)]),
+        button("Previous", "<", (0, 0.5), (90, 0), (110, 110), [bind("Screen", "RaceSelection", "Previous")], BLUE, font_size=56),
+        button("Next", ">", (1, 0.5), (-90, 0), (110, 110), [bind("Screen", "RaceSelection", "Next")], BLUE, font_size=56),
+        button("Buy", "BUY", (0.5, 0), (0, 70), (360, 100), [bind("Screen", "RaceSelection", "BuyFunc")], ORANGE, font_size=40),
+        button("Select", "DRIVE", (0.5, 0), (0, 70), (360, 100), [bind("Screen", "RaceSelection", "SelectFunc")], GREEN, font_size=40),
+    ])
+    not_money = node("NotMoney", rect(stretch=True), image(None, [0, 0, 0, 0.6]), active=False, children=[
+        node("Frame", rect((0.5, 0.5), (0, 0), (760, 360)), image("textures/ui/button.png", PANEL, border=40), children=[
+            label("Title", "NOT ENOUGH MONEY", (0.5, 1), (0, -90), (700, 70), 46, RED),
+            button("Ok", "OK", (0.5, 0), (0, 60), (260, 90), [bind("Panels", "MainUtility", "SetFalse", "Canvas/NotMoney")], BLUE)])])
+    money = node("MoneyBox", rect((1, 1), (-40, -30), (420, 90), pivot=(1, 1)), image("textures/ui/button.png", DARK), children=[
+        label("Money", "5000 $", (0.5, 0.5), (0, 0), (400, 70), 42, ORANGE)])
+    back = button("Back", "GARAGE", (0, 1), (40, -30), (300, 90), [bind("Screen", "RaceSelection", "Back"),
+                                                                     bind("Screen", "MainMenu", "LoadLevel", "Garage")],
+                  PANEL, "textures/icons/icon_back.png", 32)
+    back["components"][0]["fields"]["pivot"] = [0, 1]
+    title = label("Title", "CHOOSE A TRACK", (0.5, 1), (0, -60), (900, 80), 52)
+    c = node("Canvas", rect(stretch=True), comp("Canvas", sortingOrder=10),
+             comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+             comp("GraphicRaycaster"), children=[title, money, back, frame, not_money])
+    screen = {"name": "Screen", "components": [
+        comp("AudioSource", playOnAwake=False),
+        comp("RaceSelection", track=tracks, TrackName="Canvas/Frame/Name", TrackPrice="Canvas/Frame/Price",
+             StateText="Canvas/Frame/State", BestScoreText="Canvas/Frame/BestRow/Best", Buy="Canvas/Frame/Buy",
+             Select="Canvas/Frame/Select", NotMoney="Canvas/NotMoney", MoneyText="Canvas/MoneyBox/Money",
+             ButtonSound="audio/ui_click.wav", BuySound="audio/ui_buy.wav", NotMoneySound="audio/ui_refusal.wav",
+             ShowLoadingScreen=False),
+        comp("MainMenu")]}
+    cam = {"name": "Main Camera", "tag": "MainCamera", "position": [4.6, 2.1, -6.2], "rotation": [11, -36, 0],
+           "components": [comp("Camera", fieldOfView=42)]}
+    sun = {"name": "Sun", "rotation": [48, -30, 0], "components": [comp("Light", type=0, intensity=1.15)]}
+    ground = {"name": "Ground", "scale": [6, 1, 6], "components": [comp("MeshRenderer", mesh="Plane",
+              material={"textures": {"_MainTex": "textures/ground/ground_asphalt.png"}, "scales": {"_MainTex": [12, 12]}})]}
+    car = {"name": "Car", "model": "models/cars/coupe.glb", "rotation": [0, 150, 0]}
+    panels = {"name": "Panels", "components": [comp("MainUtility", developerKeys=False)]}
+    return {"objects": [cam, sun, ground, car, screen, panels, c]}
+
+
+def load_car_boxes():
+    import json
+    m = json.load(open(os.path.join(ROOT, "assets", "models", "cars", "manifest.json")))
+    for c in m["cars"]:
+        CAR_BOX[c["id"]] = c
+
+
+if __name__ == "__main__":
+    load_car_boxes()
+    bay_outline_texture()
+    write("Day_Scene", level_scene(DAY_LEVELS, "classic"))
+    for scene, _, _, ground, levels in TRACKS:
+        write(scene, level_scene(levels, "tuning", ground))
+    write("TrackSelect", track_select_scene())
+    print("wrote Day_Scene, %d tracks and TrackSelect" % len(TRACKS))
