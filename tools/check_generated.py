@@ -17,6 +17,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 # Paths under tools/, run in this order (later ones may read earlier output).
 GENERATORS = [
     'scenes/profile_scenes.py',
+    'scenes/showroom_scene.py',
     'vehicles/gen.py',
     'vehicles/sandbox.py',
     'scenes/levels.py',

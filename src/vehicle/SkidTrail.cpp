@@ -1,5 +1,7 @@
 #include "vehicle/SkidTrail.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
@@ -24,6 +26,8 @@ void SkidTrail::reflect(TypeBuilder<SkidTrail>& b) {
 void SkidTrail::start() {
     mesh_ = std::make_shared<Mesh>();
     mesh_->name = "skid strip";
+    const size_t room = size_t(std::max(maxPoints, 2));
+    mesh_->reserveGpu(room * 2, (room - 1) * 6);
     // The strip is drawn by a child held at the world origin, so its vertices
     // stay in world space however the trail object is moved.
     GameObject* strip = world().createObject("Strip", transform());
@@ -50,7 +54,7 @@ void SkidTrail::lateUpdate() {
     size_t before = points_.size();
     tryAddPoint(p);
     if (points_.size() != before && points_.size() >= 2)
-        rebuild();
+        extendStrip();
 }
 
 void SkidTrail::tryAddPoint(const Vec3& p) {
@@ -65,39 +69,38 @@ void SkidTrail::tryAddPoint(const Vec3& p) {
             ground = &h;
     if (!ground)
         return;
-    points_.push_back(ground->point + ground->normal * lift);
+    Vec3 q = ground->point + ground->normal * lift;
+    along_.push_back(points_.empty() ? 0.0f : along_.back() + (q - points_.back()).magnitude());
+    points_.push_back(q);
     normals_.push_back(ground->normal);
 }
 
-void SkidTrail::rebuild() {
-    size_t n = points_.size();
-    std::vector<Vec3> v(n * 2), nn(n * 2);
-    std::vector<Vec2> uv(n * 2);
-    std::vector<uint32_t> idx;
-    idx.reserve((n - 1) * 6);
-    float along = 0;
-    for (size_t i = 0; i < n; ++i) {
-        Vec3 dir = i + 1 < n ? points_[i + 1] - points_[i] : points_[i] - points_[i - 1];
+void SkidTrail::extendStrip() {
+    // The new point settles the row before it (its direction now points at
+    // the new one) and adds the last row, which points the same way.
+    const size_t n = points_.size();
+    const size_t from = n - 2;
+    const Vec3 dir = points_[n - 1] - points_[n - 2];
+    Vec3 v[4], nn[4];
+    Vec2 uv[4];
+    for (size_t k = 0; k < 2; ++k) {
+        const size_t i = from + k;
         Vec3 side = Vec3::cross(normals_[i], dir).normalized() * (width * 0.5f);
-        if (i > 0)
-            along += (points_[i] - points_[i - 1]).magnitude();
-        v[2 * i] = points_[i] - side;
-        v[2 * i + 1] = points_[i] + side;
-        nn[2 * i] = nn[2 * i + 1] = normals_[i];
-        uv[2 * i] = {0, along / (width * 4)};
-        uv[2 * i + 1] = {1, along / (width * 4)};
+        v[2 * k] = points_[i] - side;
+        v[2 * k + 1] = points_[i] + side;
+        nn[2 * k] = nn[2 * k + 1] = normals_[i];
+        uv[2 * k] = {0, along_[i] / (width * 4)};
+        uv[2 * k + 1] = {1, along_[i] / (width * 4)};
     }
-    for (uint32_t i = 0; i + 1 < n; ++i) {
-        uint32_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
-        // Wound so the strip faces up, as the built-in plane does.
-        idx.insert(idx.end(), {a, c, d, a, d, b});
-    }
-    mesh_->clear();
-    mesh_->setVertices(std::move(v));
-    mesh_->setNormals(std::move(nn));
-    mesh_->setUV(std::move(uv));
-    mesh_->setTriangles(idx);
-    mesh_->recalculateBounds();
+    settled_.encapsulate(v[0]);
+    settled_.encapsulate(v[1]);
+    Bounds all = settled_;
+    all.encapsulate(v[2]);
+    all.encapsulate(v[3]);
+    const uint32_t a = uint32_t(2 * from), b = a + 1, c = a + 2, d = a + 3;
+    // Wound so the strip faces up, as the built-in plane does.
+    const uint32_t tris[6] = {a, c, d, a, d, b};
+    mesh_->editTail(2 * from, v, nn, uv, tris, all);
 }
 
 } // namespace vehicle

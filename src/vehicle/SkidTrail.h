@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/geometry/Bounds.h"
 #include "platform/geometry/Mesh.h"
 #include "platform/math/Math.h"
 #include "platform/render/Material.h"
@@ -11,7 +12,8 @@ namespace vehicle {
 
 // The visible part of a skid mark: while its object is moved along with a
 // sliding wheel it lays a strip on the ground below it, which stays where it
-// was laid.
+// was laid. Each new point rewrites only the strip's last two rows, so a
+// long trail costs no more a frame than a short one.
 class SkidTrail : public eng::Component {
   public:
     float width = 0.2f;
@@ -33,8 +35,10 @@ class SkidTrail : public eng::Component {
 
   private:
     void tryAddPoint(const eng::Vec3& p);
-    void rebuild();
+    void extendStrip();
     std::vector<eng::Vec3> points_, normals_;
+    std::vector<float> along_; // strip length up to each point
+    eng::Bounds settled_;      // rows that no later point changes
     eng::MeshPtr mesh_;
     eng::Ref<eng::Transform> strip_;
     unsigned builtVersion_ = ~0u;

@@ -53,15 +53,25 @@ void SpeedoMeterScript::reflect(TypeBuilder<SpeedoMeterScript>& b) {
     ENG_FIELD(b, playerScript);
 }
 
-void SpeedoMeterScript::start() {
+// The player's script is looked up every frame, as a car switch or a new car
+// can replace it; the answer only changes when the world's objects do.
+void SpeedoMeterScript::findPlayer() {
+    if (playerLookup_ == world().lookupVersion() && playerScript.get() == found_ && found_)
+        return;
     playerScript = world().findObjectOfType<PlayerScript>();
+    found_ = playerScript.get();
+    playerLookup_ = world().lookupVersion();
+}
+
+void SpeedoMeterScript::start() {
+    findPlayer();
     maximumDegrees = maximumDegrees * 0.01f;
     Vec2 s = screenSizePixels();
     layout(s.x, s.y);
 }
 
 void SpeedoMeterScript::update() {
-    playerScript = world().findObjectOfType<PlayerScript>();
+    findPlayer();
     if (playerScript)
         angle = startingAngle + (playerScript->oldVelocity / capValue) * percentage * maximumDegrees;
 }

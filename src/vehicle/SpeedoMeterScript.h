@@ -43,6 +43,12 @@ class SpeedoMeterScript : public eng::Component {
     void update() override;
     void onGUI() override;
     static void reflect(eng::TypeBuilder<SpeedoMeterScript>& b);
+
+  private:
+    void findPlayer();
+    // The world's lookup version when playerScript was last looked up.
+    unsigned long long playerLookup_ = 0;
+    PlayerScript* found_ = nullptr;
 };
 
 } // namespace vehicle

@@ -1,5 +1,6 @@
 // Nitro, skid marks, indicators, head lamps, flickering lights and timed removal.
 #include "CarFixture.h"
+#include <cmath>
 #include <set>
 
 #include "platform/audio/AudioSource.h"
@@ -156,6 +157,27 @@ TEST(SkidTrailOnACar, HardCorneringLaysMarksThatStayAndGo) {
         if (t->mesh() && !t->mesh()->vertices().empty()) {
             Vec3 first = t->transform()->find("Strip")->transformPoint(t->mesh()->vertices()[0]);
             EXPECT_NEAR(first.y, 0.01f, 0.05f) << "the drawn strip is on the road";
+        }
+        // The strip grows in place: two rows a point, each row across the
+        // segment that leaves its point, bounds around every row.
+        const eng::Mesh& m = *t->mesh();
+        const auto& pts = t->points();
+        if (pts.size() < 2)
+            continue;
+        ASSERT_EQ(m.vertices().size(), pts.size() * 2);
+        ASSERT_EQ(m.indices().size(), (pts.size() - 1) * 6);
+        eng::Bounds exact;
+        for (const Vec3& v : m.vertices())
+            exact.encapsulate(v);
+        EXPECT_EQ(m.bounds().min, exact.min);
+        EXPECT_EQ(m.bounds().max, exact.max);
+        for (size_t i = 0; i < pts.size(); ++i) {
+            Vec3 a = m.vertices()[2 * i], b = m.vertices()[2 * i + 1];
+            EXPECT_LT(Vec3::distance((a + b) * 0.5f, pts[i]), 1e-4f) << "row " << i;
+            Vec3 dir = i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
+            EXPECT_LT(std::fabs(Vec3::dot((b - a).normalized(), dir.normalized())), 1e-3f)
+                << "row " << i << " of " << pts.size() << " is not across its segment";
+            EXPECT_GE(m.uv()[2 * i].y, i ? m.uv()[2 * i - 2].y : 0.0f) << "texture runs along the strip";
         }
     }
     w.hold(0, 0, false);

@@ -353,7 +353,7 @@ def driving_canvas():
         f = c["components"][0]["fields"]
         if f["anchorMin"] == [1, 1]:
             f["pivot"] = [1, 1]
-    hold = node("Hold", rect((0.5, 0.5), (0, 120), (420, 260)), image("textures/ui/button.png", [0.1, 0.45, 0.2, 0.85]),
+    hold = node("Hold", rect((0.5, 0.5), (0, 290), (420, 260)), image("textures/ui/button.png", [0.1, 0.45, 0.2, 0.85]),
                 active=False, children=[
                     label("Caption", "HOLD STILL", (0.5, 1), (0, -45), (400, 50), 34, WHITE),
                     node("Count", rect((0.5, 0.5), (0, -25), (300, 160)), text("3", 130, WHITE))])
@@ -409,7 +409,7 @@ def world(levels, ground="textures/ground/ground_asphalt.png"):
     objs = [{"name": "Levels", "components": [comp("LevelLoader", Levels=[l["name"] for l in levels])]}]
     objs.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -42], "rotation": [15, 0, 0],
                  "components": [comp("Camera", fieldOfView=50, farClipPlane=500), comp("AudioListener"),
-                                comp("SmoothFollow2", distance=8, height=3.6, damping=4, rotationDamping=5),
+                                comp("SmoothFollow2", distance=7, height=2.6, damping=4, rotationDamping=5),
                                 comp("CameraZoom")]})
     objs.append({"name": "Camera-Orbit", "position": [6, 4, -36], "rotation": [25, -45, 0],
                  "components": [comp("Camera", fieldOfView=50, farClipPlane=500),

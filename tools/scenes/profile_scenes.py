@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the menu-side scenes (Menu, Registration) and the placeholder
-scenes of the garage, shop and showroom into assets/scenes (the levels come
-from levels.py).
+scenes of the garage and shop into assets/scenes (the levels come from
+levels.py, the showroom from showroom_scene.py).
 
 Run from anywhere: python3 tools/scenes/profile_scenes.py
 """
@@ -619,9 +619,8 @@ def write(name, doc):
 if __name__ == "__main__":
     write("Menu", menu_scene())
     write("Registration", registration_scene())
-    # The garages and the shop come from tools/scenes/garage_scenes.py.
-    for scene, title, car in [("Showroom", "Showroom", "models/showroom_car.glb")]:
-        write(scene, placeholder_scene(title, car))
+    # The garages and the shop come from tools/scenes/garage_scenes.py, the
+    # showroom from tools/scenes/showroom_scene.py.
     # Small scenes for the automation scripts.
     write("MyGarage2", name_test_scene())
     write("Lowgarage", name_test_scene())

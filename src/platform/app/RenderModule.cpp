@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "platform/app/Application.h"
+#include "platform/core/StartupTimes.h"
+#include "platform/core/Cursor.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderSystem.h"
 
@@ -27,13 +29,19 @@ bool RenderModule::start(Engine& engine, std::string& error) {
     wo.height = Screen::height() > 0 ? Screen::height() : 720;
     wo.forbidFullscreen = o.windowed || o.offscreen;
     wo.fullscreen = Screen::fullScreen();
-    if (!window_.open(wo)) {
+    bool opened = false;
+    {
+        StartupTimes::Scope timed("window");
+        opened = window_.open(wo);
+    }
+    if (!opened) {
         error = "cannot open the window or off-screen surface";
         return false;
     }
-    const double opened = nowMs();
+    const double openedAt = nowMs();
     std::unique_ptr<Renderer> r;
     if (window_.hasGl()) {
+        StartupTimes::Scope timed("GL");
         r = createGlRenderer(window_.width(), window_.height());
         if (!r) {
             error = "OpenGL ES 3.0 is not usable here";
@@ -44,10 +52,10 @@ bool RenderModule::start(Engine& engine, std::string& error) {
     }
     r->setQuality(QualitySettings::level());
     if (window_.hasGl())
-        LOG_INFO("render: surface opened in %.1f ms, renderer ready %.1f ms later", opened - startedAt_,
-                 nowMs() - opened);
+        LOG_INFO("render: surface opened in %.1f ms, renderer ready %.1f ms later", openedAt - startedAt_,
+                 nowMs() - openedAt);
     renderer_ = r.get();
-    RenderSystem::install(engine.world(), std::move(r));
+    RenderSystem::install(engine.world(), std::move(r)).buildsFrames = window_.hasGl();
     Screen::reportSize(window_.width(), window_.height());
 
     Screen::setRequestHandler([this](int w, int h, bool full) {
@@ -56,6 +64,8 @@ bool RenderModule::start(Engine& engine, std::string& error) {
         Screen::reportSize(window_.width(), window_.height());
     });
     QualitySettings::setChangeHandler([this](int level) { renderer_->setQuality(level); });
+    if (window_.isOpen())
+        Cursor::setHandler([this](const CursorImage& c) { window_.setCursor(c); });
     if (window_.hasGl()) {
         engine.screenshot = [this](const std::string& path, std::string& err) {
             return saveScreenshot(*renderer_, path, err);
@@ -66,6 +76,7 @@ bool RenderModule::start(Engine& engine, std::string& error) {
 
 void RenderModule::present(Engine&) {
     if (window_.hasGl()) {
+        StartupTimes::Scope timed("first draw");
         window_.swap();
         if (window_.refreshSize()) {
             renderer_->resize(window_.width(), window_.height());
@@ -77,6 +88,7 @@ void RenderModule::present(Engine&) {
         firstFrameMs_ = now - startedAt_;
         LOG_INFO("render: first frame %.1f ms after the window module started, %.1f ms after program start",
                  firstFrameMs_, now - kProgramStartMs);
+        StartupTimes::report(now - kProgramStartMs);
     }
 }
 
@@ -84,6 +96,7 @@ void RenderModule::shutdown(Engine& engine) {
     engine.screenshot = nullptr;
     Screen::setRequestHandler(nullptr);
     QualitySettings::setChangeHandler(nullptr);
+    Cursor::setHandler(nullptr);
     window_.close();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioClipCache.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/StartupTimes.h"
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
 
@@ -11,6 +12,7 @@ std::shared_ptr<const AudioClip> AudioClipCache::get(const std::string& path) {
         return nullptr;
     if (auto it = clips_.find(path); it != clips_.end())
         return it->second;
+    StartupTimes::Scope timed("sounds");
     std::shared_ptr<const AudioClip> clip;
     if (auto bytes = Files::readAsset(path)) {
         clip = AudioClip::decode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), path);

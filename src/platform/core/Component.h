@@ -99,6 +99,7 @@ class Component : public Object {
     bool started_ = false;
     bool enabledCalled_ = false; // onEnable ran without a matching onDisable
     bool destroyed_ = false;
+    bool queuedForStart_ = false; // in the world's list of components waiting to start
     int startOrder_ = -1;
 };
 

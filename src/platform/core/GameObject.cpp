@@ -22,9 +22,17 @@ bool GameObject::activeInHierarchy() const {
     return !destroyed_;
 }
 
+void GameObject::setTag(std::string t) {
+    if (t == tag_)
+        return;
+    tag_ = std::move(t);
+    world_->indexesChanged();
+}
+
 void GameObject::setActive(bool on) {
     if (on == activeSelf_)
         return;
+    world_->lookupsChanged();
     bool was = activeInHierarchy();
     activeSelf_ = on;
     bool now = activeInHierarchy();

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/core/Registry.h"
+#include "platform/core/StartupTimes.h"
 #include "platform/core/World.h"
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
@@ -361,6 +362,7 @@ SceneFile::Parsed SceneFile::parseText(const std::string& text, const std::strin
 }
 
 SceneFile::Parsed SceneFile::readScene(const std::string& name) {
+    StartupTimes::Scope timed("scene parse");
     Parsed p;
     bool safe = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
     std::string rel = "scenes/" + name + ".json";
@@ -376,6 +378,7 @@ SceneFile::Parsed SceneFile::readScene(const std::string& name) {
 }
 
 bool SceneFile::build(World& world, const json& doc, const std::string& label, std::string& error) {
+    StartupTimes::Scope timed("scene build");
     Builder b{world, label, {}, nullptr, {}};
     world.beginBatch();
     try {

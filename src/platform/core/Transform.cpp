@@ -133,6 +133,7 @@ void Transform::lookAt(const Vec3& target, const Vec3& up) {
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this || (parent && parent->isChildOf(this)))
         return;
+    world().lookupsChanged();
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();

@@ -65,6 +65,7 @@ GameObject* World::createObject(const std::string& name, Transform* parent) {
     raw->id_ = nextId_++;
     raw->transform_->id_ = nextId_++;
     byId_[raw->id_] = raw;
+    indexesChanged();
     objects_.push_back(std::move(go));
     if (parent)
         raw->transform_->setParent(parent, false);
@@ -116,6 +117,7 @@ void World::runCreatedHooks(GameObject& go) {
 
 void World::componentAdded(Component& c) {
     c.id_ = nextId_++;
+    indexesChanged();
     GameObject& go = *c.gameObject_;
     if (!go.awakeDone_ || !go.activeInHierarchy())
         return;
@@ -129,8 +131,10 @@ void World::enableComponent(Component& c) {
     if (c.enabledCalled_)
         return;
     c.enabledCalled_ = true;
-    if (!c.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end())
+    if (!c.started_ && !c.queuedForStart_) {
+        c.queuedForStart_ = true;
         pendingStart_.push_back(&c);
+    }
     c.onEnable();
 }
 
@@ -288,6 +292,7 @@ void World::destroyNow(GameObject* root) {
             c->destroyed_ = true;
             c->markDead();
         }
+        indexesChanged();
         for (size_t si = 0; si < systems_.size(); ++si)
             systems_[si]->onObjectDestroyed(*go);
         go->destroyed_ = true;
@@ -328,6 +333,7 @@ void World::flushDestroyed() {
                 c->onDestroy();
             c->destroyed_ = true;
             c->markDead();
+            indexesChanged();
             listsDirty_ = true;
         }
     }
@@ -402,18 +408,36 @@ GameObject* World::find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
+void World::dropStaleIndexes() const {
+    if (indexedVersion_ == indexVersion_)
+        return;
+    typeIndex_.clear();
+    tagIndex_.clear();
+    indexedVersion_ = indexVersion_;
+}
+
+const std::vector<GameObject*>& World::tagIndex(std::string_view tag) const {
+    dropStaleIndexes();
+    auto [it, made] = tagIndex_.try_emplace(std::string(tag));
+    if (made)
+        for (auto& o : objects_)
+            if (!o->destroyed_ && o->tag_ == tag)
+                it->second.push_back(o.get());
+    return it->second;
+}
+
 GameObject* World::findWithTag(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy())
-            return o.get();
+    for (GameObject* go : tagIndex(tag))
+        if (go->activeInHierarchy())
+            return go;
     return nullptr;
 }
 
 std::vector<GameObject*> World::findObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy())
-            out.push_back(o.get());
+    for (GameObject* go : tagIndex(tag))
+        if (go->activeInHierarchy())
+            out.push_back(go);
     return out;
 }
 
@@ -433,6 +457,8 @@ void World::runStarts() {
     while (!pendingStart_.empty()) {
         std::vector<Component*> batch;
         batch.swap(pendingStart_);
+        for (Component* c : batch)
+            c->queuedForStart_ = false;
         for (Component* c : batch) {
             if (c->destroyed_ || c->started_ || !c->enabledCalled_)
                 continue;

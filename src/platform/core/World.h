@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -87,6 +88,18 @@ class World {
     std::vector<GameObject*> roots() const;
     GameObject* objectById(unsigned long long id) const;
     size_t objectCount() const { return objects_.size(); }
+    // Moves on whenever a tag or type lookup could answer differently: objects
+    // made or destroyed, components added or removed, activity, parents, tags.
+    // A component that keeps a lookup's answer re-asks when this has moved.
+    unsigned long long lookupVersion() const { return lookupVersion_; }
+    // Activity or a parent changed: lookups may answer differently, the
+    // indexes (which hold inactive objects too) stay.
+    void lookupsChanged() { ++lookupVersion_; }
+    // Objects, components or tags came or went: the indexes are rebuilt.
+    void indexesChanged() {
+        ++indexVersion_;
+        ++lookupVersion_;
+    }
 
     // Runs one frame of `dt` seconds (scaled by timeScale for game time).
     void frame(float dt);
@@ -194,8 +207,19 @@ class World {
     void unloadScene();
     void compactLists();
 
+    // Live objects and components in object order, inactive ones included;
+    // kept until indexVersion_ moves. Queries filter by activity.
+    template <class T> const std::vector<T*>& typeIndex() const;
+    const std::vector<GameObject*>& tagIndex(std::string_view tag) const;
+    void dropStaleIndexes() const;
+
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<unsigned long long, GameObject*> byId_;
+    unsigned long long lookupVersion_ = 1, indexVersion_ = 1;
+    mutable unsigned long long indexedVersion_ = 0;
+    // type -> std::vector<T*>
+    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> typeIndex_;
+    mutable std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
     unsigned long long nextId_ = 1;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
 
@@ -243,24 +267,39 @@ template <class T> T* World::getSystem() const {
     return nullptr;
 }
 
-template <class T> T* World::findObjectOfType(bool includeInactive) const {
-    for (auto& o : objects_) {
-        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy()))
-            continue;
-        if (T* c = o->getComponent<T>())
-            return c;
+template <class T> const std::vector<T*>& World::typeIndex() const {
+    dropStaleIndexes();
+    std::shared_ptr<void>& slot = typeIndex_[std::type_index(typeid(T))];
+    if (!slot) {
+        auto list = std::make_shared<std::vector<T*>>();
+        for (auto& o : objects_) {
+            if (o->destroyed_)
+                continue;
+            for (auto& c : o->components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
+                    list->push_back(t);
+        }
+        slot = std::move(list);
     }
+    return *static_cast<const std::vector<T*>*>(slot.get());
+}
+
+template <class T> T* World::findObjectOfType(bool includeInactive) const {
+    for (T* c : typeIndex<T>())
+        if (includeInactive || c->gameObject()->activeInHierarchy())
+            return c;
     return nullptr;
 }
 
 template <class T> std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
+    const std::vector<T*>& all = typeIndex<T>();
+    if (includeInactive)
+        return all;
     std::vector<T*> out;
-    for (auto& o : objects_) {
-        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy()))
-            continue;
-        for (T* c : o->getComponents<T>())
+    out.reserve(all.size());
+    for (T* c : all)
+        if (c->gameObject()->activeInHierarchy())
             out.push_back(c);
-    }
     return out;
 }
 

@@ -11,6 +11,9 @@ namespace eng {
 struct GpuHandle {
     uint32_t names[4] = {0, 0, 0, 0};
     uint32_t uploadedVersion = 0;
+    // Meshes: the layout the buffers were made for and the room they have.
+    uint32_t uploadedLayout = 0;
+    uint32_t vertexRoom = 0, indexRoom = 0;
     uint32_t owner = 0; // which renderer made the names; others treat them as absent
     enum class Kind : uint8_t { None, Mesh, Texture, RenderTarget } kind = Kind::None;
 };

@@ -1,5 +1,7 @@
 #include "platform/geometry/Mesh.h"
 
+#include <algorithm>
+
 #include "platform/log/Log.h"
 
 namespace eng {
@@ -104,6 +106,50 @@ void Mesh::recalculateNormals() {
         v = v.normalized();
     normals_ = std::move(n);
     touch();
+}
+
+void Mesh::editTail(size_t first, std::span<const Vec3> v, std::span<const Vec3> n, std::span<const Vec2> uv,
+                    std::span<const uint32_t> tris, const Bounds& bounds) {
+    if (perSubmesh_.size() > 1 || first > vertices_.size() || n.size() != v.size() || uv.size() != v.size()) {
+        LOG_WARN("render: mesh '%s': tail edit does not fit the mesh; ignored", name.c_str());
+        return;
+    }
+    const size_t count = std::max(vertices_.size(), first + v.size());
+    vertices_.resize(count);
+    normals_.resize(count, Vec3::up());
+    uv_.resize(count);
+    if (!colors_.empty())
+        colors_.resize(count, Color::white());
+    std::copy(v.begin(), v.end(), vertices_.begin() + long(first));
+    std::copy(n.begin(), n.end(), normals_.begin() + long(first));
+    std::copy(uv.begin(), uv.end(), uv_.begin() + long(first));
+    if (perSubmesh_.empty())
+        perSubmesh_.resize(1);
+    const size_t indexFrom = indices_.size();
+    size_t dropped = 0;
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+        if (tris[i] >= count || tris[i + 1] >= count || tris[i + 2] >= count) {
+            ++dropped;
+            continue;
+        }
+        perSubmesh_[0].insert(perSubmesh_[0].end(), {tris[i], tris[i + 1], tris[i + 2]});
+        indices_.insert(indices_.end(), {tris[i], tris[i + 1], tris[i + 2]});
+    }
+    if (dropped || tris.size() % 3)
+        LOG_WARN("render: mesh '%s': dropped %zu appended triangles past %zu vertices (or a partial one)",
+                 name.c_str(), dropped, count);
+    submeshes_.assign(1, {0, static_cast<uint32_t>(indices_.size())});
+    bounds_ = bounds;
+    tailVertexFrom_ = std::min(tailVertexFrom_, first);
+    tailIndexFrom_ = std::min(tailIndexFrom_, indexFrom);
+    ++version_;
+}
+
+Mesh::TailChange Mesh::takeTailChange() const {
+    TailChange c{tailVertexFrom_, tailIndexFrom_};
+    tailVertexFrom_ = vertices_.size();
+    tailIndexFrom_ = indices_.size();
+    return c;
 }
 
 void Mesh::recalculateBounds() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,38 @@ class Mesh {
     void recalculateBounds();
     const Bounds& bounds() const { return bounds_; }
 
+    // Edits at the end, for strips that grow (skid trails): vertices from
+    // `first` on are replaced or appended (normals and uv alongside),
+    // `tris` is appended to the single submesh and `bounds` is the caller's
+    // box for the whole mesh. The GPU copy then takes only the changed ranges.
+    void editTail(size_t first, std::span<const Vec3> vertices, std::span<const Vec3> normals,
+                  std::span<const Vec2> uv, std::span<const uint32_t> tris, const Bounds& bounds);
+    // Room the GPU copy keeps, so growing by editTail does not reallocate it.
+    void reserveGpu(size_t vertices, size_t indices) {
+        gpuVertexRoom_ = vertices;
+        gpuIndexRoom_ = indices;
+    }
+    size_t gpuVertexRoom() const { return gpuVertexRoom_; }
+    size_t gpuIndexRoom() const { return gpuIndexRoom_; }
+    // Bumped by every change other than editTail: the GPU copy is rebuilt whole.
+    uint32_t layoutVersion() const { return layoutVersion_; }
+    // First vertex and index changed by editTail since the last call (for the
+    // renderer that uploads them).
+    struct TailChange {
+        size_t vertexFrom, indexFrom;
+    };
+    TailChange takeTailChange() const;
+
     uint32_t version() const { return version_; }
     GpuHandle& gpu() const { return gpu_; }
     // Number of valid indices the GPU copy holds (set by the renderer).
     bool empty() const { return vertices_.empty() || indices_.empty(); }
 
   private:
-    void touch() { ++version_; }
+    void touch() {
+        ++version_;
+        ++layoutVersion_;
+    }
 
     std::vector<Vec3> vertices_;
     std::vector<Vec3> normals_;
@@ -64,6 +90,9 @@ class Mesh {
     std::vector<std::vector<uint32_t>> perSubmesh_;
     Bounds bounds_;
     uint32_t version_ = 1;
+    uint32_t layoutVersion_ = 1;
+    size_t gpuVertexRoom_ = 0, gpuIndexRoom_ = 0;
+    mutable size_t tailVertexFrom_ = 0, tailIndexFrom_ = 0;
     mutable GpuHandle gpu_;
 
     void rebuildIndices();

@@ -87,6 +87,7 @@ void PhysicsSystem::addRigidbody(Rigidbody& rb) {
     d.freezePositionZ = rb.freeze_[5];
     d.user = &rb;
     rb.id_ = physics_.createBody(d);
+    ++bodiesVersion_;
     rb.system_ = this;
     rb.writtenVersion_ = rb.transform()->version();
     bodies_[rb.id_] = Ref<Rigidbody>(&rb);
@@ -113,6 +114,7 @@ void PhysicsSystem::removeRigidbody(Rigidbody& rb) {
             j->id_ = kNoPhysicsId;
         }
     physics_.destroyBody(id);
+    ++bodiesVersion_;
     bodies_.erase(id);
     eraseOne(rigidbodies_, &rb);
     rb.id_ = kNoPhysicsId;
@@ -300,7 +302,13 @@ void PhysicsSystem::syncToPhysics() {
         physics_.setColliderPose(id, {t->transformPoint(c->center_), t->rotation()});
     }
     for (WheelCollider* w : wheels_) {
-        attachWheel(*w);
+        // The body above a wheel changes only with parents, components or bodies.
+        if (w->boundLookup_ != world_->lookupVersion() || w->boundBodies_ != bodiesVersion_ ||
+            !physics_.wheel(w->id_)) {
+            attachWheel(*w);
+            w->boundLookup_ = world_->lookupVersion();
+            w->boundBodies_ = bodiesVersion_;
+        }
         WheelState* s = physics_.wheel(w->id_);
         Rigidbody* rb = rigidbodyFor(w->body_);
         if (!s || !rb)

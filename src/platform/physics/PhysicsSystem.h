@@ -62,6 +62,8 @@ class PhysicsSystem : public WorldSystem {
     void deliver(const PhysicsEvent& e, Collider& self, Collider& other, bool selfIsA);
 
     World* world_;
+    // Bumped when a body comes or goes, so wheels look for theirs again.
+    unsigned long long bodiesVersion_ = 0;
     PhysicsWorld physics_;
     std::unordered_map<ColliderId, Ref<Collider>> colliders_;
     std::unordered_map<ColliderId, StaticEntry> statics_;

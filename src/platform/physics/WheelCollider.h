@@ -55,6 +55,9 @@ class WheelCollider : public Component {
     WheelId id_ = kNoPhysicsId;
     BodyId body_ = kNoPhysicsId;
     PhysicsSystem* system_ = nullptr;
+    // When the body above was last looked for: the world's lookup version and
+    // the system's body count of changes.
+    unsigned long long boundLookup_ = 0, boundBodies_ = ~0ull;
 };
 
 } // namespace eng

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/StartupTimes.h"
+#include "platform/image/Mipmap.h"
 #include "platform/log/Log.h"
 #include "platform/render/GlRendererPasses.h"
 #include "platform/render/GlShaders.h"
@@ -81,6 +83,7 @@ GlRenderer::~GlRenderer() {
 }
 
 GlRenderer::Program GlRenderer::link(const char* vs, const char* fs, const char* name) {
+    StartupTimes::Scope timed("shaders");
     Program p;
     std::memset(p.loc, -1, sizeof p.loc);
     GLuint v = compileGlShader(GL_VERTEX_SHADER, vs, name);
@@ -221,35 +224,76 @@ void GlRenderer::ensurePresent() {
     presentH_ = height_;
 }
 
-void GlRenderer::ensureMesh(const Mesh& m) {
-    GpuHandle& g = m.gpu();
-    if (g.owner != tRendererId)
-        g = GpuHandle{};
-    if (g.kind == GpuHandle::Kind::Mesh && g.uploadedVersion == m.version())
-        return;
-    if (g.kind != GpuHandle::Kind::Mesh) {
-        g.kind = GpuHandle::Kind::Mesh;
-        g.owner = tRendererId;
-        glGenVertexArrays(1, &g.names[0]);
-        glGenBuffers(2, &g.names[1]);
-    }
+namespace {
+// Vertices [from, to) as the interleaved rows the mesh shader reads.
+std::vector<float> packVertices(const Mesh& m, size_t from, size_t to) {
     const auto& v = m.vertices();
     const auto& n = m.normals();
     const auto& uv = m.uv();
     const auto& c = m.colors();
-    std::vector<float> data(v.size() * 12);
-    for (size_t i = 0; i < v.size(); ++i) {
-        float* d = &data[i * 12];
+    std::vector<float> data((to - from) * 12);
+    for (size_t i = from; i < to; ++i) {
+        float* d = &data[(i - from) * 12];
         Vec3 nn = i < n.size() ? n[i] : Vec3::up();
         Vec2 tt = i < uv.size() ? uv[i] : Vec2{};
         Color cc = i < c.size() ? c[i] : Color::white();
         const float row[12] = {v[i].x, v[i].y, v[i].z, nn.x, nn.y, nn.z, tt.x, tt.y, cc.r, cc.g, cc.b, cc.a};
         std::memcpy(d, row, sizeof row);
     }
+    return data;
+}
+constexpr GLsizeiptr kRowBytes = 12 * sizeof(float);
+} // namespace
+
+void GlRenderer::ensureMesh(const Mesh& m) {
+    GpuHandle& g = m.gpu();
+    if (g.owner != tRendererId)
+        g = GpuHandle{};
+    if (g.kind == GpuHandle::Kind::Mesh && g.uploadedVersion == m.version())
+        return;
+    const size_t vertexCount = m.vertices().size(), indexCount = m.indices().size();
+    // A strip that only grew at its end takes just the changed rows and triangles.
+    if (g.kind == GpuHandle::Kind::Mesh && g.uploadedLayout == m.layoutVersion() &&
+        vertexCount <= g.vertexRoom && indexCount <= g.indexRoom) {
+        Mesh::TailChange t = m.takeTailChange();
+        glBindVertexArray(g.names[0]);
+        if (t.vertexFrom < vertexCount) {
+            std::vector<float> rows = packVertices(m, t.vertexFrom, vertexCount);
+            glBindBuffer(GL_ARRAY_BUFFER, g.names[1]);
+            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(t.vertexFrom) * kRowBytes,
+                            static_cast<GLsizeiptr>(rows.size() * sizeof(float)), rows.data());
+        }
+        if (t.indexFrom < indexCount) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.names[2]);
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(t.indexFrom * sizeof(uint32_t)),
+                            static_cast<GLsizeiptr>((indexCount - t.indexFrom) * sizeof(uint32_t)),
+                            m.indices().data() + t.indexFrom);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBindVertexArray(0);
+        g.uploadedVersion = m.version();
+        return;
+    }
+    if (g.kind != GpuHandle::Kind::Mesh) {
+        g.kind = GpuHandle::Kind::Mesh;
+        g.owner = tRendererId;
+        glGenVertexArrays(1, &g.names[0]);
+        glGenBuffers(2, &g.names[1]);
+    }
+    m.takeTailChange();
+    const size_t vertexRoom = std::max(vertexCount, m.gpuVertexRoom());
+    const size_t indexRoom = std::max(indexCount, m.gpuIndexRoom());
+    std::vector<float> data = packVertices(m, 0, vertexCount);
     glBindVertexArray(g.names[0]);
     glBindBuffer(GL_ARRAY_BUFFER, g.names[1]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                 GL_STATIC_DRAW);
+    if (vertexRoom > vertexCount) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexRoom) * kRowBytes, nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
+                        data.data());
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
+    }
     const GLsizei stride = 12 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -260,8 +304,15 @@ void GlRenderer::ensureMesh(const Mesh& m) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.names[2]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices().size() * sizeof(uint32_t)),
-                 m.indices().data(), GL_STATIC_DRAW);
+    if (indexRoom > indexCount) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexRoom * sizeof(uint32_t)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indexCount * sizeof(uint32_t)),
+                        m.indices().data());
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t)),
+                     m.indices().data(), GL_STATIC_DRAW);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(4 + i);
@@ -269,6 +320,9 @@ void GlRenderer::ensureMesh(const Mesh& m) {
     }
     glBindVertexArray(0);
     g.uploadedVersion = m.version();
+    g.uploadedLayout = m.layoutVersion();
+    g.vertexRoom = uint32_t(vertexRoom);
+    g.indexRoom = uint32_t(indexRoom);
 }
 
 bool GlRenderer::ensureRenderTarget(const Texture& t) {
@@ -322,10 +376,12 @@ GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
         g = GpuHandle{};
     if (g.kind == GpuHandle::Kind::Texture && g.uploadedVersion == t->version())
         return g.names[0];
+    StartupTimes::Scope timed("texture upload");
     const bool cube = t->kind() == TextureKind::Cube;
     if (!cube && t->image().empty())
         return fallback;
-    if (g.kind != GpuHandle::Kind::Texture) {
+    const bool first = g.kind != GpuHandle::Kind::Texture;
+    if (first) {
         g.kind = GpuHandle::Kind::Texture;
         g.owner = tRendererId;
         glGenTextures(1, &g.names[0]);
@@ -338,25 +394,41 @@ GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
     glActiveTexture(GL_TEXTURE0 + kUnitUpload);
     glBindTexture(target, g.names[0]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (cube) {
-        for (int f = 0; f < 6; ++f) {
-            const Image& img = t->faces()[f];
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, img.pixels.data());
+    const bool mips = t->mipmaps() && t->filter == TextureFilter::Trilinear;
+    // A new texture's mip levels are filtered here rather than by
+    // glGenerateMipmap, which on software GL compiles a blit program at its
+    // first call (a fifth of a second of start-up). Edited textures (liveries)
+    // are re-filtered by GL, which is cheaper per edit.
+    const bool cpuMips = first;
+    auto upload = [cpuMips, target](GLenum face, Image level, bool chain) {
+        for (int i = 0;; ++i) {
+            glTexImage2D(face, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.pixels.data());
+            if (!chain || (level.width == 1 && level.height == 1))
+                break;
+            if (!cpuMips) {
+                if (face == target || face == GL_TEXTURE_CUBE_MAP_NEGATIVE_Z)
+                    glGenerateMipmap(target);
+                break;
+            }
+            level = halfSize(level);
         }
+    };
+    if (cube) {
+        for (int f = 0; f < 6; ++f)
+            upload(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, t->faces()[f], true);
     } else {
         // Image rows run top-down; GL's first row is v = 0, the bottom.
         const Image& img = t->image();
-        std::vector<uint8_t> flipped(img.pixels.size());
+        Image flipped;
+        flipped.width = img.width;
+        flipped.height = img.height;
+        flipped.pixels.resize(img.pixels.size());
         const size_t stride = static_cast<size_t>(img.width) * 4;
         for (int y = 0; y < img.height; ++y)
-            std::memcpy(&flipped[(img.height - 1 - y) * stride], img.row(y), stride);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     flipped.data());
+            std::memcpy(&flipped.pixels[(img.height - 1 - y) * stride], img.row(y), stride);
+        upload(GL_TEXTURE_2D, std::move(flipped), mips);
     }
-    const bool mips = t->mipmaps() && t->filter == TextureFilter::Trilinear;
-    if (mips || cube)
-        glGenerateMipmap(target);
     GLint minF = t->filter == TextureFilter::Point ? GL_NEAREST
                  : (mips || cube)                  ? GL_LINEAR_MIPMAP_LINEAR
                                                    : GL_LINEAR;

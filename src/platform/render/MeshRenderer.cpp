@@ -28,6 +28,8 @@ void MeshRenderer::collect(RenderFrame& frame, uint32_t id) {
     if (!m || m->empty() || materials_.empty())
         return;
     const Mat4& world = transform()->localToWorldMatrix();
+    if (coversNoPixel(*m, world))
+        return;
     const int subs = std::max(1, m->submeshCount());
     for (int s = 0; s < subs; ++s) {
         const Material* mat = materials_[std::min<size_t>(s, materials_.size() - 1)].get();

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/StartupTimes.h"
 #include "platform/files/Files.h"
 #include "platform/image/PngCodec.h"
 #include "platform/log/Log.h"
@@ -43,6 +44,7 @@ TexturePtr RenderAssets::texture(const std::string& path) {
     auto& c = caches().textures;
     if (auto it = c.find(path); it != c.end())
         return it->second;
+    StartupTimes::Scope timed("textures");
     const bool png = path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
     if (!png && Files::assetExists(Files::join(path, "px.png")))
         return cubeTexture(path);
@@ -65,6 +67,7 @@ TexturePtr RenderAssets::cubeTexture(const std::string& folder) {
     auto& c = caches().textures;
     if (auto it = c.find(folder); it != c.end())
         return it->second;
+    StartupTimes::Scope timed("textures");
     static const char* const kFaces[6] = {"px", "nx", "py", "ny", "pz", "nz"};
     std::array<Image, 6> faces;
     for (int f = 0; f < 6; ++f) {
@@ -139,6 +142,7 @@ std::shared_ptr<GltfModel> RenderAssets::model(const std::string& path) {
     auto& c = caches().models;
     if (auto it = c.find(path); it != c.end())
         return it->second;
+    StartupTimes::Scope timed("models");
     std::optional<std::string> bytes = Files::readAsset(path);
     if (!bytes) {
         LOG_WARN("render: model '%s' not found", path.c_str());

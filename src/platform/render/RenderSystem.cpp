@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/StartupTimes.h"
 #include "platform/geometry/MeshFilter.h"
 #include "platform/image/PngCodec.h"
 #include "platform/log/Log.h"
@@ -28,7 +29,19 @@ RenderSystem& RenderSystem::install(World& world, std::unique_ptr<Renderer> rend
     return *world.addSystem<RenderSystem>(world, std::move(renderer));
 }
 
+void RenderSystem::refreshLists() {
+    if (listedVersion_ == world_.lookupVersion())
+        return;
+    cameras_ = world_.findObjectsOfType<Camera>();
+    lights_ = world_.findObjectsOfType<Light>();
+    renderers_ = world_.findObjectsOfType<RendererComponent>();
+    flares_ = world_.findObjectsOfType<LensFlare>();
+    projectors_ = world_.findObjectsOfType<Projector>();
+    listedVersion_ = world_.lookupVersion();
+}
+
 void RenderSystem::buildFrame(RenderFrame& f) {
+    refreshLists();
     f.cameras.clear();
     f.lights.clear();
     f.items.clear();
@@ -38,13 +51,13 @@ void RenderSystem::buildFrame(RenderFrame& f) {
     f.ambient = ambient;
     f.shadowDistance = shadowDistance;
     drawn_.clear();
-    for (Camera* c : world_.findObjectsOfType<Camera>())
+    for (Camera* c : cameras_)
         if (c->enabled())
             f.cameras.push_back(c->view());
-    for (Light* l : world_.findObjectsOfType<Light>())
+    for (Light* l : lights_)
         if (l->enabled())
             f.lights.push_back(l->data());
-    for (RendererComponent* r : world_.findObjectsOfType<RendererComponent>()) {
+    for (RendererComponent* r : renderers_) {
         if (!r->enabled())
             continue;
         const size_t before = f.items.size();
@@ -52,16 +65,19 @@ void RenderSystem::buildFrame(RenderFrame& f) {
         if (f.items.size() != before)
             drawn_.push_back(r);
     }
-    for (LensFlare* l : world_.findObjectsOfType<LensFlare>())
+    for (LensFlare* l : flares_)
         if (l->enabled())
             f.flares.push_back(l->item());
-    for (Projector* p : world_.findObjectsOfType<Projector>())
+    for (Projector* p : projectors_)
         if (p->enabled() && p->material)
             f.projectors.push_back(
                 {p->viewProjection(), p->material.get(), static_cast<uint32_t>(p->ignoreLayers)});
 }
 
 void RenderSystem::render() {
+    if (!buildsFrames)
+        return;
+    StartupTimes::Scope timed("first draw");
     buildFrame(frame_);
     renderer_->render(frame_);
     // A renderer is visible when any of its items passed culling in any camera.

@@ -9,7 +9,8 @@ namespace eng {
 
 // Each frame: gathers the active scene's cameras, lights, renderers, flares
 // and projectors into a RenderFrame, draws it and tells renderers whose
-// visibility changed.
+// visibility changed. The lists it gathers from are its own, refreshed only
+// when the world's objects or components change.
 class RenderSystem : public WorldSystem {
   public:
     explicit RenderSystem(World& world, std::unique_ptr<Renderer> renderer);
@@ -27,11 +28,22 @@ class RenderSystem : public WorldSystem {
     SkySettings sky;
     Color ambient{0.36f, 0.38f, 0.42f, 1};
     float shadowDistance = 60.0f;
+    // Off in headless runs: no one would look at the frame, so none is built
+    // (and renderers get no visibility callbacks).
+    bool buildsFrames = true;
 
   private:
+    void refreshLists();
+
     World& world_;
     std::unique_ptr<Renderer> renderer_;
     RenderFrame frame_;
+    unsigned long long listedVersion_ = 0;
+    std::vector<class Camera*> cameras_;
+    std::vector<class Light*> lights_;
+    std::vector<class RendererComponent*> renderers_;
+    std::vector<class LensFlare*> flares_;
+    std::vector<class Projector*> projectors_;
     std::vector<class RendererComponent*> drawn_;
     std::vector<Ref<RendererComponent>> wasVisible_;
 };

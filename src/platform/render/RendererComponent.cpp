@@ -1,6 +1,7 @@
 #include "platform/render/RendererComponent.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/geometry/Mesh.h"
 
 namespace eng {
 
@@ -63,6 +64,12 @@ void RendererComponent::setVisible(bool v) {
         else
             c->onBecameInvisible();
     }
+}
+
+bool RendererComponent::coversNoPixel(const Mesh& m, const Mat4& world) {
+    const Vec3 e = m.bounds().transformed(world).extents();
+    constexpr float kFlat = 1e-6f;
+    return int(e.x <= kFlat) + int(e.y <= kFlat) + int(e.z <= kFlat) >= 2;
 }
 
 } // namespace eng

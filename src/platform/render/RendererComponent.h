@@ -35,6 +35,9 @@ class RendererComponent : public Component {
 
   protected:
     uint32_t layerBit() const;
+    // Shrunk to a point or a line (a part scaled to nothing, a bar of no
+    // length) a mesh covers no pixel, so it is not drawn, nor its shadow.
+    static bool coversNoPixel(const Mesh& m, const Mat4& world);
     std::vector<MaterialPtr> materials_;
     std::vector<bool> owned_; // slot i holds this renderer's own instance
 

@@ -44,7 +44,7 @@ void TextMesh::collect(RenderFrame& frame, uint32_t id) {
         builtCharSize_ = characterSize;
         builtAnchor_ = anchor;
     }
-    if (glyphs_->empty())
+    if (glyphs_->empty() || coversNoPixel(*glyphs_, transform()->localToWorldMatrix()))
         return;
     const Material* mat = !materials_.empty() && materials_[0] ? materials_[0].get() : textMaterial_.get();
     DrawItem it;

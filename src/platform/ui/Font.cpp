@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/core/StartupTimes.h"
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
 
@@ -50,6 +51,7 @@ Font* Font::get(const std::string& nameIn) {
         return it->second.get();
     if (t.failed.count(name))
         return nullptr;
+    StartupTimes::Scope timed("fonts");
     std::string rel = name.find('/') == std::string::npos ? "fonts/" + name + ".ttf" : name;
     auto data = Files::readAsset(rel);
     FT_Library lib = library();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/StartupTimes.h"
 #include "platform/log/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiDrawList.h"
@@ -39,6 +40,7 @@ void main() { fragColor = texture(uTex, vUv) * vColor; }
 } // namespace
 
 UiGlPainter::UiGlPainter() {
+    StartupTimes::Scope timed("shaders");
     GLuint vs = compileGlShader(GL_VERTEX_SHADER, kVs, "ui"),
            fs = compileGlShader(GL_FRAGMENT_SHADER, kFs, "ui");
     if (!vs || !fs)

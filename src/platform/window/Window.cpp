@@ -91,6 +91,11 @@ bool Window::open(const WindowOptions& options) {
 }
 
 void Window::close() {
+    if (cursor_) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor_));
+        cursor_ = nullptr;
+    }
     if (context_)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
@@ -101,6 +106,29 @@ void Window::close() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ownsVideo_ = false;
     open_ = false;
+}
+
+void Window::setCursor(const CursorImage& image) {
+    if (!window_)
+        return;
+    SDL_Cursor* made = nullptr;
+    if (!image.rgba.empty() && image.width > 0 && image.height > 0 &&
+        image.rgba.size() >= size_t(image.width) * size_t(image.height) * 4) {
+        SDL_Surface* surf =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                               image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (surf) {
+            made = SDL_CreateColorCursor(surf, int(image.hotSpot.x), int(image.hotSpot.y));
+            SDL_FreeSurface(surf);
+        }
+        if (!made)
+            LOG_WARN("window: cursor '%s' could not be made (%s); keeping the arrow", image.name.c_str(),
+                     SDL_GetError());
+    }
+    SDL_SetCursor(made ? made : SDL_GetDefaultCursor());
+    if (cursor_)
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor_));
+    cursor_ = made;
 }
 
 bool Window::refreshSize() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/core/Cursor.h"
+
 struct SDL_Window;
 
 namespace eng {
@@ -48,6 +50,8 @@ class Window {
     // A resolution request, as a settings screen makes it.
     void setResolution(int width, int height, bool fullscreen);
     void swap();
+    // Shows a pointer picture (or the system arrow for an empty one).
+    void setCursor(const CursorImage& image);
 
     SDL_Window* sdlWindow() const { return window_; }
 
@@ -60,6 +64,7 @@ class Window {
     bool ownsVideo_ = false;
     int width_ = 0, height_ = 0;
     int windowedW_ = 0, windowedH_ = 0; // size to return to when leaving full screen
+    void* cursor_ = nullptr;            // the SDL cursor shown, owned
 };
 
 } // namespace eng

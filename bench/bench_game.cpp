@@ -1,0 +1,217 @@
+// The whole program's frame as players run it: every module (input, render,
+// audio, physics, UI, tweens) around the real scenes, headless and off-screen:
+// Sandbox, Sandbox with 20 more parked cars and the fullest parking level.
+//   build-rel/bench/bench_game --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// Cars/N/straight and Cars/N/circling are N cars on a plane at 50 Hz, one
+// physics step a frame, the drive bench/peer/run.sh repeats in the peer engine.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/App.h"
+#include "parking/CollisionItem.h"
+#include "parking/ParkingAutopilot.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/SaveStore.h"
+#include "vehicle/PlayerCarInput.h"
+#include "vehicle/SkidMarks.h"
+#include "vehicle/SkidTrail.h"
+#include "vehicle/VehicleController2017.h"
+
+namespace {
+
+using namespace eng;
+using namespace vehicle;
+
+enum class Display { Headless, Offscreen };
+
+// One program: the engine with the app's modules, as main() builds it.
+struct Program {
+    std::unique_ptr<Engine> engine;
+
+    explicit Program(Display d) {
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            Log::setQuiet(true);
+            app::registerAll();
+        }
+        if (d == Display::Offscreen)
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        EngineOptions o;
+        o.headless = d == Display::Headless;
+        o.offscreen = d == Display::Offscreen;
+        o.dataDir = (std::filesystem::temp_directory_path() / "parking_bench_game").string();
+        o.seed = 7;
+        o.hasSeed = true;
+        engine = std::make_unique<Engine>(o);
+        app::addModules(*engine);
+    }
+    bool start() { return engine->init() == 0; }
+    World& world() { return engine->world(); }
+    void frames(int n, float dt) {
+        for (int i = 0; i < n; ++i)
+            engine->frame(dt);
+    }
+};
+
+void drive(GameObject* car, float throttle, float steer) {
+    if (auto* in = car ? car->getComponent<PlayerCarInput>() : nullptr) {
+        in->scripted = true;
+        in->scriptThrottle = throttle;
+        in->scriptSteer = steer;
+    }
+}
+
+// Sandbox with the player's car circling; `parked` more cars stand in two rows
+// beside the lot (the level scenes hold about 20).
+void sandbox(benchmark::State& state, Display d, int parked) {
+    Program p(d);
+    if (!p.start()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    World& w = p.world();
+    if (!w.loadSceneNow("Sandbox")) {
+        state.SkipWithError("Sandbox did not load");
+        return;
+    }
+    for (int i = 0; i < parked; ++i) {
+        float x = -60.0f + 6.0f * float(i % 20);
+        float z = i < 20 ? 60.0f : 72.0f;
+        w.instantiateTemplate("Car_Saloon", Vec3{x, 0.05f, z}, Quat::euler(0, 90, 0));
+    }
+    p.frames(30, 1.0f / 60.0f);
+    GameObject* player = w.findWithTag("Player");
+    if (!player) {
+        state.SkipWithError("no player car");
+        return;
+    }
+    drive(player, 0.5f, 0.3f);
+    p.frames(120, 1.0f / 60.0f);
+    for (auto _ : state)
+        p.engine->frame(1.0f / 60.0f);
+    state.counters["objects"] = double(w.objectCount());
+}
+
+void BM_Sandbox_Headless(benchmark::State& s) {
+    sandbox(s, Display::Headless, 0);
+}
+void BM_Sandbox_Offscreen(benchmark::State& s) {
+    sandbox(s, Display::Offscreen, 0);
+}
+void BM_Sandbox20Parked_Headless(benchmark::State& s) {
+    sandbox(s, Display::Headless, 20);
+}
+void BM_Sandbox20Parked_Offscreen(benchmark::State& s) {
+    sandbox(s, Display::Offscreen, 20);
+}
+BENCHMARK(BM_Sandbox_Headless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sandbox20Parked_Headless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sandbox_Offscreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sandbox20Parked_Offscreen)->Unit(benchmark::kMicrosecond);
+
+// The fullest parking level ("Full lot": 20 parked cars round the bay) with
+// the player's car on the autopilot, ten seconds into its route.
+void level(benchmark::State& state, Display d) {
+    Program p(d);
+    if (!p.start()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    World& w = p.world();
+    p.engine->store().setInt("LevelID", 10);
+    if (!w.loadSceneNow("Day_Scene")) {
+        state.SkipWithError("Day_Scene did not load");
+        return;
+    }
+    p.frames(30, 1.0f / 60.0f);
+    auto* pilot = w.findObjectOfType<parking::ParkingAutopilot>();
+    size_t parked = w.findObjectsOfType<parking::CollisionItemCar>().size();
+    if (!pilot || parked < 20) {
+        state.SkipWithError("the level lacks its route or its parked cars");
+        return;
+    }
+    pilot->Drive(true);
+    p.frames(60, 1.0f / 60.0f);
+    for (auto _ : state)
+        p.engine->frame(1.0f / 60.0f);
+    state.counters["parked_cars"] = double(parked);
+}
+
+void BM_Level20Parked_Headless(benchmark::State& s) {
+    level(s, Display::Headless);
+}
+void BM_Level20Parked_Offscreen(benchmark::State& s) {
+    level(s, Display::Offscreen);
+}
+BENCHMARK(BM_Level20Parked_Headless)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_Level20Parked_Offscreen)->Unit(benchmark::kMicrosecond)->Iterations(60);
+
+// N cars on a wide plane, headless, 50 Hz with one physics step a frame.
+// Straight: half throttle, wheels gripping. Circling: full throttle on full
+// lock, so every tyre slides and lays skid trails.
+void cars(benchmark::State& state, bool circling) {
+    const int n = int(state.range(0));
+    Program p(Display::Headless);
+    if (!p.start()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    World& w = p.world();
+    GameObject* floor = w.createObject("Floor");
+    floor->setTag("Road");
+    floor->transform()->setPosition({0, -0.5f, 0});
+    floor->addComponent<BoxCollider>()->setSize({20000, 1, 20000});
+    std::vector<GameObject*> made;
+    for (int i = 0; i < n; ++i) {
+        // Rows 30 m apart so circling cars (about 12 m across) never meet.
+        float x = 30.0f * float(i % 5), z = 30.0f * float(i / 5);
+        made.push_back(w.instantiateTemplate("Car_Hatchback", Vec3{x, 0.05f, z}, Quat{}));
+    }
+    p.frames(60, 0.02f);
+    for (GameObject* c : made)
+        drive(c, circling ? 1.0f : 0.5f, circling ? 1.0f : 0.0f);
+    // Two seconds in: trails are laid and growing (they fill after about eight).
+    p.frames(100, 0.02f);
+    const unsigned long long v0 = w.lookupVersion();
+    for (auto _ : state)
+        p.engine->frame(0.02f);
+    state.counters["lookup_changes"] = double(w.lookupVersion() - v0) / double(state.iterations());
+    auto trails = w.findObjectsOfType<SkidTrail>();
+    size_t points = 0;
+    for (SkidTrail* t : trails)
+        points += t->pointCount();
+    state.counters["trails"] = double(trails.size());
+    state.counters["trail_points"] = trails.empty() ? 0.0 : double(points) / double(trails.size());
+    int sliding = 0;
+    for (SkidMarks* m : w.findObjectsOfType<SkidMarks>())
+        sliding += m->skiding;
+    state.counters["sliding_wheels"] = sliding;
+    float speed = 0;
+    for (GameObject* c : made)
+        if (auto* v = c->getComponent<VehicleController2017>())
+            speed += v->currentSpeed / float(n);
+    state.counters["speed"] = speed;
+}
+
+void BM_Cars_Straight(benchmark::State& s) {
+    cars(s, false);
+}
+void BM_Cars_Circling(benchmark::State& s) {
+    cars(s, true);
+}
+// A fixed count keeps every run in the same stretch of the drive (trails
+// growing); BENCH_GAME_FRAMES lengthens it for a profiler.
+const int kIterations = std::getenv("BENCH_GAME_FRAMES") ? std::atoi(std::getenv("BENCH_GAME_FRAMES")) : 250;
+BENCHMARK(BM_Cars_Straight)->Arg(1)->Arg(5)->Arg(20)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cars_Circling)->Arg(1)->Arg(5)->Arg(20)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The same N-car drive in our engine (bench_game's Cars cases) and in the
+# peer engine's headless package, printed side by side. Skips the peer
+# column cleanly when godot3-server is not installed.
+#   bash bench/peer/run.sh [BUILD_DIR] [CARS...]     (default build-rel, 1 5 20)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="${1:-$root/build-rel}"
+shift || true
+counts=("$@")
+[ ${#counts[@]} -gt 0 ] || counts=(1 5 20)
+bench="$build/bench/bench_game"
+[ -x "$bench" ] || { echo "no bench_game at $bench (build the bench target first)" >&2; exit 2; }
+
+peer=""
+if command -v godot3-server >/dev/null 2>&1; then
+    peer="$(command -v godot3-server)"
+else
+    echo "godot3-server is not installed (apt-get install godot3-server): our figures only" >&2
+fi
+project="$(mktemp -d)"
+trap 'rm -rf "$project"' EXIT
+touch "$project/project.godot"
+
+ours() { # cars mode -> median frame in microseconds
+    local name="Straight"
+    [ "$2" = circling ] && name="Circling"
+    "$bench" --benchmark_filter="^BM_Cars_${name}/$1/" --benchmark_repetitions=5 \
+        --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+        awk -F, '/_median"/ {print $3; exit}'
+}
+theirs() { # cars mode, median of three runs
+    [ -n "$peer" ] || { echo "-"; return; }
+    for _ in 1 2 3; do
+        timeout 300 "$peer" --path "$project" --fixed-fps 50 -s "$here/drive.gd" -- "$1" "$2" 2>/dev/null |
+            sed -n 's/.*frame_us=\([0-9]*\).*/\1/p'
+    done | sort -n | sed -n 2p
+}
+
+printf '%-6s %-9s %14s %14s %8s\n' cars drive "ours (us)" "peer (us)" ratio
+for n in "${counts[@]}"; do
+    for mode in straight circling; do
+        a="$(ours "$n" "$mode")"
+        b="$(theirs "$n" "$mode")"
+        r="-"
+        [ "$b" != "-" ] && [ -n "$b" ] && r="$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.2f", a / b}')"
+        printf '%-6s %-9s %14.1f %14s %8s\n' "$n" "$mode" "$a" "$b" "$r"
+    done
+done

@@ -1,0 +1,189 @@
+#include "showroom/BillBoard.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "showroom/EventCenter.h"
+#include "showroom/Global.h"
+#include "showroom/ShowroomPointer.h"
+
+using namespace eng;
+
+namespace showroom {
+
+std::string billboardCaption(const std::string& anchorName) {
+    static const std::string kPrefix = "Billboard_";
+    std::string out = anchorName;
+    for (size_t at = out.find(kPrefix); at != std::string::npos; at = out.find(kPrefix, at))
+        out.erase(at, kPrefix.size());
+    return out;
+}
+
+// ---- anchors ----
+
+void BillBoardEngine::reflect(TypeBuilder<BillBoardEngine>& b) {
+    ENG_FIELD(b, billBoardTfs);
+}
+
+void BillBoardEngine::start() {
+    std::vector<Transform*> anchors;
+    for (auto& t : billBoardTfs)
+        if (t)
+            anchors.push_back(t.get());
+    EventCenter::BillBoardEvent::RaiseSetBillBoardTarget(anchors);
+}
+
+// ---- label layer ----
+
+void BillBoard::reflect(TypeBuilder<BillBoard>& b) {
+    ENG_FIELD(b, itemObject);
+    ENG_FIELD(b, cacheTransform);
+    ENG_FIELD(b, targetTfs);
+    ENG_FIELD(b, billBoardItems);
+    ENG_FIELD(b, count);
+    ENG_FIELD(b, showBillBoard);
+    ENG_OP(b, ShowBillBoard);
+}
+
+void BillBoard::awake() {
+    cacheTransform = transform();
+    EventCenter::BillBoardEvent::ShowBillBoardEvent.subscribe(this, &BillBoard::ShowBillBoard);
+    EventCenter::BillBoardEvent::SetBillBoardTargetEvent.subscribe(this, &BillBoard::SetBillBoardTarget);
+}
+
+void BillBoard::onDestroy() {
+    EventCenter::BillBoardEvent::ShowBillBoardEvent.unsubscribe(this, &BillBoard::ShowBillBoard);
+    EventCenter::BillBoardEvent::SetBillBoardTargetEvent.unsubscribe(this, &BillBoard::SetBillBoardTarget);
+}
+
+void BillBoard::SetBillBoardTarget(const std::vector<Transform*>& anchors) {
+    targetTfs.assign(anchors.begin(), anchors.end());
+    count = int(targetTfs.size());
+    billBoardItems.clear();
+    if (!itemObject) {
+        LOG_WARN("BillBoard '%s': no label template; %d anchors get no label", name().c_str(), count);
+        return;
+    }
+    for (Transform* anchor : anchors) {
+        GameObject* copy = world().instantiate(itemObject.get(), cacheTransform.get());
+        auto* item = copy ? copy->getComponent<BillBoardItem>() : nullptr;
+        if (!item) {
+            LOG_WARN("BillBoard '%s': the label template has no BillBoardItem", name().c_str());
+            if (copy)
+                world().destroy(copy);
+            billBoardItems.push_back(nullptr);
+            continue;
+        }
+        copy->setName(anchor->gameObject()->name());
+        if (item->uiText)
+            item->uiText->text = billboardCaption(anchor->gameObject()->name());
+        copy->transform()->setLocalScale({1, 1, 1});
+        // A hidden prototype's copies wake here so that each label sets its own hidden state.
+        copy->setActive(true);
+        billBoardItems.push_back(item);
+    }
+}
+
+void BillBoard::ShowBillBoard(bool show) {
+    showBillBoard = show;
+    for (auto& item : billBoardItems)
+        if (item)
+            item->TweenAnim(show);
+}
+
+void BillBoard::update() {
+    if (showBillBoard)
+        SetPosition();
+}
+
+void BillBoard::SetPosition() {
+    Camera* cam = showroomCamera();
+    if (!cam)
+        return;
+    const size_t n = std::min(targetTfs.size(), billBoardItems.size());
+    for (size_t j = 0; j < n; ++j) {
+        if (!targetTfs[j] || !billBoardItems[j])
+            continue;
+        const Vec3 s = cam->worldToScreenPoint(targetTfs[j]->position());
+        billBoardItems[j]->SetPosition(s.x, s.y, s.z);
+    }
+}
+
+// ---- one label ----
+
+void BillBoardItem::reflect(TypeBuilder<BillBoardItem>& b) {
+    ENG_FIELD(b, canvasGroup);
+    ENG_FIELD(b, uiText);
+    ENG_FIELD(b, rearrangeTransform);
+    ENG_FIELD(b, cacheTransform);
+    ENG_FIELD(b, locaPositonY);
+    ENG_FIELD(b, count);
+    ENG_FIELD(b, delayRange);
+    ENG_FIELD(b, duration);
+    ENG_OP(b, TweenAnim);
+}
+
+void BillBoardItem::start() {
+    if (!cacheTransform)
+        cacheTransform = transform();
+    if (!rearrangeTransform && transform()->childCount() > 0)
+        rearrangeTransform = transform()->getChild(0);
+    if (canvasGroup)
+        canvasGroup->alpha = 0;
+    setInnerY(locaPositonY);
+    gameObject()->setActive(false);
+}
+
+void BillBoardItem::setInnerY(float y) {
+    if (!rearrangeTransform)
+        return;
+    if (auto* rt = rearrangeTransform->gameObject()->getComponent<RectTransform>())
+        rt->anchoredPosition = {0, y};
+    else
+        rearrangeTransform->setLocalPosition({0, y, 0});
+}
+
+void BillBoardItem::TweenAnim(bool forward) {
+    const float d = Random::range(0.0f, delayRange);
+    auto* inner =
+        rearrangeTransform ? rearrangeTransform->gameObject()->getComponent<RectTransform>() : nullptr;
+    if (forward) {
+        gameObject()->setActive(true);
+        if (canvasGroup)
+            Tween::fade(canvasGroup.get(), 1.0f, duration).setDelay(d);
+        if (inner)
+            Tween::anchorMoveY(inner, 0.0f, duration).setDelay(d);
+        else if (rearrangeTransform)
+            Tween::localMoveY(rearrangeTransform.get(), 0.0f, duration).setDelay(d);
+        return;
+    }
+    Ref<GameObject> self = gameObject();
+    auto hide = [self] {
+        if (self)
+            self->setActive(false);
+    };
+    if (canvasGroup)
+        Tween::fade(canvasGroup.get(), 0.0f, duration).setDelay(d).onComplete(hide);
+    else
+        hide();
+    if (inner)
+        Tween::anchorMoveY(inner, locaPositonY, duration).setDelay(d);
+    else if (rearrangeTransform)
+        Tween::localMoveY(rearrangeTransform.get(), locaPositonY, duration).setDelay(d);
+}
+
+void BillBoardItem::SetPosition(float x, float y, float z) {
+    const float k = 1920.0f / screenWidthPixels();
+    if (auto* rt = getComponent<RectTransform>())
+        rt->anchoredPosition = {x * k, y * k};
+    else
+        transform()->setLocalPosition({x * k, y * k, z});
+}
+
+} // namespace showroom

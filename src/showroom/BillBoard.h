@@ -1,0 +1,70 @@
+#pragma once
+// Floating part labels: the anchors, the label layer and one label.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
+
+namespace eng {
+class CanvasGroup;
+class Text;
+} // namespace eng
+
+namespace showroom {
+
+class BillBoardItem;
+
+// Announces the scene points that carry labels.
+class BillBoardEngine : public eng::Component {
+  public:
+    std::vector<eng::Ref<eng::Transform>> billBoardTfs;
+
+    void start() override;
+    static void reflect(eng::TypeBuilder<BillBoardEngine>& b);
+};
+
+// Makes one label per anchor and keeps the shown labels over their anchors.
+class BillBoard : public eng::Component {
+  public:
+    eng::Ref<eng::GameObject> itemObject;
+    eng::Ref<eng::Transform> cacheTransform;
+    std::vector<eng::Ref<eng::Transform>> targetTfs;
+    std::vector<eng::Ref<BillBoardItem>> billBoardItems;
+    int count = 0;
+    bool showBillBoard = false;
+
+    void awake() override;
+    void onDestroy() override;
+    void update() override;
+    void SetBillBoardTarget(const std::vector<eng::Transform*>& targetTfs);
+    void ShowBillBoard(bool show);
+    void SetPosition();
+    static void reflect(eng::TypeBuilder<BillBoard>& b);
+};
+
+// One label: a caption in a fading group whose inner part drops into place.
+class BillBoardItem : public eng::Component {
+  public:
+    eng::Ref<eng::CanvasGroup> canvasGroup;
+    eng::Ref<eng::Text> uiText;
+    eng::Ref<eng::Transform> rearrangeTransform;
+    eng::Ref<eng::Transform> cacheTransform;
+    float locaPositonY = 60;
+    int count = 0;
+    float delayRange = 0.5f;
+    float duration = 0.5f;
+
+    void start() override;
+    void TweenAnim(bool forward);
+    void SetPosition(float x, float y, float z);
+    static void reflect(eng::TypeBuilder<BillBoardItem>& b);
+
+  private:
+    void setInnerY(float y);
+};
+
+// "Billboard_Engine" -> "Engine"; every occurrence goes.
+std::string billboardCaption(const std::string& anchorName);
+
+} // namespace showroom
