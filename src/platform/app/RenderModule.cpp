@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "platform/app/Application.h"
-#include "platform/core/StartupTimes.h"
 #include "platform/core/Cursor.h"
+#include "platform/core/StartupTimes.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderSystem.h"
 
