@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "garage/Register.h"
+#include "paint/Register.h"
 
 #include "platform/app/PlatformRegister.h"
 #include "platform/core/Registry.h"
@@ -33,6 +34,7 @@ void setUp() {
     registerVehicle(Registry::instance());
     // The car templates carry the garage's loaders.
     garage::registerGarage(Registry::instance());
+    paint::registerPaint(Registry::instance());
 }
 
 struct OneCar {

@@ -23,6 +23,8 @@ GENERATORS = [
     'scenes/levels.py',
     'scenes/garage_scenes.py',
     'garage_icons.py',
+    'paint/paint_content.py',
+    'paint/paint_scenes.py',
 ]
 
 

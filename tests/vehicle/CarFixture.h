@@ -7,6 +7,7 @@
 #include <string>
 
 #include "garage/Register.h"
+#include "paint/Register.h"
 #include "platform/app/PlatformRegister.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
@@ -26,8 +27,9 @@ inline constexpr float kMph60 = 26.8224f; // m/s
 inline void registerAll() {
     eng::registerPlatform(eng::Registry::instance());
     vehicle::registerVehicle(eng::Registry::instance());
-    // The car templates also carry the garage's loaders.
+    // The car templates also carry the garage's and the paint loaders.
     garage::registerGarage(eng::Registry::instance());
+    paint::registerPaint(eng::Registry::instance());
 }
 
 struct CarWorld {

@@ -1,0 +1,313 @@
+#include "paint/ChangeColor.h"
+
+#include "garage/CarSelector.h"
+#include "garage/GarageUi.h"
+#include "paint/LiveryFile.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+#include "platform/render/RenderFields.h"
+#include "platform/store/SaveStore.h"
+#include "profile/ProfileStore.h"
+#include "profile/UiFields.h"
+
+using namespace eng;
+using profile::store;
+using profile::UiFields;
+
+namespace paint {
+
+namespace {
+std::string key(int c, const char* suffix) {
+    return std::to_string(c) + suffix;
+}
+std::string key(const char* prefix, int c) {
+    return prefix + std::to_string(c);
+}
+// A stored index outside its list would read past it; such a value is
+// logged and leaves the material as it is.
+TexturePtr entry(const std::vector<TexturePtr>& list, int index, const char* what) {
+    if (index >= 0 && index < static_cast<int>(list.size()))
+        return list[index];
+    LOG_WARN("paint: %s index %d is outside 0..%d; left unchanged", what, index,
+             static_cast<int>(list.size()) - 1);
+    return nullptr;
+}
+} // namespace
+
+void ChangeColor::reflect(TypeBuilder<ChangeColor>& b) {
+    ENG_FIELD(b, Paint);
+    ENG_FIELD(b, Mat);
+    ENG_FIELD(b, R);
+    ENG_FIELD(b, G);
+    ENG_FIELD(b, B);
+    ENG_FIELD(b, Glossiness);
+    ENG_FIELD(b, Metallic);
+    ENG_FIELD(b, Livery);
+    ENG_FIELD(b, SelectedLivery);
+    ENG_FIELD(b, Glass);
+    ENG_FIELD(b, GMat);
+    ENG_FIELD(b, gR);
+    ENG_FIELD(b, gG);
+    ENG_FIELD(b, gB);
+    ENG_FIELD(b, gA);
+    ENG_FIELD(b, Wheel1);
+    ENG_FIELD(b, w1Mat);
+    ENG_FIELD(b, w1R);
+    ENG_FIELD(b, w1G);
+    ENG_FIELD(b, w1B);
+    ENG_FIELD(b, Wheel2);
+    ENG_FIELD(b, w2Mat);
+    ENG_FIELD(b, w2R);
+    ENG_FIELD(b, w2G);
+    ENG_FIELD(b, w2B);
+    ENG_FIELD(b, neon);
+    ENG_FIELD(b, Nmat);
+    ENG_FIELD(b, nR);
+    ENG_FIELD(b, nG);
+    ENG_FIELD(b, nB);
+    ENG_FIELD(b, Smoke);
+    ENG_FIELD(b, Smat);
+    ENG_FIELD(b, sR);
+    ENG_FIELD(b, sG);
+    ENG_FIELD(b, sB);
+    ENG_FIELD(b, PlateMaterial);
+    ENG_FIELD(b, Plates);
+    ENG_FIELD(b, PlateIndex);
+    ENG_FIELD(b, PlateTexts);
+    ENG_FIELD(b, PlateTextValue);
+    ENG_FIELD(b, DecalMaterial);
+    ENG_FIELD(b, Decals);
+    ENG_FIELD(b, DecalsIndex);
+    ENG_FIELD(b, CompleteAlpha);
+    ENG_FIELD(b, AuSource);
+    ENG_FIELD(b, ButtonSound);
+    ENG_FIELD(b, SprayLoadSound);
+    ENG_FIELD(b, SectionText);
+    ENG_FIELD(b, Section);
+    ENG_FIELD(b, BodySection);
+    ENG_FIELD(b, DetailsSection);
+    ENG_FIELD(b, CarColorRed);
+    ENG_FIELD(b, CarColorGreen);
+    ENG_FIELD(b, CarColorBlue);
+    ENG_FIELD(b, CarGloss);
+    ENG_FIELD(b, CarMetal);
+    ENG_FIELD(b, CarSelectorScript);
+    ENG_FIELD(b, CarSelected);
+    ENG_FIELD(b, PreviousCarSelected);
+    ENG_OP(b, SetR);
+    ENG_OP(b, SetG);
+    ENG_OP(b, SetB);
+    ENG_OP(b, SetGloss);
+    ENG_OP(b, SetMetal);
+    ENG_OP(b, SetGlassR);
+    ENG_OP(b, SetGlassG);
+    ENG_OP(b, SetGlassB);
+    ENG_OP(b, SetGlassA);
+    ENG_OP(b, SetNeonR);
+    ENG_OP(b, SetNeonG);
+    ENG_OP(b, SetNeonB);
+    ENG_OP(b, SetLivery);
+    ENG_OP(b, PlateNext);
+    ENG_OP(b, PlatePrevious);
+    ENG_OP(b, PlateText);
+    ENG_OP(b, decalNext);
+    ENG_OP(b, decalPrevious);
+    ENG_OP(b, NextSection);
+    ENG_OP(b, PaintStart);
+    ENG_OP(b, ConfirmColor);
+    ENG_OP(b, LoadColor);
+    ENG_OP(b, UpdateUI);
+}
+
+Material* ChangeColor::carMaterial(const std::vector<MaterialPtr>& list) const {
+    if (CarSelected < 0 || CarSelected >= static_cast<int>(list.size()))
+        return nullptr;
+    return list[CarSelected].get();
+}
+
+void ChangeColor::start() {
+    if (!CarSelectorScript)
+        CarSelectorScript = getComponent<garage::CarSelector>();
+    if (CarSelectorScript)
+        CarSelected = CarSelectorScript->CarSelected;
+    LoadColor();
+    UpdateUI();
+}
+
+void ChangeColor::update() {
+    if (CarSelectorScript)
+        CarSelected = CarSelectorScript->CarSelected;
+    if (CarSelected != PreviousCarSelected) {
+        PreviousCarSelected = CarSelected;
+        LoadColor();
+        UpdateUI();
+    }
+    Paint = Color(R, G, B, 1);
+    Glass = Color(gR, gG, gB, gA);
+    neon = Color(nR, nG, nB, 1);
+    if (Material* m = carMaterial(Mat)) {
+        m->setColor("_Color", Paint);
+        m->setFloat("_Glossiness", Glossiness);
+        m->setFloat("_Metallic", Metallic);
+    }
+    if (Material* m = carMaterial(GMat))
+        m->setColor("_Color", Glass);
+    if (Material* m = carMaterial(Nmat))
+        m->setColor("_Color", neon);
+}
+
+void ChangeColor::LoadColor() {
+    SaveStore& s = store();
+    int c = CarSelected;
+    R = s.getFloat(key(c, "RedMat"), 0);
+    G = s.getFloat(key(c, "GreenMat"), 0);
+    B = s.getFloat(key(c, "BlueMat"), 0);
+    Glossiness = s.getFloat(key(c, "GlossMat"), 0.95f);
+    Metallic = s.getFloat(key(c, "MetalMat"), 0);
+    SelectedLivery = s.getInt(key(c, "Livery"), 0);
+    Material* body = carMaterial(Mat);
+    if (SelectedLivery == kPaintedLivery) {
+        // A missing folder or file keeps whatever the body shows.
+        if (TexturePtr t = loadLiveryTexture(c); t && body)
+            body->setMainTexture(t);
+    } else if (TexturePtr t = entry(Livery, SelectedLivery, "livery"); t && body) {
+        body->setMainTexture(t);
+    }
+    gR = s.getFloat(key(c, "GlassR"), 0);
+    gG = s.getFloat(key(c, "GlassG"), 0);
+    gB = s.getFloat(key(c, "GlassB"), 0);
+    gA = s.getFloat(key(c, "GlassA"), 1);
+    nR = s.getFloat(key(c, "neonR"), 0);
+    nG = s.getFloat(key(c, "neonG"), 0);
+    nB = s.getFloat(key(c, "neonB"), 0);
+    PlateIndex = s.getInt(key("Plate", c), 0);
+    applyPlate();
+    if (c >= 0 && c < static_cast<int>(PlateTexts.size()))
+        UiFields::setText(PlateTexts[c].get(), s.getString(key("Plate_Text", c), "STS"));
+    DecalsIndex = s.getInt(key("WindShield_Decal", c), -1);
+    applyDecal();
+}
+
+void ChangeColor::UpdateUI() {
+    UiFields::setSliderValue(CarColorRed.get(), R);
+    UiFields::setSliderValue(CarColorGreen.get(), G);
+    UiFields::setSliderValue(CarColorBlue.get(), B);
+    UiFields::setSliderValue(CarGloss.get(), Glossiness);
+    UiFields::setSliderValue(CarMetal.get(), Metallic);
+}
+
+void ChangeColor::SetLivery(int liv) {
+    SelectedLivery = liv;
+    if (Material* body = carMaterial(Mat))
+        if (TexturePtr t = entry(Livery, liv, "livery"))
+            body->setMainTexture(t);
+    store().setInt(key(CarSelected, "Livery"), liv);
+}
+
+void ChangeColor::applyPlate() {
+    if (!PlateMaterial)
+        return;
+    if (TexturePtr t = entry(Plates, PlateIndex, "plate"))
+        PlateMaterial->setMainTexture(t);
+}
+
+void ChangeColor::applyDecal() {
+    if (!DecalMaterial)
+        return;
+    if (DecalsIndex == -1) {
+        DecalMaterial->setMainTexture(CompleteAlpha);
+    } else if (TexturePtr t = entry(Decals, DecalsIndex, "windscreen decal")) {
+        DecalMaterial->setMainTexture(t);
+    }
+}
+
+void ChangeColor::PlateNext() {
+    if (Plates.empty())
+        return;
+    PlateIndex = PlateIndex + 1 >= static_cast<int>(Plates.size()) ? 0 : PlateIndex + 1;
+    applyPlate();
+}
+
+void ChangeColor::PlatePrevious() {
+    if (Plates.empty())
+        return;
+    PlateIndex = PlateIndex - 1 < 0 ? static_cast<int>(Plates.size()) - 1 : PlateIndex - 1;
+    applyPlate();
+}
+
+void ChangeColor::PlateText(std::string text) {
+    PlateTextValue = std::move(text);
+    if (CarSelected >= 0 && CarSelected < static_cast<int>(PlateTexts.size()))
+        UiFields::setText(PlateTexts[CarSelected].get(), PlateTextValue);
+}
+
+void ChangeColor::decalNext() {
+    if (Decals.empty())
+        return;
+    DecalsIndex = DecalsIndex + 1 >= static_cast<int>(Decals.size()) ? 0 : DecalsIndex + 1;
+    applyDecal();
+}
+
+void ChangeColor::decalPrevious() {
+    if (Decals.empty())
+        return;
+    DecalsIndex = DecalsIndex - 1 < 0 ? static_cast<int>(Decals.size()) - 1 : DecalsIndex - 1;
+    applyDecal();
+}
+
+void ChangeColor::NextSection() {
+    garage::playClip(AuSource.get(), ButtonSound);
+    Section = Section + 1 >= 3 ? 1 : Section + 1;
+    showSection();
+}
+
+void ChangeColor::showSection() {
+    bool body = Section == 1;
+    UiFields::setText(SectionText.get(), body ? "Body" : "Details");
+    profile::setActive(BodySection.get(), body);
+    profile::setActive(DetailsSection.get(), !body);
+}
+
+void ChangeColor::PaintStart() {
+    AuSource = getComponent<AudioSource>();
+    garage::playClip(AuSource.get(), SprayLoadSound);
+}
+
+void ChangeColor::ConfirmColor() {
+    garage::playClip(AuSource.get(), ButtonSound);
+    if (Material* m = carMaterial(Mat)) {
+        m->setColor("_Color", Paint);
+        m->setFloat("_Glossiness", Glossiness);
+        m->setFloat("_Metallic", Metallic);
+    }
+    SaveStore& s = store();
+    int c = CarSelected;
+    s.setFloat(key(c, "RedMat"), R);
+    s.setFloat(key(c, "GreenMat"), G);
+    s.setFloat(key(c, "BlueMat"), B);
+    s.setFloat(key(c, "GlossMat"), Glossiness);
+    s.setFloat(key(c, "MetalMat"), Metallic);
+    s.setInt(key(c, "Livery"), SelectedLivery);
+    s.setFloat(key(c, "GlassR"), gR);
+    s.setFloat(key(c, "GlassG"), gG);
+    s.setFloat(key(c, "GlassB"), gB);
+    s.setFloat(key(c, "GlassA"), gA);
+    s.setFloat(key(c, "wheel1R"), w1R);
+    s.setFloat(key(c, "wheel1G"), w1G);
+    s.setFloat(key(c, "wheel1B"), w1B);
+    s.setFloat(key(c, "wheel2R"), w2R);
+    s.setFloat(key(c, "wheel2G"), w2G);
+    s.setFloat(key(c, "wheel2B"), w2B);
+    s.setFloat(key(c, "neonR"), nR);
+    s.setFloat(key(c, "neonG"), nG);
+    s.setFloat(key(c, "neonB"), nB);
+    s.setFloat(key(c, "smokeR"), sR);
+    s.setFloat(key(c, "smokeG"), sG);
+    s.setFloat(key(c, "smokeB"), sB);
+    s.setInt(key("Plate", c), PlateIndex);
+    s.setString(key("Plate_Text", c), PlateTextValue);
+    s.setInt(key("WindShield_Decal", c), DecalsIndex);
+}
+
+} // namespace paint

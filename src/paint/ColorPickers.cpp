@@ -1,0 +1,90 @@
+#include "paint/ColorPickers.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/render/RenderFields.h"
+#include "platform/store/SaveStore.h"
+#include "profile/ProfileStore.h"
+
+using namespace eng;
+using profile::store;
+
+namespace paint {
+
+namespace {
+// The palette has eight slots; anything else stored leaves the colour alone.
+constexpr int kPaletteSlots = 8;
+
+void applyStored(const std::vector<Color>& colors, Material* mat, const std::string& key) {
+    int k = store().getInt(key, 0);
+    if (k < 0 || k >= kPaletteSlots)
+        return;
+    if (k >= static_cast<int>(colors.size())) {
+        LOG_WARN("paint: %s = %d but the palette has %d colours", key.c_str(), k,
+                 static_cast<int>(colors.size()));
+        return;
+    }
+    if (mat)
+        mat->setColor(colors[k]);
+}
+
+bool pick(const std::vector<Color>& colors, int id, const char* what) {
+    if (id >= 0 && id < static_cast<int>(colors.size()))
+        return true;
+    LOG_WARN("paint: %s palette has no entry %d", what, id);
+    return false;
+}
+} // namespace
+
+void ColorPicker::reflect(TypeBuilder<ColorPicker>& b) {
+    ENG_FIELD(b, Colors);
+    ENG_OP(b, SetColor);
+}
+
+void ColorPicker::SetColor(int id) {
+    int n = store().getInt("CarID", 0);
+    store().setInt("CarColor" + std::to_string(n), id);
+    GameObject* car = world().findWithTag("vehicle");
+    if (!car || !pick(Colors, id, "body"))
+        return;
+    if (auto* loader = car->getComponentInChildren<ColorLoader>(true); loader && loader->mat)
+        loader->mat->setColor(Colors[id]);
+}
+
+void ColorLoader::reflect(TypeBuilder<ColorLoader>& b) {
+    ENG_FIELD(b, Colors);
+    ENG_FIELD(b, mat);
+    ENG_FIELD(b, CarID);
+}
+
+void ColorLoader::start() {
+    applyStored(Colors, mat.get(), "CarColor" + CarID);
+}
+
+void NeonColorPicker::reflect(TypeBuilder<NeonColorPicker>& b) {
+    ENG_FIELD(b, Colors);
+    ENG_OP(b, SetColor);
+}
+
+void NeonColorPicker::SetColor(int id) {
+    int n = store().getInt("CarID", 0);
+    store().setInt("NeonColor" + std::to_string(n), id);
+    GameObject* glow = world().findWithTag("Neon");
+    if (!glow || !pick(Colors, id, "underglow"))
+        return;
+    if (auto* loader = glow->getComponent<NeonColorLoader>(); loader && loader->mat)
+        loader->mat->setColor(Colors[id]);
+}
+
+void NeonColorLoader::reflect(TypeBuilder<NeonColorLoader>& b) {
+    ENG_FIELD(b, Colors);
+    ENG_FIELD(b, mat);
+    ENG_FIELD(b, CarID);
+}
+
+void NeonColorLoader::start() {
+    applyStored(Colors, mat.get(), "NeonColor" + CarID);
+}
+
+} // namespace paint

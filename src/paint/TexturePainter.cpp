@@ -1,0 +1,473 @@
+#include "paint/TexturePainter.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "garage/CarSelector.h"
+#include "paint/ChangeColor.h"
+#include "paint/LiveryCanvas.h"
+#include "paint/LiveryFile.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderFields.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/store/SaveStore.h"
+#include "profile/ProfileStore.h"
+#include "profile/UiFields.h"
+
+using namespace eng;
+using profile::UiFields;
+
+namespace paint {
+
+void TexturePainter::reflect(TypeBuilder<TexturePainter>& b) {
+    ENG_FIELD(b, brushCursor);
+    ENG_FIELD(b, brushContainer);
+    ENG_FIELD(b, sceneCamera);
+    ENG_FIELD(b, canvasCam);
+    ENG_FIELD(b, cursorPaint);
+    ENG_FIELD(b, cursorDecal);
+    ENG_FIELD(b, canvasTexture);
+    ENG_FIELD(b, baseMaterial);
+    ENG_FIELD(b, rotation);
+    ENG_FIELD(b, decals);
+    ENG_FIELD(b, decalsIndex);
+    ENG_FIELD(b, flippedX);
+    ENG_FIELD(b, flippedY);
+    ENG_FIELD(b, DecalColor);
+    ENG_FIELD(b, redDecalColor);
+    ENG_FIELD(b, greenDecalColor);
+    ENG_FIELD(b, blueDecalColor);
+    ENG_FIELD(b, DecalsList);
+    ENG_FIELD(b, mobile);
+    ENG_FIELD(b, moving);
+    ENG_FIELD(b, ISenabled);
+    ENG_FIELD(b, sizeSlider);
+    ENG_FIELD(b, rotationSlider);
+    ENG_FIELD(b, rotationText);
+    ENG_FIELD(b, carManager);
+    ENG_FIELD(b, carColorManager);
+    ENG_FIELD(b, CarIndex);
+    ENG_FIELD(b, LastCarIndex);
+    ENG_FIELD(b, CarMaterial);
+    ENG_FIELD(b, HoodZone);
+    ENG_FIELD(b, LeftZone);
+    ENG_FIELD(b, RightZone);
+    ENG_FIELD(b, FrontZone);
+    ENG_FIELD(b, BackZone);
+    ENG_FIELD(b, brushCounter);
+    ENG_FIELD(b, MAX_BRUSH_COUNT);
+    ENG_FIELD(b, mode);
+    ENG_FIELD(b, brushSize);
+    ENG_FIELD(b, brushColor);
+    ENG_FIELD(b, saving);
+    ENG_OP(b, SetBrushMode);
+    ENG_OP(b, SetBrushSize);
+    ENG_OP(b, SetBrushRotation);
+    ENG_OP(b, SetBrushDecal);
+    ENG_OP(b, RedDecalMaterial);
+    ENG_OP(b, GreenDecalMaterial);
+    ENG_OP(b, BlueDecalMaterial);
+    ENG_OP(b, FlipX);
+    ENG_OP(b, FlipY);
+    ENG_OP(b, MoveBrushRight);
+    ENG_OP(b, MoveBrushLeft);
+    ENG_OP(b, MoveBrushUp);
+    ENG_OP(b, MoveBrushDown);
+    ENG_OP(b, BrushZone);
+    ENG_OP(b, ApplyDecals);
+    ENG_OP(b, Undo);
+    ENG_OP(b, DeleteAll);
+    ENG_OP(b, StartDecal);
+    ENG_OP(b, SaveLivery);
+    ENG_OP(b, LoadLivery);
+    ENG_OP(b, ShowCursor);
+}
+
+SpriteRenderer* TexturePainter::cursorSprite() const {
+    return brushCursor ? brushCursor->getComponent<SpriteRenderer>() : nullptr;
+}
+
+Material* TexturePainter::carMaterialAt(int c) const {
+    if (c < 0 || c >= static_cast<int>(CarMaterial.size()))
+        return nullptr;
+    return CarMaterial[c].get();
+}
+
+void TexturePainter::setCursorVisible(bool on) {
+    if (SpriteRenderer* s = cursorSprite())
+        s->setEnabled(on);
+}
+
+void TexturePainter::start() {
+    mobile = true;
+    // The canvas camera draws into the texture the body shows.
+    if (canvasCam && canvasTexture && !canvasCam->targetTexture)
+        canvasCam->targetTexture = canvasTexture;
+    DecalsList.assign(static_cast<size_t>(std::max(MAX_BRUSH_COUNT, 0)), {});
+    mode = Painter_BrushMode::DECAL;
+    SetBrushSize(UiFields::sliderValue(sizeSlider.get(), brushSize));
+    SetBrushRotation(UiFields::sliderValue(rotationSlider.get(), rotation));
+    SetBrushMode(Painter_BrushMode::DECAL);
+    if (carManager)
+        CarIndex = carManager->CarSelected;
+    startSequence(handOver());
+    if (baseMaterial) {
+        baseMaterial->setColor("_Color", Color::white());
+        // Entry 36 is the plain body layout every first canvas starts from.
+        if (decals.size() > 36 && decals[36])
+            baseMaterial->setMainTexture(decals[36]);
+        else
+            LOG_WARN("livery: no decal 36 to start the canvas from; the body's own texture stays");
+    }
+    startSequence(cursorBlink());
+    if (brushCursor)
+        brushCursor->transform()->setLocalPosition({0.71f, -5.14f, 0});
+}
+
+void TexturePainter::update() {
+    if (carManager)
+        CarIndex = carManager->CarSelected;
+    if (CarIndex != LastCarIndex) {
+        LastCarIndex = CarIndex;
+        startSequence(handOver());
+        DeleteAll();
+    }
+    Input& in = world().input();
+    bool held = in.getMouseButton(0) || in.touchCount() > 0;
+    if (held && !moving && ISenabled)
+        DoAction();
+    Vec3 p;
+    if (hitTest(p) && !saving) {
+        setCursorVisible(true);
+        if (brushCursor && brushContainer)
+            brushCursor->transform()->setPosition(p + brushContainer->transform()->position());
+        ISenabled = true;
+    } else {
+        ISenabled = false;
+    }
+}
+
+bool TexturePainter::hitTest(Vec3& p) const {
+    if (!sceneCamera)
+        return false;
+    // A finger on the body moves the cursor the same way the mouse does.
+    const Input& in = world().input();
+    Vec2 pointer = in.touchCount() > 0 ? in.getTouch(0).position : in.mousePosition();
+    RaycastHit hit;
+    if (!Physics::raycast(sceneCamera->screenPointToRay({pointer.x, pointer.y, 0}), &hit, 200))
+        return false;
+    // Only a mesh with texture coordinates says where on the livery the finger is.
+    if (!hit.hasTextureCoord)
+        return false;
+    float s = canvasCam ? canvasCam->orthographicSize : 0.5f;
+    p = Vec3(hit.textureCoord.x - s, hit.textureCoord.y - s, 0);
+    return true;
+}
+
+GameObject* TexturePainter::placeSprite(const char* templateName) {
+    GameObject* go = world().instantiateTemplate(templateName);
+    if (!go)
+        LOG_WARN("livery: no \"%s\" template; nothing placed", templateName);
+    return go;
+}
+
+void TexturePainter::DoAction() {
+    if (saving)
+        return;
+    Vec3 p;
+    if (hitTest(p)) {
+        GameObject* go = nullptr;
+        if (mode == Painter_BrushMode::PAINT) {
+            go = placeSprite("BrushEntity");
+            if (go)
+                if (auto* s = go->getComponent<SpriteRenderer>())
+                    s->color = brushColor;
+        } else {
+            go = placeSprite("DecalEntity");
+            if (go) {
+                go->transform()->setLocalRotation(Quat::euler(0, 0, rotation));
+                if (auto* s = go->getComponent<SpriteRenderer>()) {
+                    if (decalsIndex >= 0 && decalsIndex < static_cast<int>(decals.size()))
+                        s->sprite = decals[decalsIndex];
+                    s->color = DecalColor;
+                    s->sortingOrder = brushCounter;
+                }
+                if (SpriteRenderer* c = cursorSprite())
+                    c->sortingOrder = brushCounter + 1;
+                if (brushCounter >= 0 && brushCounter < static_cast<int>(DecalsList.size()))
+                    DecalsList[brushCounter] = go;
+            }
+        }
+        brushColor.a = 2 * brushSize;
+        if (go) {
+            go->transform()->setParent(brushContainer ? brushContainer->transform() : nullptr, false);
+            go->transform()->setLocalPosition(p);
+            go->transform()->setLocalScale({brushSize * flippedX, brushSize * flippedY, brushSize});
+        }
+    }
+    ++brushCounter;
+    if (brushCounter >= MAX_BRUSH_COUNT) {
+        setCursorVisible(false);
+        saving = true;
+        startSequence(flatten());
+    }
+}
+
+void TexturePainter::ApplyDecals() {
+    GameObject* go = placeSprite("DecalEntity");
+    if (go) {
+        go->transform()->setLocalRotation(Quat::euler(0, 0, rotation));
+        if (auto* s = go->getComponent<SpriteRenderer>()) {
+            if (decalsIndex >= 0 && decalsIndex < static_cast<int>(decals.size()))
+                s->sprite = decals[decalsIndex];
+            s->color = DecalColor;
+        }
+        // Past the record's end a stamp is still placed, only Undo cannot reach it.
+        if (brushCounter >= 0 && brushCounter < static_cast<int>(DecalsList.size()))
+            DecalsList[brushCounter] = go;
+        go->transform()->setParent(brushContainer ? brushContainer->transform() : nullptr, false);
+        if (brushCursor)
+            go->transform()->setPosition(brushCursor->transform()->position());
+        go->transform()->setLocalScale({brushSize * flippedX, brushSize * flippedY, brushSize});
+    }
+    brushColor.a = 2 * brushSize;
+    ++brushCounter;
+}
+
+void TexturePainter::Undo() {
+    for (int i = 0; i < 4; ++i) {
+        if (brushCounter >= 0 && brushCounter < static_cast<int>(DecalsList.size())) {
+            if (GameObject* go = DecalsList[brushCounter].get())
+                world().destroy(go);
+            DecalsList[brushCounter] = {};
+        }
+        brushCounter = std::max(brushCounter - 1, 0);
+    }
+}
+
+void TexturePainter::DeleteAll() {
+    brushCounter = 0;
+    if (!brushContainer)
+        return;
+    for (Transform* child : brushContainer->transform()->children())
+        world().destroy(child->gameObject());
+}
+
+void TexturePainter::StartDecal() {
+    DeleteAll();
+    startSequence(handOver());
+    startSequence(cursorBlink());
+}
+
+void TexturePainter::SetBrushMode(Painter_BrushMode brushMode) {
+    mode = brushMode;
+    if (SpriteRenderer* s = cursorSprite())
+        s->sprite = mode == Painter_BrushMode::PAINT ? cursorPaint : cursorDecal;
+}
+
+void TexturePainter::SetBrushSize(float newBrushSize) {
+    brushSize = newBrushSize;
+    if (brushCursor)
+        brushCursor->transform()->setLocalScale({brushSize * flippedX, brushSize * flippedY, brushSize});
+}
+
+float TexturePainter::snapRotation(float angle) {
+    if (angle > 85 && angle < 95)
+        return 90;
+    if (angle > 175 && angle < 185)
+        return 180;
+    if (angle > 265 && angle < 275)
+        return 270;
+    return angle;
+}
+
+void TexturePainter::SetBrushRotation(float angle) {
+    angle = snapRotation(angle);
+    rotation = angle;
+    if (brushCursor)
+        brushCursor->transform()->setLocalRotation(Quat::euler(0, 0, angle));
+    UiFields::setText(rotationText.get(), formatFloat(angle) + "\u00b0");
+}
+
+void TexturePainter::SetBrushDecal(int dec) {
+    decalsIndex = dec;
+    if (SpriteRenderer* s = cursorSprite())
+        if (dec >= 0 && dec < static_cast<int>(decals.size()))
+            s->sprite = decals[dec];
+}
+
+void TexturePainter::RedDecalMaterial(float red) {
+    redDecalColor = red;
+    DecalColor = Color(redDecalColor, greenDecalColor, blueDecalColor, 1);
+    if (SpriteRenderer* s = cursorSprite())
+        s->color = DecalColor;
+}
+
+void TexturePainter::GreenDecalMaterial(float green) {
+    greenDecalColor = green;
+    RedDecalMaterial(redDecalColor);
+}
+
+void TexturePainter::BlueDecalMaterial(float blue) {
+    blueDecalColor = blue;
+    RedDecalMaterial(redDecalColor);
+}
+
+void TexturePainter::FlipX() {
+    flippedX = -flippedX;
+    if (brushCursor) {
+        Vec3 s = brushCursor->transform()->localScale();
+        brushCursor->transform()->setLocalScale({-s.x, s.y, s.z});
+    }
+}
+
+void TexturePainter::FlipY() {
+    flippedY = -flippedY;
+    if (brushCursor) {
+        Vec3 s = brushCursor->transform()->localScale();
+        brushCursor->transform()->setLocalScale({s.x, -s.y, s.z});
+    }
+}
+
+void TexturePainter::nudge(float dx, float dy) {
+    moving = true;
+    setCursorVisible(true);
+    if (brushCursor) {
+        Vec3 p = brushCursor->transform()->localPosition();
+        brushCursor->transform()->setLocalPosition({p.x + dx, p.y + dy, p.z});
+    }
+    startSequence(nudgeReset());
+}
+
+void TexturePainter::MoveBrushRight(float speed) {
+    nudge(speed, 0);
+}
+void TexturePainter::MoveBrushLeft(float speed) {
+    nudge(-speed, 0);
+}
+void TexturePainter::MoveBrushUp(float speed) {
+    nudge(0, speed);
+}
+void TexturePainter::MoveBrushDown(float speed) {
+    nudge(0, -speed);
+}
+
+void TexturePainter::BrushZone(std::string zone) {
+    const Vec3* target = zone == "Right"   ? &RightZone
+                         : zone == "Left"  ? &LeftZone
+                         : zone == "Hood"  ? &HoodZone
+                         : zone == "Front" ? &FrontZone
+                         : zone == "Back"  ? &BackZone
+                                           : nullptr;
+    if (target && brushCursor)
+        brushCursor->transform()->setLocalPosition(*target);
+}
+
+void TexturePainter::ShowCursor() {
+    saving = false;
+}
+
+void TexturePainter::SaveLivery() {
+    if (carColorManager) {
+        carColorManager->SelectedLivery = kPaintedLivery;
+        profile::store().setInt(std::to_string(carColorManager->CarSelected) + "Livery", kPaintedLivery);
+    }
+    setCursorVisible(false);
+    startSequence(flatten());
+}
+
+void TexturePainter::LoadLivery() {
+    if (!liveryFolderExists())
+        return;
+    if (TexturePtr t = loadLiveryTexture(CarIndex)) {
+        if (Material* m = carMaterialAt(CarIndex))
+            m->setMainTexture(t);
+    }
+    if (carColorManager) {
+        carColorManager->SelectedLivery = kPaintedLivery;
+        profile::store().setInt(std::to_string(carColorManager->CarSelected) + "Livery", kPaintedLivery);
+    }
+    startSequence(handOver());
+}
+
+bool TexturePainter::writeFinished() const {
+    return !write_.valid() || write_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+Sequence TexturePainter::handOver() {
+    int c = CarIndex;
+    Material* car = carMaterialAt(c);
+    if (!car)
+        co_return;
+    if (baseMaterial) {
+        baseMaterial->setMainTexture(car->mainTexture());
+        baseMaterial->setColor("_Color", car->getColor("_Color"));
+    }
+    car->setMainTexture(canvasTexture);
+    co_await WaitForSeconds(0.5f);
+    if (Material* again = carMaterialAt(c))
+        again->setColor("_Color", Color::white());
+    if (carColorManager) {
+        carColorManager->R = 1;
+        carColorManager->G = 1;
+        carColorManager->B = 1;
+    }
+}
+
+Sequence TexturePainter::flatten() {
+    co_await WaitForSeconds(0.2f);
+    brushCounter = 0;
+    int w = canvasTexture ? canvasTexture->width() : 1024, h = canvasTexture ? canvasTexture->height() : 1024;
+    float s = canvasCam ? canvasCam->orthographicSize : 0.5f;
+    TexturePtr base = baseMaterial ? baseMaterial->mainTexture() : nullptr;
+    Color tint = baseMaterial ? baseMaterial->getColor("_Color") : Color::white();
+    Image baked =
+        bakeLivery(base.get(), tint, brushContainer ? brushContainer->transform() : nullptr, s, w, h);
+    if (baseMaterial)
+        baseMaterial->setMainTexture(Texture::fromImage(baked, false));
+    DeleteAll();
+    startSequence(saveToFile(std::move(baked)));
+    co_await WaitForSeconds(0.1f);
+    ShowCursor();
+}
+
+Sequence TexturePainter::saveToFile(Image image) {
+    brushCounter = 0;
+    int c = CarIndex;
+    if (write_.valid())
+        write_.wait();
+    // Encoding and writing a 1024 square picture takes longer than a frame.
+    write_ = std::async(std::launch::async, [c, img = std::move(image)] { return saveLiveryImage(c, img); });
+    co_await WaitUntil([this] { return writeFinished(); });
+    if (write_.get())
+        LOG_INFO("<color=orange>Saved Successfully!</color>%s", liveryPath(c).c_str());
+    setCursorVisible(true);
+    co_await WaitForSeconds(0.5f);
+    LoadLivery();
+    co_await NextFrame();
+}
+
+Sequence TexturePainter::cursorBlink() {
+    co_await WaitForSeconds(0.2f);
+    for (;;) {
+        if (SpriteRenderer* s = cursorSprite())
+            s->color = DecalColor;
+        co_await WaitForSeconds(0.5f);
+        if (SpriteRenderer* s = cursorSprite())
+            s->color = Color(DecalColor.r, DecalColor.g, DecalColor.b, 0.5f);
+        co_await WaitForSeconds(0.2f);
+    }
+}
+
+Sequence TexturePainter::nudgeReset() {
+    co_await WaitForSeconds(2.0f);
+    moving = false;
+}
+
+} // namespace paint

@@ -1,0 +1,207 @@
+#include <filesystem>
+#include <thread>
+
+#include "garage/CarSelector.h"
+#include "paint/ChangeColor.h"
+#include "paint/LiveryFile.h"
+#include "paint/TexturePainter.h"
+#include "platform/core/Transform.h"
+#include "platform/files/Files.h"
+#include "platform/image/PngCodec.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/SpriteRenderer.h"
+#include "profile/ProfileFixture.h"
+#include "profile/UiFields.h"
+
+using namespace eng;
+using paint::Painter_BrushMode;
+using paint::TexturePainter;
+using profile::UiFields;
+using profile_test::ProfileTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string decalList() {
+    std::string s = "[";
+    for (int i = 0; i <= 36; ++i) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s\"textures/decals/decal_%02d.png\"", i ? ", " : "", i);
+        s += buf;
+    }
+    return s + "]";
+}
+
+// A camera looking at a one-metre body quad whose texture coordinates run
+// 0..1, the canvas rig far off to the side, the garage's selector and paint
+// screen. The painter's object is active unless told otherwise.
+std::string painterScene(bool painterActive) {
+    return std::string(R"({"objects": [
+      {"name": "Cam", "position": [0, 0, -3], "components": [{"type": "Camera"}]},
+      {"name": "Body", "components": [{"type": "MeshCollider", "fields": {"sharedMesh": "Quad"}}]},
+      {"name": "CanvasRoot", "position": [100, 0, 0], "children": [
+        {"name": "CanvasCam", "position": [0, 0, -1],
+         "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 0.5}}]},
+        {"name": "Container"},
+        {"name": "Cursor", "components": [{"type": "SpriteRenderer"}]}]},
+      {"name": "Size", "components": [{"type": "Slider", "fields": {"value": 1}}]},
+      {"name": "Rotation", "components": [{"type": "Slider", "fields": {"value": 0}}]},
+      {"name": "RotationText", "components": [{"type": "Text"}]},
+      {"name": "Car A"},
+      {"name": "Garage", "components": [{"type": "AudioSource"},
+        {"type": "CarSelector", "fields": {"car": [{"name": "A", "carObj": "Car A", "Unlocked": true}]}},
+        {"type": "ChangeColor", "fields": {"Mat": ["test/livery_body"],
+          "Livery": ["textures/liveries/livery_00_plain.png"]}}]},
+      {"name": "Painter", "active": )") +
+           (painterActive ? "true" : "false") + R"(, "components": [{"type": "TexturePainter", "fields": {
+        "brushCursor": "CanvasRoot/Cursor", "brushContainer": "CanvasRoot/Container",
+        "sceneCamera": {"ref": "Cam", "component": "Camera"},
+        "canvasCam": {"ref": "CanvasRoot/CanvasCam", "component": "Camera"},
+        "cursorPaint": "textures/sprites/cursor_brush.png", "cursorDecal": "textures/sprites/cursor_decal.png",
+        "canvasTexture": {"renderTexture": [256, 256]}, "baseMaterial": {"shader": "Unlit"},
+        "decals": )" +
+           decalList() + R"(,
+        "sizeSlider": "Size", "rotationSlider": "Rotation", "rotationText": "RotationText",
+        "carManager": {"ref": "Garage", "component": "CarSelector"},
+        "carColorManager": {"ref": "Garage", "component": "ChangeColor"},
+        "CarMaterial": ["test/livery_body"],
+        "HoodZone": [-0.25, 0.25, 0], "RightZone": [0.25, -0.25, 0], "LeftZone": [-0.25, -0.25, 0],
+        "FrontZone": [0.25, 0.25, 0], "BackZone": [0, 0.3, 0]}}]}
+    ]})";
+}
+
+struct LiveryPainterTest : ProfileTest {
+    fs::path dataDir;
+    MaterialPtr body = std::make_shared<Material>();
+    TexturePainter* painter = nullptr;
+
+    void SetUp() override {
+        ProfileTest::SetUp();
+        dataDir =
+            fs::temp_directory_path() /
+            ("paint_livery_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+        Files::setDataDir(dataDir.string());
+        RenderAssets::addMaterial("test/livery_body", body);
+    }
+    void TearDown() override {
+        fs::remove_all(dataDir);
+        ProfileTest::TearDown();
+    }
+    void open(bool painterActive = true) {
+        scene(painterScene(painterActive), "Garage");
+        tw.frames(1);
+        painter = painterActive ? comp<TexturePainter>("Painter") : nullptr;
+    }
+    int stamps() { return obj("CanvasRoot/Container")->transform()->childCount(); }
+    void runSeconds(float s) { tw.frames(static_cast<int>(s / tw.dt) + 1); }
+    void holdOnBodyCentre(bool down) {
+        auto* cam = comp<Camera>("Cam");
+        tw.world.input().setPointer({cam->pixelWidth() * 0.5f, cam->pixelHeight() * 0.5f});
+        tw.world.input().setMouseButton(0, down);
+    }
+};
+
+TEST(LiveryPainterRules, RotationSnapsOnlyStrictlyInsideTheFiveDegreeBands) {
+    struct Case {
+        float in, out;
+    } cases[] = {{88, 90}, {85, 85}, {95, 95}, {176, 180}, {184.9f, 180}, {266, 270}, {37.5f, 37.5f}, {0, 0}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(TexturePainter::snapRotation(c.in), c.out) << c.in;
+}
+
+TEST_F(LiveryPainterTest, StartsInDecalModeOnAWhiteCanvasAndTheBodyShowsTheCanvas) {
+    open();
+    painter->SetBrushRotation(88);
+    EXPECT_EQ(UiFields::text(obj("RotationText")), "90\u00b0");
+    EXPECT_EQ(painter->mode, Painter_BrushMode::DECAL);
+    EXPECT_EQ(body->mainTexture(), painter->canvasTexture);
+    EXPECT_EQ(painter->baseMaterial->mainTexture(), RenderAssets::texture("textures/decals/decal_36.png"));
+    runSeconds(0.6f);
+    EXPECT_EQ(body->color(), Color::white());
+    EXPECT_FLOAT_EQ(comp<paint::ChangeColor>("Garage")->R, 1);
+}
+
+TEST_F(LiveryPainterTest, AHeldTouchStampsOncePerFrameAndUndoTakesTheThreeNewest) {
+    open();
+    holdOnBodyCentre(false);
+    tw.frames(2); // the first frame over the body only places the cursor
+    ASSERT_TRUE(painter->ISenabled);
+    holdOnBodyCentre(true);
+    tw.frames(30);
+    holdOnBodyCentre(false);
+    tw.frames(1);
+    EXPECT_EQ(painter->brushCounter, 30);
+    EXPECT_EQ(stamps(), 30);
+    painter->Undo();
+    tw.frames(1);
+    EXPECT_EQ(painter->brushCounter, 26);
+    EXPECT_EQ(stamps(), 27);
+}
+
+TEST_F(LiveryPainterTest, ZonesIgnoreUnknownSidesAndFlippingTwiceUnmirrors) {
+    open();
+    Transform* cursor = obj("CanvasRoot/Cursor")->transform();
+    painter->BrushZone("Hood");
+    EXPECT_EQ(cursor->localPosition(), Vec3(-0.25f, 0.25f, 0));
+    painter->BrushZone("Roof");
+    EXPECT_EQ(cursor->localPosition(), Vec3(-0.25f, 0.25f, 0));
+    painter->SetBrushSize(0.5f);
+    painter->FlipX();
+    EXPECT_FLOAT_EQ(cursor->localScale().x, -0.5f);
+    painter->FlipX();
+    EXPECT_FLOAT_EQ(cursor->localScale().x, 0.5f);
+    painter->ApplyDecals();
+    EXPECT_FLOAT_EQ(obj("CanvasRoot/Container")->transform()->getChild(0)->localScale().x, 0.5f);
+}
+
+TEST_F(LiveryPainterTest, StampsAtTwoZonesAreSavedAndFoundOnTheBodyAfterARestart) {
+    open();
+    // A plain square so the test knows every pixel the stamp covers.
+    painter->decals[0] = Texture::solid(Color::white(), 64);
+    painter->SetBrushDecal(0);
+    painter->RedDecalMaterial(1);
+    painter->GreenDecalMaterial(0);
+    painter->BlueDecalMaterial(0);
+    painter->BrushZone("Hood");
+    painter->ApplyDecals();
+    painter->BlueDecalMaterial(1);
+    painter->RedDecalMaterial(0);
+    painter->BrushZone("Right");
+    painter->ApplyDecals();
+    EXPECT_EQ(stamps(), 2);
+    painter->SaveLivery();
+    EXPECT_EQ(store.getInt("0Livery"), paint::kPaintedLivery);
+    // The write runs off the frame; frames go on until it has landed.
+    runSeconds(0.3f);
+    for (int i = 0; i < 100000 && !painter->writeFinished(); ++i)
+        std::this_thread::yield();
+    ASSERT_TRUE(painter->writeFinished());
+    runSeconds(1.0f);
+    EXPECT_EQ(stamps(), 0);
+    EXPECT_FALSE(painter->saving);
+
+    Image file;
+    ASSERT_TRUE(loadPngFile((dataDir / "Livery" / "Livery_0.png").string(), file, PngLimits::assets()));
+    EXPECT_EQ(file.width, 256);
+    // Hood zone: texture coordinate (0.25, 0.75), 64 px from the left and the top.
+    EXPECT_EQ(file.pixel(64, 64), Color(1, 0, 0, 1));
+    // Right zone: (0.75, 0.25).
+    EXPECT_EQ(file.pixel(192, 192), Color(0, 0, 1, 1));
+    EXPECT_EQ(file.pixel(128, 128), Color(1, 1, 1, 1));
+    EXPECT_TRUE(fs::directory_iterator(dataDir / "Livery") != fs::directory_iterator());
+    for (const auto& e : fs::directory_iterator(dataDir / "Livery"))
+        EXPECT_EQ(e.path().filename(), "Livery_0.png") << "no temporary file is left behind";
+
+    // The next visit to the garage, painter closed: the paint screen shows the file.
+    body->setMainTexture(nullptr);
+    open(false);
+    TexturePtr shown = body->mainTexture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->image().pixel(64, 64), Color(1, 0, 0, 1));
+    EXPECT_EQ(shown->image().pixel(192, 192), Color(0, 0, 1, 1));
+}
+
+} // namespace

@@ -1,0 +1,337 @@
+#!/usr/bin/env python3
+"""Hangs the paint and livery screens on the garage scenes and gives the car
+templates their paint loaders. Runs after tools/scenes/garage_scenes.py and
+tools/vehicles/gen.py, reading what they wrote and adding to it:
+
+- "Garage": the paint screen (body colour, smoothness, metalness, livery,
+  glass, underglow, plate, windscreen decal) in the paint panel, the livery
+  painter's panel, the canvas rig it draws with and a touch surface per car;
+- "VehicleGarage": body and underglow palettes;
+- Car_*, Show_*: palette loaders (the display copies carry the "vehicle" and
+  "Neon" tags the pickers look for); Parked_*: random paint and underglow.
+"""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
+sys.path.insert(0, os.path.join(ROOT, 'tools', 'scenes'))
+sys.path.insert(0, os.path.join(ROOT, 'tools', 'vehicles'))
+import catalogue as cat  # noqa: E402
+from profile_scenes import (BLUE, GREEN, MUTED, ORANGE, PANEL, RED, WHITE, bind, button, image,  # noqa: E402
+                            input_field, label, node, rect, resolve_paths, slider)
+
+SCENES = os.path.join(ROOT, 'assets', 'scenes')
+TEMPLATES = os.path.join(ROOT, 'assets', 'templates')
+N = len(cat.CARS)
+SYS = 'Garage'
+CLICK, SPRAY = 'audio/ui_click.wav', 'audio/ui_accept.wav'
+CANVAS_LAYER = 9
+LIVERIES = sorted(f for f in os.listdir(os.path.join(ROOT, 'assets', 'textures', 'liveries')) if f.endswith('.png'))
+PLATES = sorted(f for f in os.listdir(os.path.join(ROOT, 'assets', 'textures', 'plates')) if f.endswith('.png'))
+WINDSCREEN = sorted(f for f in os.listdir(os.path.join(ROOT, 'assets', 'textures', 'windscreen'))
+                    if f.endswith('.png') and f != 'windscreen_none.png')
+DECALS = ['textures/decals/decal_%02d.png' % k for k in range(37)]
+# Eight palette slots, as the loaders read them.
+BODY_PALETTE = [[0.85, 0.1, 0.1, 1], [0.1, 0.35, 0.85, 1], [0.95, 0.95, 0.95, 1], [0.08, 0.08, 0.09, 1],
+                [0.95, 0.75, 0.1, 1], [0.15, 0.6, 0.25, 1], [0.95, 0.45, 0.1, 1], [0.55, 0.56, 0.6, 1]]
+NEON_PALETTE = [[0, 0.9, 1, 1], [1, 0.1, 0.6, 1], [0.3, 1, 0.2, 1], [1, 0.9, 0.1, 1],
+                [0.6, 0.2, 1, 1], [1, 0.25, 0.1, 1], [1, 1, 1, 1], [0.1, 0.3, 1, 1]]
+BODY_PARTS = ['Body', 'Body_Sides', 'Body_Cabin', 'Body_Trunk']
+
+
+def model(i):
+    return cat.BY_ID[cat.CARS[i]]['model']
+
+
+def mats(part):
+    return [model(i) + '/' + part for i in range(N)]
+
+
+def load(name, folder):
+    with open(os.path.join(folder, name + '.json')) as f:
+        return json.load(f)
+
+
+def save(name, folder, doc):
+    with open(os.path.join(folder, name + '.json'), 'w') as f:
+        json.dump(doc, f, indent=1)
+        f.write('\n')
+
+
+def find(objs, path):
+    head, _, rest = path.partition('/')
+    for o in objs:
+        if o['name'] == head:
+            return o if not rest else find(o.get('children', []), rest)
+    raise KeyError(path)
+
+
+def put_child(parent, child):
+    """Adds or replaces a child by name, so running twice gives the same file."""
+    kids = parent.setdefault('children', [])
+    kids[:] = [k for k in kids if k['name'] != child['name']] + [child]
+
+
+def put_component(obj, comp):
+    comps = obj.setdefault('components', [])
+    comps[:] = [c for c in comps if c['type'] != comp['type']] + [comp]
+
+
+def tiny_button(name, caption, pos, clicks, color=PANEL, size=(120, 44), font=20):
+    return button(name, caption, (0, 1), pos, size, clicks, color, None, font)
+
+
+def row_slider(name, caption, pos, op, comp='ChangeColor', lo=0.0, hi=1.0, value=0.0, width=210, color=ORANGE):
+    s = slider(name, (0, 1), (pos[0] + 90, pos[1]), (width, 22), [bind(SYS, comp, op)], hi, color=color)
+    s['components'][1]['fields']['minValue'] = lo
+    s['components'][1]['fields']['value'] = value
+    s['components'][0]['fields']['pivot'] = [0, 0.5]
+    cap = label(name + ' Caption', caption, (0, 1), (pos[0], pos[1]), (88, 30), 15 if len(caption) > 5 else 18, MUTED, 3)
+    cap['components'][0]['fields']['pivot'] = [0, 0.5]
+    return [cap, s]
+
+
+# ---- Garage ---------------------------------------------------------------
+def paint_screen():
+    body = []
+    for k, (cap, op, col) in enumerate([('RED', 'SetR', RED), ('GREEN', 'SetG', GREEN), ('BLUE', 'SetB', BLUE)]):
+        body += row_slider(cap.title(), cap, (30, -16 - 36 * k), op, color=col)
+    body += row_slider('Gloss', 'GLOSS', (380, -16), 'SetGloss', value=0.95)
+    body += row_slider('Metal', 'METAL', (380, -52), 'SetMetal')
+    for k in range(len(LIVERIES)):
+        x, y = 720 + 46 * (k % 6), 0 - 46 * (k // 6)
+        body.append(node('Livery %d' % k, rect((0, 1), (x, y), (40, 40), pivot=(0, 1)),
+                         image('textures/liveries/' + LIVERIES[k], WHITE, sliced=False),
+                         {'type': 'Button', 'fields': {'onClick': [bind(SYS, 'ChangeColor', 'SetLivery', k)]}}))
+    details = []
+    for k, (cap, op) in enumerate([('GLASS R', 'SetGlassR'), ('GLASS G', 'SetGlassG'), ('GLASS B', 'SetGlassB'),
+                                   ('GLASS A', 'SetGlassA')]):
+        details += row_slider(cap.title().replace(' ', ''), cap, (30, -8 - 28 * k), op, value=1 if k == 3 else 0,
+                              width=180, color=BLUE)
+    for k, (cap, op) in enumerate([('NEON R', 'SetNeonR'), ('NEON G', 'SetNeonG'), ('NEON B', 'SetNeonB')]):
+        details += row_slider(cap.title().replace(' ', ''), cap, (350, -8 - 28 * k), op, width=180, color=GREEN)
+    details += [
+        label('Plate Caption', 'PLATE', (0, 1), (700, -22), (90, 30), 18, MUTED, 3),
+        tiny_button('Plate Prev', '<', (770, -2), [bind(SYS, 'ChangeColor', 'PlatePrevious')], PANEL, (50, 40)),
+        tiny_button('Plate Next', '>', (824, -2), [bind(SYS, 'ChangeColor', 'PlateNext')], PANEL, (50, 40)),
+        input_field('Plate Text', (0, 1), (880, -2), (130, 40), 'STS', 0, 8),
+        label('Decal Caption', 'DECAL', (0, 1), (700, -66), (90, 30), 18, MUTED, 3),
+        tiny_button('Decal Prev', '<', (770, -48), [bind(SYS, 'ChangeColor', 'decalPrevious')], PANEL, (50, 40)),
+        tiny_button('Decal Next', '>', (824, -48), [bind(SYS, 'ChangeColor', 'decalNext')], PANEL, (50, 40)),
+    ]
+    for o in details:
+        o['components'][0]['fields']['pivot'] = [0, 1] if o['name'].startswith(('Plate ', 'Decal ')) else [0, 0.5]
+    plate_text = next(o for o in details if o['name'] == 'Plate Text')
+    plate_text['components'][2]['fields']['onEndEdit'] = [bind(SYS, 'ChangeColor', 'PlateText')]
+    content = [
+        node('Body Section', rect((0, 1), (0, -62), (1220, 140), pivot=(0, 1)), children=body),
+        node('Details Section', rect((0, 1), (0, -62), (1220, 140), pivot=(0, 1)), children=details, active=False),
+        label('Section Text', 'Body', (0, 0), (40, 30), (140, 40), 24, ORANGE, 3),
+        tiny_button('Section Button', 'BODY / DETAILS', (200, -170), [bind(SYS, 'ChangeColor', 'NextSection')], PANEL,
+                    (220, 50)),
+        tiny_button('Livery Button', 'PAINT LIVERY', (440, -170),
+                    [bind(SYS, 'ChangeColor', 'PaintStart'), bind('Flow', 'PhoneMenu', 'SetFalse', 'Canvas/Paint Panel'),
+                     bind('Flow', 'PhoneMenu', 'SetTrue', 'Canvas/Livery Panel')], BLUE, (220, 50)),
+        tiny_button('Confirm Button', 'CONFIRM', (680, -170), [bind(SYS, 'ChangeColor', 'ConfirmColor')], GREEN,
+                    (200, 50)),
+    ]
+    content[2]['components'][0]['fields']['pivot'] = [0, 0.5]
+    return node('Content', rect(stretch=True), children=content)
+
+
+def livery_panel():
+    tp = 'TexturePainter'
+    lp = 'Canvas/Livery Panel/Livery Painter'
+    kids = [label('Title', 'LIVERY', (0, 1), (36, -34), (300, 44), 30, WHITE, 3)]
+    kids[0]['components'][0]['fields']['pivot'] = [0, 0.5]
+    kids += row_slider('Size', 'SIZE', (30, -80), 'SetBrushSize', tp, 0.2, 2.0, 1.0, 180)
+    kids += row_slider('Rotation', 'ANGLE', (30, -116), 'SetBrushRotation', tp, 0, 360, 0, 180)
+    kids.append(label('Rotation Text', '0\u00b0', (0, 1), (310, -116), (70, 30), 18, WHITE, 3))
+    for k, (cap, op, col) in enumerate([('TINT R', 'RedDecalMaterial', RED), ('TINT G', 'GreenDecalMaterial', GREEN),
+                                        ('TINT B', 'BlueDecalMaterial', BLUE)]):
+        kids += row_slider(cap.replace(' ', ''), cap, (30, -152 - 30 * k), op, tp, 0, 1, 1, 180, col)
+    for k in range(12):
+        x, y = 400 + 50 * (k % 6), -64 - 50 * (k // 6)
+        kids.append(node('Decal %d' % k, rect((0, 1), (x, y), (44, 44), pivot=(0, 1)),
+                         image('textures/ui/button.png', [0.2, 0.22, 0.28, 1]),
+                         {'type': 'Button', 'fields': {'onClick': [bind(lp, tp, 'SetBrushDecal', k)]}},
+                         children=[node('Icon', rect(stretch=True), image(DECALS[k], WHITE, sliced=False, raycast=False))]))
+    for k, zone in enumerate(['Hood', 'Left', 'Right', 'Front', 'Back']):
+        kids.append(tiny_button('Zone ' + zone, zone.upper(), (720 + 92 * (k % 3), -60 - 48 * (k // 3)),
+                                [bind(lp, tp, 'BrushZone', zone)], PANEL, (86, 42), 16))
+    for k, (cap, op) in enumerate([('\u2190', 'MoveBrushLeft'), ('\u2192', 'MoveBrushRight'), ('\u2191', 'MoveBrushUp'),
+                                   ('\u2193', 'MoveBrushDown')]):
+        kids.append(tiny_button('Nudge %d' % k, cap, (720 + 52 * k, -162), [bind(lp, tp, op, 0.02)], PANEL, (46, 42), 20))
+    for k, (cap, op, col) in enumerate([('STAMP', 'ApplyDecals', ORANGE), ('FLIP X', 'FlipX', PANEL),
+                                        ('FLIP Y', 'FlipY', PANEL), ('UNDO', 'Undo', PANEL), ('CLEAR', 'DeleteAll', RED),
+                                        ('SAVE', 'SaveLivery', GREEN)]):
+        kids.append(tiny_button(cap.title().replace(' ', ''), cap, (1010 + 100 * (k % 2), -18 - 50 * (k // 2)),
+                                [bind(lp, tp, op)], col, (94, 44), 18))
+    kids.append(tiny_button('Brush Mode', 'BRUSH', (400, -168), [bind(lp, tp, 'SetBrushMode', 0)], PANEL, (110, 42), 18))
+    kids.append(tiny_button('Decal Mode', 'DECAL', (516, -168), [bind(lp, tp, 'SetBrushMode', 1)], PANEL, (110, 42), 18))
+    kids.append(tiny_button('Done', 'DONE', (1010, -168),
+                            [bind('Flow', 'PhoneMenu', 'SetFalse', 'Canvas/Livery Panel'),
+                             bind('Flow', 'PhoneMenu', 'SetTrue', 'Canvas/Paint Panel')], BLUE, (194, 44), 20))
+    for o in kids[1:]:
+        f = o['components'][0]['fields']
+        if f.get('pivot') == [0, 1] and o['name'].startswith('Decal '):
+            continue
+        f['pivot'] = [0, 1] if 'Button' in [c['type'] for c in o['components']] else [0, 0.5]
+    painter = {'name': 'Livery Painter', 'components': [{'type': tp, 'fields': {
+        'brushCursor': 'Livery Canvas/Cursor', 'brushContainer': 'Livery Canvas/Container',
+        'sceneCamera': {'ref': 'Main Camera', 'component': 'Camera'},
+        'canvasCam': {'ref': 'Livery Canvas/Canvas Camera', 'component': 'Camera'},
+        'cursorPaint': 'textures/sprites/cursor_brush.png', 'cursorDecal': 'textures/sprites/cursor_decal.png',
+        'canvasTexture': {'renderTexture': [1024, 1024]},
+        'baseMaterial': {'shared': 'paint/LiveryBase', 'shader': 'Unlit'},
+        'decals': DECALS, 'sizeSlider': 'Canvas/Livery Panel/Size', 'rotationSlider': 'Canvas/Livery Panel/Rotation',
+        'rotationText': 'Canvas/Livery Panel/Rotation Text',
+        'carManager': {'ref': SYS, 'component': 'CarSelector'},
+        'carColorManager': {'ref': SYS, 'component': 'ChangeColor'},
+        'CarMaterial': mats('Paint'), 'brushSize': 1,
+        # Side centres on the shared livery layout, in canvas units (-0.5..0.5).
+        'HoodZone': [-0.33, -0.12, 0], 'LeftZone': [0.0, 0.12, 0], 'RightZone': [0.0, 0.38, 0],
+        'FrontZone': [-0.25, -0.37, 0], 'BackZone': [0.25, -0.37, 0]}}]}
+    panel = node('Livery Panel', rect((0.5, 0), (0, 20), (1220, 230)), image('textures/ui/button.png', [0.07, 0.08, 0.12, 0.9]),
+                 active=False, children=kids + [painter])
+    panel['components'][0]['fields']['pivot'] = [0.5, 0]
+    return panel
+
+
+def livery_canvas():
+    """The canvas camera looks at the base quad (the body texture) with the
+    stamps in front of it, far under the garage floor, on its own layer."""
+    return {'name': 'Livery Canvas', 'position': [0, -60, 0], 'layer': CANVAS_LAYER, 'children': [
+        {'name': 'Canvas Camera', 'position': [0, 0, -1], 'layer': CANVAS_LAYER, 'components': [
+            {'type': 'Camera', 'fields': {'orthographic': True, 'orthographicSize': 0.5, 'nearClipPlane': 0.1,
+                                          'farClipPlane': 3, 'depth': -5, 'clearFlags': 1,
+                                          'backgroundColor': [1, 1, 1, 1], 'cullingMask': 1 << CANVAS_LAYER,
+                                          'allowShadows': False}}]},
+        {'name': 'Base', 'position': [0, 0, 0.05], 'layer': CANVAS_LAYER, 'components': [
+            {'type': 'MeshFilter', 'fields': {'mesh': 'Quad'}},
+            {'type': 'MeshRenderer', 'fields': {'materials': ['paint/LiveryBase'], 'castShadows': False,
+                                                'receiveShadows': False}}]},
+        {'name': 'Container', 'layer': CANVAS_LAYER},
+        {'name': 'Cursor', 'position': [0, 0, -0.01], 'layer': CANVAS_LAYER, 'components': [
+            {'type': 'SpriteRenderer', 'fields': {'sprite': 'textures/sprites/cursor_decal.png', 'pixelsPerUnit': 1024}}]},
+    ]}
+
+
+def touch_surface(i):
+    """Mesh colliders on the painted body parts: a finger ray finds the livery
+    texture coordinate there."""
+    return {'name': 'Paint Surface', 'children': [
+        {'name': part, 'components': [{'type': 'MeshCollider', 'fields': {'sharedMesh': model(i) + '#' + part}}]}
+        for part in BODY_PARTS]}
+
+
+def patch_garage():
+    doc = load('Garage', SCENES)
+    objs = doc['objects']
+    content = paint_screen()
+    resolve_paths(content, 'Canvas/Paint Panel')
+    put_child(find(objs, 'Canvas/Paint Panel'), content)
+    lp = livery_panel()
+    resolve_paths(lp, 'Canvas')
+    put_child(find(objs, 'Canvas'), lp)
+    objs[:] = [o for o in objs if o['name'] != 'Livery Canvas'] + [livery_canvas()]
+    for i in range(N):
+        car = find(objs, 'Stand/Cars/Car %d' % i)
+        put_child(car, touch_surface(i))
+    c = 'Canvas/Paint Panel/Content/'
+    b, d = c + 'Body Section/', c + 'Details Section/'
+    put_component(find(objs, SYS), {'type': 'ChangeColor', 'fields': {
+        'Mat': mats('Paint'), 'GMat': mats('Glass'), 'Nmat': mats('Neon'),
+        'Livery': ['textures/liveries/' + f for f in LIVERIES],
+        'PlateMaterial': 'paint/Plate', 'Plates': ['textures/plates/' + f for f in PLATES],
+        'DecalMaterial': 'paint/WindscreenDecal', 'Decals': ['textures/windscreen/' + f for f in WINDSCREEN],
+        'CompleteAlpha': 'textures/windscreen/windscreen_none.png',
+        'ButtonSound': CLICK, 'SprayLoadSound': SPRAY, 'SectionText': c + 'Section Text',
+        'BodySection': c + 'Body Section', 'DetailsSection': c + 'Details Section',
+        'CarColorRed': b + 'Red', 'CarColorGreen': b + 'Green', 'CarColorBlue': b + 'Blue', 'CarGloss': b + 'Gloss',
+        'CarMetal': b + 'Metal', 'AuSource': {'ref': SYS, 'component': 'AudioSource'}, 'CarSelectorScript': {'ref': SYS, 'component': 'CarSelector'}}})
+    sys_obj = find(objs, SYS)
+    sys_obj['components'] = [x for x in sys_obj['components'] if x['type'] != 'AudioSource'] + \
+        [x for x in sys_obj['components'] if x['type'] == 'AudioSource']
+    # ChangeColor reads its audio source on its own object.
+    put_component(sys_obj, {'type': 'AudioSource', 'fields': {'playOnAwake': False}})
+    save('Garage', SCENES, doc)
+
+
+# ---- VehicleGarage --------------------------------------------------------
+def patch_vehicle_garage():
+    doc = load('VehicleGarage', SCENES)
+    objs = doc['objects']
+    kids = [label('Body Caption', 'BODY', (0.5, 0), (-330, 196), (120, 30), 20, MUTED),
+            label('Neon Caption', 'UNDERGLOW', (0.5, 0), (-330, 140), (160, 30), 20, MUTED)]
+    for k in range(8):
+        kids.append(node('Body %d' % k, rect((0.5, 0), (-220 + 56 * k, 196), (48, 48)),
+                         image('textures/ui/button.png', BODY_PALETTE[k]),
+                         {'type': 'Button', 'fields': {'onClick': [bind(SYS, 'ColorPicker', 'SetColor', k)]}}))
+        kids.append(node('Neon %d' % k, rect((0.5, 0), (-220 + 56 * k, 140), (48, 48)),
+                         image('textures/ui/button.png', NEON_PALETTE[k]),
+                         {'type': 'Button', 'fields': {'onClick': [bind(SYS, 'NeonColorPicker', 'SetColor', k)]}}))
+    pal = node('Palettes', rect(stretch=True), children=kids)
+    resolve_paths(pal, 'Canvas/Customize Menu')
+    put_child(find(objs, 'Canvas/Customize Menu'), pal)
+    g = find(objs, SYS)
+    put_component(g, {'type': 'ColorPicker', 'fields': {'Colors': BODY_PALETTE}})
+    put_component(g, {'type': 'NeonColorPicker', 'fields': {'Colors': NEON_PALETTE}})
+    save('VehicleGarage', SCENES, doc)
+
+
+# ---- templates ------------------------------------------------------------
+def loaders(i, tagged):
+    body = {'name': 'Paint', 'components': [
+        {'type': 'ColorLoader', 'fields': {'Colors': BODY_PALETTE, 'mat': model(i) + '/Paint', 'CarID': str(i)}}]}
+    glow = {'name': 'Neon', 'components': [
+        {'type': 'NeonColorLoader', 'fields': {'Colors': NEON_PALETTE, 'mat': model(i) + '/Neon', 'CarID': str(i)}}]}
+    if tagged:
+        body['tag'], glow['tag'] = 'vehicle', 'Neon'
+    return [body, glow]
+
+
+def random_paint(i):
+    comps = [{'type': 'RandomColor', 'fields': {
+        'Controller': True, 'CarRender': {'ref': 'Body/Body', 'component': 'MeshRenderer'},
+        'LiveryTexture': ['textures/liveries/' + f for f in LIVERIES]}}]
+    for part in BODY_PARTS[1:]:
+        comps.append({'type': 'RandomColor', 'fields': {
+            'Controller': False,
+            'CarRender': {'ref': 'Body/' + part, 'component': 'MeshRenderer'},
+            'LiveryTexture': ['textures/liveries/' + f for f in LIVERIES]}})
+    return comps
+
+
+def patch_templates():
+    for i, cid in enumerate(cat.CARS):
+        t = cat.TITLE[cid]
+        for prefix, tagged in (('Car_', False), ('Show_', True)):
+            doc = load(prefix + t, TEMPLATES)
+            for child in loaders(i, tagged):
+                put_child(doc, child)
+            if prefix == 'Car_':
+                # The player's own picture from the device's Plate folder, when there is one.
+                put_child(doc, {'name': 'Plate Picture', 'components': [
+                    {'type': 'PlateLoader', 'fields': {'target1': 'Body/Plate_Front', 'target2': 'Body/Plate_Rear'}}]})
+            save(prefix + t, TEMPLATES, doc)
+        doc = load('Parked_' + t, TEMPLATES)
+        doc['components'] = [c for c in doc['components'] if c['type'] != 'RandomColor'] + random_paint(i)
+        glow = {'name': 'Neon Glow', 'position': [0, 0.25, 0], 'rotation': [90, 0, 0], 'components': [
+            {'type': 'Projector', 'fields': {'nearClipPlane': 0.05, 'farClipPlane': 1.0, 'orthographic': True,
+                                             'orthographicSize': 1.6, 'aspectRatio': 0.55}},
+            {'type': 'RandomNeonColor', 'fields': {'texture': 'textures/sprites/glow.png'}}]}
+        put_child(doc, glow)
+        save('Parked_' + t, TEMPLATES, doc)
+
+
+def main():
+    patch_garage()
+    patch_vehicle_garage()
+    patch_templates()
+
+
+if __name__ == '__main__':
+    main()
