@@ -327,7 +327,14 @@ def garage_scene():
                                             "maxDistance": 11, "yMinLimit": 3, "yMaxLimit": 40, "xSpeed": 120,
                                             "ySpeed": 80}}]}
     stand = studio()
+    stand[-1]["children"][1]["components"] = [{"type": "GRCamRotate"}]
     stand[-1]["children"].append({"name": "Cars", "children": [garage_car(i) for i in range(N)]})
+    # Stays readable from every viewpoint the camera glides to.
+    sign = {"name": "Sign", "position": [0, 2.3, -3.4], "components": [
+        {"type": "CameraLook", "fields": {"cameraToLookAt": {"ref": "Main Camera", "component": "Camera"}}}], "children": [
+        {"name": "Board", "scale": [1.8, 0.42, 0.05], "components": [{"type": "MeshRenderer", "fields": {
+            "mesh": "Cube", "material": {"colors": {"_Color": [0.95, 0.55, 0.12, 1]}, "floats": {"_Glossiness": 0.3}}}}]}]}
+    stand[-1]["children"].append(sign)
     return {"objects": [cam, orbit, views_obj] + stand + [systems, flow, canv]}
 
 
@@ -395,6 +402,7 @@ def vehicle_garage_scene():
         "mainMenu": "Canvas/Main Menu", "customizeMenu": "Canvas/Customize Menu", "selectButtons": "Canvas/Select Buttons"}}]}
     flow = {"name": FLOW, "components": [{"type": "PhoneMenu"}, {"type": "MainMenu", "fields": {"Loading": "Canvas/Loading"}}]}
     stand = studio()
+    stand[-1]["children"][1]["components"] = [{"type": "Rotator", "fields": {"dir": [0, 1, 0], "speed": 12}}]
     stand[-1]["children"].append({"name": "Display Point", "position": [0, 0.12, 0], "rotation": [0, 0, 0]})
     # Cars parked behind the stand wear a random body kit each visit.
     parked = [{"name": "Parked %d" % k, "template": "Parked_" + cat.TITLE[c], "position": pos, "rotation": [0, yaw, 0]}
@@ -452,7 +460,15 @@ def shop_scene():
     # The chosen car ("CarID") is put on the stand when the scene loads.
     stand[-1]["children"].append({"name": "Display Point", "position": [0, 0.12, 0], "components": [
         {"type": "VehicleLoader", "fields": {"Vehicle": ["Show_" + cat.TITLE[c] for c in cat.CARS]}}]})
+    # Arrow keys or the stick walk the camera round the car, the wheel zooms;
+    # the camera keeps turning to the car as it goes.
+    stand[-1]["children"].append({"name": "View Pivot", "position": [0, 0.35, 0], "components": [
+        {"type": "ModelViewControls", "fields": {"targetObject": "Stand/View Pivot", "camObject": "Main Camera",
+                                                 "xDeg": 216, "yDeg": 12, "yMinLimit": 2, "yMaxLimit": 45,
+                                                 "desiredDistance": 5.7, "minDistance": 3.5, "maxDistance": 8,
+                                                 "ZoomMin": -2, "ZoomMax": 2, "ZoomMultplier": 2}}]})
     cam = display_camera([3.4, 1.35, 4.6], [10, 214, 0])
+    cam["components"].append({"type": "LookTarget", "fields": {"Target": "Stand/Focus", "SmoothTime": 3}})
     return {"objects": [cam] + stand + [systems, box, flow, canv]}
 
 
