@@ -29,8 +29,10 @@ ProgramRun runParking(const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
+// One folder per test process: CTest runs these cases side by side.
 std::string scriptFile(const std::string& name, const std::string& text) {
-    auto dir = std::filesystem::temp_directory_path() / "parking_program_test";
+    auto dir = std::filesystem::temp_directory_path() / "parking_program_test" /
+               ("scripts_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto path = dir / name;
     std::ofstream(path) << text;
