@@ -40,7 +40,8 @@ std::string scriptFile(const std::string& name, const std::string& text) {
 }
 
 std::string headless() {
-    auto dir = std::filesystem::temp_directory_path() / "parking_program_test" / "data";
+    auto dir = std::filesystem::temp_directory_path() / "parking_program_test" /
+               ("data_" + std::to_string(::getpid()));
     return "--headless --data-dir " + dir.string() + " ";
 }
 

@@ -17,7 +17,9 @@ struct RunnerFixture : ::testing::Test {
     std::unique_ptr<Engine> engine;
     void SetUp() override {
         app::registerAll();
-        auto dir = std::filesystem::temp_directory_path() / "parking_script_table";
+        // A profile per case: CTest runs the cases side by side.
+        auto dir = std::filesystem::temp_directory_path() / "parking_script_table" /
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir);
         EngineOptions o;
         o.headless = true;
