@@ -456,6 +456,14 @@ def sprites(out, log):
     c.line(64, 50, 64, 78, 3, WHITE)
     c.line(50, 64, 78, 64, 3, WHITE)
     c.save(os.path.join(out, "cursor_decal.png"))
+    # Desktop pointers: the tip sits on the picture's corner, where the hot spot is.
+    arrow = [(1.5, 1.5), (1.5, 24), (7, 18.5), (11, 27.5), (15, 25.8), (11, 17), (18.5, 17)]
+    for name, fill in (("pointer_default", WHITE), ("pointer_over", (1.0, 0.62, 0.15, 1)),
+                       ("pointer_ui", (0.25, 0.8, 1.0, 1))):
+        c = Canvas(32, 32)
+        c.polyline(arrow, 2.6, (0, 0, 0, 0.85), closed=True)
+        c.polygon(arrow, fill)
+        c.save(os.path.join(out, name + ".png"))
     # skid mark: tileable along v, soft edges across u
     W, H = 64, 256
 
@@ -495,7 +503,7 @@ def sprites(out, log):
         return (1, 1, 1, clamp((1 - r) ** 3 + rays * clamp(1 - r) ** 1.5 * 0.8))
     c.gradient(star_burst)
     c.save(os.path.join(out, "flare_star.png"))
-    log("sprites: cursors, skid, glow, 4 flares")
+    log("sprites: cursors, pointers, skid, glow, 4 flares")
 
 
 # ------------------------------------------------------------------ sky cube

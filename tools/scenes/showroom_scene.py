@@ -198,11 +198,18 @@ def panels():
 
 # ---- interface ------------------------------------------------------------------
 
+def pointer_pictures():
+    # On desktop the arrow turns orange over a button that can be pressed.
+    return comp("CursorScript", Default="textures/sprites/pointer_default.png",
+                Over="textures/sprites/pointer_over.png", OverUI="textures/sprites/pointer_ui.png")
+
+
 def toggle_button(name, caption, x, click_type, icon):
     return node(name, rect((1, 0), (x, 60), (300, 120), pivot=(1, 0)), image("textures/ui/button.png", PANEL),
                 {"type": "Button", "fields": {"onClick": [bind("Canvas/" + name, click_type, "ClickButton")]}},
                 {"type": click_type, "fields": {"anim": "Canvas/%s" % name}},
                 {"type": "ButtonAnim", "fields": {"tweenText": "Canvas/%s/State" % name}},
+                pointer_pictures(),
                 children=[
                     node("Icon", rect((0, 0.5), (64, 0), (72, 72), pivot=(0.5, 0.5)),
                          image(icon, sliced=False, raycast=False)),

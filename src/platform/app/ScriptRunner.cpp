@@ -9,6 +9,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
+#include "platform/core/Cursor.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
@@ -708,7 +709,7 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
     add("expect",
         "expect store int|float|string KEY OP VALUE | expect field PATH TYPE FIELD OP VALUE"
         " | expect active PATH true|false | expect text PATH ==|contains TEXT | expect exists|missing PATH"
-        " | expect scene NAME | expect log TEXT | expect playing PATH true|false",
+        " | expect scene NAME | expect cursor NAME|none | expect log TEXT | expect playing PATH true|false",
         1, 6, [this](C& c) { return expect(c); });
     add("help", "help", 0, 0, [this, ok](C& c) {
         std::printf("%s:%d: commands\n", label_.c_str(), c.line);
@@ -794,6 +795,12 @@ Status ScriptRunner::expect(ScriptCall& c) {
         need(3, "expect scene NAME");
         if (w.activeSceneName() != t[2])
             fail(line, "expected scene " + t[2] + ", got " + w.activeSceneName());
+    } else if (what == "cursor") {
+        // The pointer picture's asset name; "none" is the system arrow.
+        need(3, "expect cursor NAME|none");
+        const std::string& now = Cursor::current();
+        if (now != (t[2] == "none" ? std::string() : t[2]))
+            fail(line, "expected cursor " + t[2] + ", got " + (now.empty() ? std::string("none") : now));
     } else if (what == "log") {
         need(3, "expect log TEXT");
         auto lines = Log::linesSince(logMark_);
