@@ -32,4 +32,8 @@ int clampIndex(int index, int count, const char* what) {
     return clamped;
 }
 
+int wrapIndex(int index, int count) {
+    return index >= count ? 0 : (index < 0 ? count - 1 : index);
+}
+
 } // namespace garage

@@ -18,5 +18,7 @@ std::string moneyText(int amount);
 void setBlur(eng::Component* blur, bool on);
 // A stored index outside [0, count) comes back clamped, with one log line naming `what`.
 int clampIndex(int index, int count, const char* what);
+// One step past either end of a list of `count` comes round to the other end.
+int wrapIndex(int index, int count);
 
 } // namespace garage

@@ -234,7 +234,7 @@ void PerformanceTuning::stepLevel(int delta) {
     if (!lvl || n <= 0)
         return;
     int v = *lvl + delta;
-    *lvl = v >= n ? 0 : (v < 0 ? n - 1 : v);
+    *lvl = wrapIndex(v, n);
     showLevelText();
 }
 

@@ -133,7 +133,7 @@ void TuningController::stepPart(int delta) {
     if (n <= 0)
         return;
     int v = *shown + delta;
-    *shown = v >= n ? 0 : (v < 0 ? n - 1 : v);
+    *shown = wrapIndex(v, n);
     ShowParts();
 }
 

@@ -468,6 +468,22 @@ std::string ScriptRunner::textOf(const std::string& path) const {
     return show(v);
 }
 
+GameObject* ScriptRunner::objectAt(const std::string& path) const {
+    std::string e;
+    GameObject* go = resolve(path, e);
+    if (!go)
+        throw ScriptError(e);
+    return go;
+}
+
+Component* ScriptRunner::componentAt(GameObject* go, const std::string& type) const {
+    std::string e;
+    Component* c = componentOn(go, type, e);
+    if (!c)
+        throw ScriptError(e);
+    return c;
+}
+
 std::vector<ScriptCommand> ScriptRunner::engineCommands() {
     // The helpers throw ScriptError; the table's caller turns that into the
     // command's failure, so each handler reads as the steps it takes.
@@ -482,20 +498,6 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
         if (!parseInt(s, v))
             throw ScriptError("'" + s + "' is not an integer");
         return v;
-    };
-    auto object = [this](const std::string& path) {
-        std::string e;
-        GameObject* go = resolve(path, e);
-        if (!go)
-            throw ScriptError(e);
-        return go;
-    };
-    auto comp = [this](GameObject* go, const std::string& type) {
-        std::string e;
-        Component* c = componentOn(go, type, e);
-        if (!c)
-            throw ScriptError(e);
-        return c;
     };
     auto need = [](const ScriptCall& c, size_t n, const char* usage) {
         if (c.args.size() < n)
@@ -594,8 +596,8 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
         engine_.world().input().setMouseButton(b, c.args[0] == "down");
         return ok;
     });
-    add("click", "click PATH", 1, 1, [this, object, ok](C& c) {
-        GameObject* go = object(c.args[0]);
+    add("click", "click PATH", 1, 1, [this, ok](C& c) {
+        GameObject* go = objectAt(c.args[0]);
         if (!engine_.click)
             return Status::failure("click is not available in this mode");
         std::string why;
@@ -603,8 +605,8 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
             fail(c.line, "click " + c.args[0] + ": " + why);
         return ok;
     });
-    add("call", "call PATH TYPE OPERATION [ARG]", 3, 4, [this, object, comp, ok](C& c) {
-        Component* target = comp(object(c.args[0]), c.args[1]);
+    add("call", "call PATH TYPE OPERATION [ARG]", 3, 4, [this, ok](C& c) {
+        Component* target = componentAt(objectAt(c.args[0]), c.args[1]);
         const OpInfo* op = target->typeInfo()->op(c.args[2]);
         if (!op)
             return Status::failure("component '" + c.args[1] + "' has no operation '" + c.args[2] + "'");
@@ -621,8 +623,8 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
                         show(result).c_str());
         return ok;
     });
-    add("set", "set PATH TYPE FIELD VALUE", 4, 4, [this, object, comp, ok](C& c) {
-        Component* target = comp(object(c.args[0]), c.args[1]);
+    add("set", "set PATH TYPE FIELD VALUE", 4, 4, [this, ok](C& c) {
+        Component* target = componentAt(objectAt(c.args[0]), c.args[1]);
         const FieldInfo* f = target->typeInfo()->field(c.args[2]);
         if (!f)
             return Status::failure("component '" + c.args[1] + "' has no field '" + c.args[2] + "'");
@@ -634,13 +636,13 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
         }
         return ok;
     });
-    add("activate", "activate PATH true|false", 2, 2, [object, ok](C& c) {
-        object(c.args[0])->setActive(c.args[1] == "true");
+    add("activate", "activate PATH true|false", 2, 2, [this, ok](C& c) {
+        objectAt(c.args[0])->setActive(c.args[1] == "true");
         return ok;
     });
-    add("teleport", "teleport PATH TARGET [reversed]", 2, 3, [this, object, ok](C& c) {
-        GameObject* go = object(c.args[0]);
-        GameObject* target = object(c.args[1]);
+    add("teleport", "teleport PATH TARGET [reversed]", 2, 3, [this, ok](C& c) {
+        GameObject* go = objectAt(c.args[0]);
+        GameObject* target = objectAt(c.args[1]);
         Quat rot = target->transform()->rotation();
         if (c.args.size() > 2 && c.args[2] == "reversed")
             rot = rot * Quat::euler(0, 180, 0);
@@ -670,7 +672,7 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
             return ok;
         });
     add("print", "print store TYPE KEY | print field PATH TYPE FIELD | print text PATH", 2, 4,
-        [this, object, comp, need, ok](C& c) {
+        [this, need, ok](C& c) {
             std::string out;
             if (c.args[0] == "store") {
                 need(c, 3, "print store TYPE KEY");
@@ -685,7 +687,7 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
                 need(c, 4, "print field PATH TYPE FIELD");
                 json v;
                 std::string e;
-                if (!readField(*comp(object(c.args[1]), c.args[2]), c.args[3], v, e))
+                if (!readField(*componentAt(objectAt(c.args[1]), c.args[2]), c.args[3], v, e))
                     return Status::failure(e);
                 out = show(v);
             } else if (c.args[0] == "text") {
@@ -721,20 +723,6 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
 }
 
 Status ScriptRunner::expect(ScriptCall& c) {
-    auto object = [this](const std::string& path) {
-        std::string e;
-        GameObject* go = resolve(path, e);
-        if (!go)
-            throw ScriptError(e);
-        return go;
-    };
-    auto comp = [this](GameObject* go, const std::string& type) {
-        std::string e;
-        Component* found = componentOn(go, type, e);
-        if (!found)
-            throw ScriptError(e);
-        return found;
-    };
     // `t` keeps the token numbering of the whole line: t[1] is the kind.
     std::vector<std::string> t{"expect"};
     t.insert(t.end(), c.args.begin(), c.args.end());
@@ -764,7 +752,7 @@ Status ScriptRunner::expect(ScriptCall& c) {
         need(7, "expect field PATH TYPE FIELD OP VALUE");
         json v;
         std::string e;
-        if (!readField(*comp(object(t[2]), t[3]), t[4], v, e))
+        if (!readField(*componentAt(objectAt(t[2]), t[3]), t[4], v, e))
             throw ScriptError(e);
         if (!compare(v, t[5], t[6], why))
             fail(line, t[2] + " " + t[3] + "." + t[4] + ": " + why);
@@ -812,7 +800,7 @@ Status ScriptRunner::expect(ScriptCall& c) {
             fail(line, "no log line contains \"" + t[2] + "\"");
     } else if (what == "playing") {
         need(4, "expect playing PATH true|false");
-        Component* src = comp(object(t[2]), "AudioSource");
+        Component* src = componentAt(objectAt(t[2]), "AudioSource");
         json v;
         std::string e;
         if (!readField(*src, "isPlaying", v, e))

@@ -46,6 +46,9 @@ class ScriptRunner {
     Status expect(ScriptCall& call);
     void runFrames(int n);
     Component* componentOn(GameObject* go, const std::string& type, std::string& error) const;
+    // As resolve / componentOn, but a miss throws the script error.
+    GameObject* objectAt(const std::string& path) const;
+    Component* componentAt(GameObject* go, const std::string& type) const;
     // References in arguments and values are script paths.
     FieldContext pathContext() const;
     std::string textOf(const std::string& path) const;
