@@ -1,40 +1,21 @@
 // Paint and a stamped livery survive a restart: two runs of the real program
 // on one data folder, the first painting, the second only looking.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/image/PngCodec.h"
+#include "support/RestartRun.h"
 
 namespace {
 
-int runScript(const std::filesystem::path& data, const std::string& name, const std::string& text,
-              std::string& output) {
-    auto path = data.parent_path() / name;
-    std::ofstream(path) << text;
-    std::string cmd = std::string(PARKING_EXE) + " --headless --data-dir " + data.string() + " --script " +
-                      path.string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p))
-        output += buf;
-    int status = p ? pclose(p) : -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(PaintRestart, ConfirmedPaintAndAStampedLiveryComeBackAfterARestart) {
-    auto root = std::filesystem::temp_directory_path() / "parking_paint_restart";
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    auto data = root / "data";
+    testing_support::RestartRun runs("parking_paint_restart");
     const std::string painter = "\"Canvas/Livery Panel/Livery Painter\" TexturePainter";
     std::string out;
-    ASSERT_EQ(runScript(data, "first.txt", R"(store clear
+    ASSERT_EQ(runs.run("first.txt", R"(store clear
 load Garage
 frames 2
 call Garage CarSelector Next
@@ -70,14 +51,14 @@ wait 3
 expect log "Saved Successfully!"
 expect store int 1Livery == 99
 )",
-                        out),
+                       out),
               0)
         << out;
-    auto file = data / "Livery" / "Livery_1.png";
+    auto file = runs.data() / "Livery" / "Livery_1.png";
     ASSERT_TRUE(std::filesystem::exists(file)) << out;
 
     out.clear();
-    EXPECT_EQ(runScript(data, "second.txt", R"(load Garage
+    EXPECT_EQ(runs.run("second.txt", R"(load Garage
 frames 2
 call Garage CarSelector Next
 frames 2
@@ -89,7 +70,7 @@ call Garage CarSelector Next
 frames 2
 expect field Garage ChangeColor B == 0
 )",
-                        out),
+                       out),
               0)
         << out;
 
@@ -110,7 +91,6 @@ expect field Garage ChangeColor B == 0
     EXPECT_TRUE(cyanNear(0.5f, 0.88f)) << "no stamp at the right side";
     EXPECT_TRUE(cyanNear(0.17f, 0.38f)) << "no stamp on the hood";
     EXPECT_FALSE(cyanNear(0.85f, 0.1f)) << "the back was never stamped";
-    std::filesystem::remove_all(root);
 }
 
 } // namespace
