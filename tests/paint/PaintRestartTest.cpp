@@ -93,4 +93,42 @@ expect field Garage ChangeColor B == 0
     EXPECT_FALSE(cyanNear(0.85f, 0.1f)) << "the back was never stamped";
 }
 
+// The script ends (and the program quits) on the frame that asked for the save.
+TEST(PaintRestart, ALiverySavedAsTheProgramQuitsIsOnDisk) {
+    auto root = std::filesystem::temp_directory_path() / "parking_paint_quit";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    auto data = root / "data";
+    const std::string painter = "\"Canvas/Livery Panel/Livery Painter\" TexturePainter";
+    std::string out;
+    ASSERT_EQ(runScript(data, "quit.txt", R"(store clear
+load Garage
+frames 2
+activate "Canvas/Livery Panel" true
+frames 40
+call )" + painter + R"( SetBrushDecal 0
+call )" + painter + R"( GreenDecalMaterial 0
+call )" + painter + R"( BrushZone Hood
+call )" + painter + R"( ApplyDecals
+call )" + painter + R"( SaveLivery
+)",
+                        out),
+              0)
+        << out;
+    eng::Image img;
+    ASSERT_TRUE(eng::loadPngFile((data / "Livery" / "Livery_0.png").string(), img, eng::PngLimits::assets()))
+        << out;
+    // Magenta stamp on the hood.
+    bool found = false;
+    int cx = int(0.17f * img.width), cy = int((1 - 0.38f) * img.height);
+    for (int dy = -60; dy <= 60 && !found; dy += 2)
+        for (int dx = -60; dx <= 60 && !found; dx += 2) {
+            eng::Color c =
+                img.pixel(std::clamp(cx + dx, 0, img.width - 1), std::clamp(cy + dy, 0, img.height - 1));
+            found = c.r > 0.8f && c.g < 0.2f && c.b > 0.8f;
+        }
+    EXPECT_TRUE(found) << "no stamp on the hood";
+    std::filesystem::remove_all(root);
+}
+
 } // namespace
