@@ -2,6 +2,7 @@
 
 #include "paint/ChangeColor.h"
 #include "paint/ColorPickers.h"
+#include "paint/MaterialSwap.h"
 #include "paint/PaintLoader.h"
 #include "paint/PlateImages.h"
 #include "paint/PlateLabel.h"
@@ -26,6 +27,7 @@ void registerPaint(eng::Registry& r) {
     ENG_REFLECT(r, ImageLoader);
     ENG_REFLECT(r, PaintLoader);
     ENG_REFLECT(r, PlateLabel);
+    ENG_REFLECT(r, MaterialSwap);
     ENG_REFLECT(r, TexturePainter);
 }
 

@@ -262,4 +262,32 @@ TEST_F(PaintLoaderTest, BodyAndUnderglowColourComeFromWhicheverWasSetLast) {
         }
 }
 
+TEST_F(PaintLoaderTest, GarageCarsDrawTheirPlateAndDecalWithThePaintScreensMaterials) {
+    auto decalLook = std::make_shared<Material>(ShaderKind::Glass);
+    decalLook->setFloat("_Glossiness", 0.8f);
+    decalLook->setMainTexture(tex("textures/windscreen/windscreen_05.png"));
+    RenderAssets::addMaterial("test/modelDecal", decalLook);
+    auto screenPlate = std::make_shared<Material>(ShaderKind::Standard, "screen plate");
+    screenPlate->setMainTexture(tex("textures/plates/plate_01_yellow.png"));
+    RenderAssets::addMaterial("test/screenPlate", screenPlate);
+    RenderAssets::addMaterial("test/screenDecal", std::make_shared<Material>());
+    scene(R"({"objects": [{"name": "Car", "components": [{"type": "MaterialSwap", "fields": {
+        "From": ["test/plate", "test/modelDecal"], "To": ["test/screenPlate", "test/screenDecal"]}}],
+      "children": [
+        {"name": "Plate", "components": [{"type": "MeshRenderer", "fields": {"materials": ["test/trim", "test/plate"]}}]},
+        {"name": "Decal", "components": [{"type": "MeshRenderer", "fields": {"materials": ["test/modelDecal"]}}]}]}]})");
+    tw.frames(1);
+    EXPECT_EQ(&on("Plate", 0), &shared("trim"));
+    EXPECT_EQ(&on("Plate", 1), screenPlate.get());
+    // The picture already chosen stays; the rest of the look comes from the model.
+    EXPECT_EQ(screenPlate->mainTexture(), tex("textures/plates/plate_01_yellow.png"));
+    EXPECT_FLOAT_EQ(screenPlate->getFloat("_Glossiness"), 0.3f);
+    EXPECT_EQ(screenPlate->name, "screen plate");
+    Material& decal = on("Decal");
+    EXPECT_EQ(&decal, RenderAssets::material("test/screenDecal").get());
+    EXPECT_EQ(decal.shader(), ShaderKind::Glass);
+    EXPECT_TRUE(decal.isTransparent());
+    EXPECT_EQ(decal.mainTexture(), tex("textures/windscreen/windscreen_05.png"));
+}
+
 } // namespace

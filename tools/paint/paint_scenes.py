@@ -410,10 +410,13 @@ def patch_garage_plates():
         body_path = 'Stand/Cars/Car %d/Body' % i
         for lab in plate_labels(i, body_path):
             put_child(find(objs, body_path), lab)
+        # The paint screen puts its plate and decal pictures on one material each, for every car.
+        put_component(find(objs, 'Stand/Cars/Car %d' % i), {'type': 'MaterialSwap', 'fields': {
+            'From': [model(i) + '/Plate', model(i) + '/Decal'], 'To': ['paint/Plate', 'paint/WindscreenDecal']}})
     changer = next(c for c in find(objs, SYS)['components'] if c['type'] == 'ChangeColor')
     changer['fields']['PlateTexts'] = ['Stand/Cars/Car %d/Body/Plate Text Front' % i for i in range(N)]
     details = 'Canvas/Paint Panel/Content/Details Section'
-    preview = node('Plate Picture', rect((0, 1), (1030, -2), (160, 40), pivot=(0, 1)),
+    preview = node('Plate Picture', rect((0, 1), (880, -48), (130, 36), pivot=(0, 1)),
                    image(PLATE_PICTURE_EMPTY, WHITE, sliced=False, raycast=False),
                    {'type': 'ImageLoader', 'fields': {'Plate': details + '/Plate Picture'}})
     put_child(find(objs, details), preview)
