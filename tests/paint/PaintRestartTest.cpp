@@ -178,6 +178,7 @@ print field ")" + car + R"(Underglow" MeshRenderer material
 print field ")" + car + R"(Plate_Front" MeshRenderer material
 print field ")" + car + R"(Plate_Rear" MeshRenderer material
 print field ")" + car + R"(WindshieldDecal" MeshRenderer material
+print field ")" + car + R"(BodyKit/Spoiler_1" MeshRenderer material
 )",
                         out),
               0)
@@ -188,7 +189,7 @@ print field ")" + car + R"(WindshieldDecal" MeshRenderer material
     for (std::string line; std::getline(lines, line);)
         if (line.find("level.txt:") != std::string::npos && line.find(": {") != std::string::npos)
             mats.push_back(nlohmann::json::parse(line.substr(line.find('{')), nullptr, false));
-    ASSERT_EQ(mats.size(), 6u) << out;
+    ASSERT_EQ(mats.size(), 7u) << out;
     auto near = [](const nlohmann::json& c, std::vector<float> want) {
         for (size_t i = 0; i < want.size(); ++i)
             if (std::fabs(c.at(i).get<float>() - want[i]) > 1e-3f)
@@ -206,6 +207,8 @@ print field ")" + car + R"(WindshieldDecal" MeshRenderer material
     EXPECT_EQ(front["textures"]["_MainTex"], "textures/plates/plate_02_classic.png") << front;
     EXPECT_EQ(rear["textures"]["_MainTex"], "textures/plates/plate_02_classic.png") << rear;
     EXPECT_EQ(decal["textures"]["_MainTex"], "textures/windscreen/windscreen_01.png") << decal;
+    // A kit part not fitted yet wears the same paint once it is.
+    EXPECT_EQ(mats[6], body) << mats[6];
     // The car's own copies: none of them is the model's shared material.
     for (const nlohmann::json& m : mats)
         EXPECT_FALSE(m.contains("shared")) << m;
