@@ -11,7 +11,6 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMeshGlyphs.h"
-#include "profile/UiFields.h"
 
 using namespace eng;
 
@@ -117,13 +116,14 @@ void PlateLabel::refresh() {
     if (!text_)
         return;
     matchPlate();
-    std::string want = source ? profile::UiFields::text(source.get()) : text_->text;
+    const TextMesh* from = source ? source->getComponent<TextMesh>() : nullptr;
+    const std::string& want = from ? from->text : text_->text;
     if (fitted_ && want == seen_)
         return;
     text_->text = clean(want);
     text_->characterSize = fittingSize(*text_, width, height, largest_);
     // What the label holds now, so the cleaned text is not cleaned again.
-    seen_ = source ? want : text_->text;
+    seen_ = from ? want : text_->text;
     fitted_ = true;
 }
 
