@@ -71,10 +71,19 @@ frames 2
 expect field Garage ChangeColor R == 0.6
 expect field Garage ChangeColor Glossiness == 0.5
 expect field Garage ChangeColor SelectedLivery == 99
-expect field Garage ChangeColor PlateTextValue == "STS"
+expect field Garage ChangeColor PlateTextValue == "PK 42"
+expect text "Canvas/Paint Panel/Content/Details Section/Plate Text" == "PK 42"
+# Confirming another car, and this one again, without typing keeps each car's own text.
 call Garage CarSelector Next
 frames 2
 expect field Garage ChangeColor B == 0
+expect field Garage ChangeColor PlateTextValue == "STS"
+call Garage ChangeColor ConfirmColor
+call Garage CarSelector Previous
+frames 2
+call Garage ChangeColor ConfirmColor
+expect store string Plate_Text1 == "PK 42"
+expect store string Plate_Text2 == "STS"
 )",
                        out),
               0)

@@ -417,6 +417,7 @@ def patch_garage_plates():
     changer = next(c for c in find(objs, SYS)['components'] if c['type'] == 'ChangeColor')
     changer['fields']['PlateTexts'] = ['Stand/Cars/Car %d/Body/Plate Text Front' % i for i in range(N)]
     details = 'Canvas/Paint Panel/Content/Details Section'
+    changer['fields']['PlateTextInput'] = details + '/Plate Text'
     preview = node('Plate Picture', rect((0, 1), (880, -48), (130, 36), pivot=(0, 1)),
                    image(PLATE_PICTURE_EMPTY, WHITE, sliced=False, raycast=False),
                    {'type': 'ImageLoader', 'fields': {'Plate': details + '/Plate Picture'}})
