@@ -2,6 +2,7 @@
 
 #include "paint/ChangeColor.h"
 #include "paint/ColorPickers.h"
+#include "paint/NightLights.h"
 #include "paint/PlateImages.h"
 #include "paint/RandomPaint.h"
 #include "paint/TexturePainter.h"
@@ -23,6 +24,7 @@ void registerPaint(eng::Registry& r) {
     ENG_REFLECT(r, PlateLoader);
     ENG_REFLECT(r, ImageLoader);
     ENG_REFLECT(r, TexturePainter);
+    ENG_REFLECT(r, NightLights);
 }
 
 } // namespace paint

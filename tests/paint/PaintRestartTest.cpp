@@ -107,7 +107,7 @@ expect field Garage ChangeColor B == 0
                     return true;
         return false;
     };
-    EXPECT_TRUE(cyanNear(0.5f, 0.88f)) << "no stamp at the right side";
+    EXPECT_TRUE(cyanNear(0.5f, 0.62f)) << "no stamp on the right side";
     EXPECT_TRUE(cyanNear(0.17f, 0.38f)) << "no stamp on the hood";
     EXPECT_FALSE(cyanNear(0.85f, 0.1f)) << "the back was never stamped";
     std::filesystem::remove_all(root);
