@@ -539,6 +539,35 @@ void GlRenderer::renderCamera(RenderFrame& frame, const CameraView& cam) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+void GlRenderer::pixelViewport(const Rect& r, int w, int h, int& x, int& y, int& vw, int& vh) {
+    x = static_cast<int>(std::lround(r.x * w));
+    y = static_cast<int>(std::lround(r.y * h));
+    vw = std::max(1, static_cast<int>(std::lround(r.width * w)));
+    vh = std::max(1, static_cast<int>(std::lround(r.height * h)));
+}
+
+bool GlRenderer::hiddenOnScreen(const std::vector<const CameraView*>& cams, size_t i) const {
+    const CameraView& a = *cams[i];
+    if (a.target)
+        return false;
+    int ax, ay, aw, ah;
+    pixelViewport(a.viewport, width_, height_, ax, ay, aw, ah);
+    for (size_t j = i + 1; j < cams.size(); ++j) {
+        const CameraView& b = *cams[j];
+        if (b.target)
+            continue;
+        // A camera that starts from the screen shows what lies under it.
+        if (b.clear == ClearMode::DepthOnly || b.clear == ClearMode::Nothing)
+            return false;
+        int bx, by, bw, bh;
+        pixelViewport(b.viewport, width_, height_, bx, by, bw, bh);
+        // Its composite writes every pixel of its viewport, opaque.
+        if (bx <= ax && by <= ay && bx + bw >= ax + aw && by + bh >= ay + ah)
+            return true;
+    }
+    return false;
+}
+
 bool GlRenderer::cameraOutput(const CameraView& cam, CameraOutput& out) {
     // Where the camera's picture ends up, and at what size.
     out.fbo = presentFbo_;
@@ -557,10 +586,7 @@ bool GlRenderer::cameraOutput(const CameraView& cam, CameraOutput& out) {
         out.w = cam.target->width();
         out.h = cam.target->height();
     }
-    out.vx = static_cast<int>(std::lround(cam.viewport.x * out.w));
-    out.vy = static_cast<int>(std::lround(cam.viewport.y * out.h));
-    out.vw = std::max(1, static_cast<int>(std::lround(cam.viewport.width * out.w)));
-    out.vh = std::max(1, static_cast<int>(std::lround(cam.viewport.height * out.h)));
+    pixelViewport(cam.viewport, out.w, out.h, out.vx, out.vy, out.vw, out.vh);
     const float scale = out.toTexture ? 1.0f : mathf::clamp(quality_.renderScale, 0.25f, 2.0f);
     out.sw = std::max(1, static_cast<int>(out.vw * scale));
     out.sh = std::max(1, static_cast<int>(out.vh * scale));
@@ -590,8 +616,14 @@ void GlRenderer::render(RenderFrame& frame) {
             return ta;
         return a->depth < b->depth;
     });
-    for (const CameraView* c : cams)
-        renderCamera(frame, *c);
+    for (size_t i = 0; i < cams.size(); ++i) {
+        // Until game code picks one, a scene's cameras all draw; those a later
+        // camera paints over are only culled, so renderers still learn they were seen.
+        if (hiddenOnScreen(cams, i))
+            cullVisible(frame, *cams[i], cams[i]->projection * cams[i]->view);
+        else
+            renderCamera(frame, *cams[i]);
+    }
     stats_.cameras = static_cast<int>(cams.size());
     for (uint8_t v : frame.visible)
         (v ? stats_.visibleItems : stats_.culledItems)++;

@@ -176,6 +176,9 @@ class GlRenderer final : public Renderer {
     void renderShadows(const RenderFrame& frame, const CameraView& cam);
     void renderCamera(RenderFrame& frame, const CameraView& cam);
     bool cameraOutput(const CameraView& cam, CameraOutput& out);
+    static void pixelViewport(const Rect& r, int w, int h, int& x, int& y, int& vw, int& vh);
+    // True when a later screen camera clears and repaints all of camera `i`'s viewport.
+    bool hiddenOnScreen(const std::vector<const CameraView*>& cams, size_t i) const;
     void cullVisible(RenderFrame& frame, const CameraView& cam, const Mat4& viewProj);
     bool shadowPass(const RenderFrame& frame, const CameraView& cam);
     Target& beginScene(const RenderFrame& frame, const CameraView& cam, const CameraOutput& out);

@@ -500,6 +500,73 @@ TEST_F(RenderEffects, DepthOnlyCameraDrawsOverTheOneBelow) {
     EXPECT_EQ(renderer->stats().cameras, 2);
 }
 
+TEST_F(RenderEffects, CameraPaintedOverIsCulledButNotDrawn) {
+    MeshPtr box = meshes::cube(1.0f);
+    auto red = std::make_shared<Material>(ShaderKind::Unlit),
+         blue = std::make_shared<Material>(ShaderKind::Unlit);
+    red->setColor(Color(1, 0, 0));
+    blue->setColor(Color(0, 0, 1));
+    DrawItem seenBelow{box.get(), 0, red.get(), at({0, 0, 5}, {2, 2, 2})};
+    DrawItem seenOnTop{box.get(), 0, blue.get(), at({0, 0, 5}, {2, 2, 2})};
+    seenBelow.layer = 1;
+    seenOnTop.layer = 2;
+    CameraView below = testing::perspectiveCamera({0, 0, 0}, {0, 0, 1}, float(W) / H);
+    below.cullingMask = 1;
+    CameraView top = below;
+    top.cullingMask = 2;
+    top.depth = 1;
+
+    struct Case {
+        const char* name;
+        ClearMode topClear;
+        Rect topViewport;
+        bool belowDrawn;
+    };
+    const Case cases[] = {
+        {"sky over the whole screen", ClearMode::Sky, Rect{0, 0, 1, 1}, false},
+        {"solid colour over the whole screen", ClearMode::SolidColor, Rect{0, 0, 1, 1}, false},
+        {"sky over half", ClearMode::Sky, Rect{0.5f, 0, 0.5f, 1}, true},
+        {"depth only over the whole screen", ClearMode::DepthOnly, Rect{0, 0, 1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFrame f;
+        f.items = {seenBelow, seenOnTop};
+        CameraView t = top;
+        t.clear = c.topClear;
+        t.viewport = c.topViewport;
+        RenderFrame alone;
+        alone.items = f.items;
+        alone.cameras = {t};
+        const Image topAlone = draw(alone);
+        const int topCalls = renderer->stats().drawCalls;
+        f.cameras = {t, below};
+        const Image img = draw(f);
+        EXPECT_EQ(renderer->stats().cameras, 2);
+        // The red box is only on the lower camera's layer: it counts as seen either way.
+        ASSERT_EQ(f.visible.size(), 2u);
+        EXPECT_EQ(f.visible[0], 1);
+        EXPECT_EQ(f.visible[1], 1);
+        if (c.belowDrawn) {
+            EXPECT_GT(renderer->stats().drawCalls, topCalls);
+        } else {
+            EXPECT_EQ(renderer->stats().drawCalls, topCalls);
+            EXPECT_EQ(img.pixels, topAlone.pixels) << "the picture is the top camera's alone";
+        }
+    }
+    // A render-texture camera is never skipped for a screen camera over it.
+    RenderFrame alone, f;
+    alone.items = f.items = {seenBelow, seenOnTop};
+    alone.cameras = {top};
+    draw(alone);
+    const int topCalls = renderer->stats().drawCalls;
+    CameraView toTexture = below;
+    toTexture.target = Texture::renderTarget(32, 32);
+    f.cameras = {top, toTexture};
+    draw(f);
+    EXPECT_GT(renderer->stats().drawCalls, topCalls);
+}
+
 TEST_F(RenderEffects, GroundBelowTheHorizonFadesIntoHazeWithDistance) {
     // No geometry at all: the sky's lower half stands in for the ground beyond the scene.
     auto skyOnly = [&](float eye) {
