@@ -1,8 +1,10 @@
 // Costs of the livery painter, headless, on the "Garage" scene's painter:
-// one stamp (a decal sprite placed under the canvas container), the bake of
-// the 1024 square canvas with 40 stamps on it (what the frame pays when a
-// save starts), and the PNG encode and atomic write that follow on the
-// writer thread. Medians:
+// one stamp (a decal sprite placed under the canvas container); what the
+// frame pays when a save starts (copying the canvas's pictures and stamp
+// placements and handing them to the writer thread; a save does this twice,
+// when pressed and 0.2 s later); and, off the frame, the bake of the 1024
+// square canvas with 40 stamps on it, the PNG encode and the atomic write.
+// Medians:
 //   build/bench/bench_paint --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include "app/App.h"
 #include "paint/LiveryCanvas.h"
 #include "paint/LiveryFile.h"
+#include "paint/LiveryWriter.h"
 #include "paint/TexturePainter.h"
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
@@ -67,10 +70,11 @@ struct PainterWorld {
             painter->ApplyDecals();
         }
     }
-    Image bake() const {
-        return paint::bakeLivery(painter->baseMaterial->mainTexture().get(), Color::white(),
-                                 painter->brushContainer->transform(), 0.5f, 1024, 1024);
+    paint::LiverySnapshot snapshot() const {
+        return paint::snapshotLivery(painter->baseMaterial->mainTexture().get(), Color::white(),
+                                     painter->brushContainer->transform(), 0.5f, 1024, 1024);
     }
+    Image bake() const { return paint::bakeLivery(snapshot()); }
 };
 
 void BM_Stamp(benchmark::State& state) {
@@ -92,6 +96,23 @@ void BM_Stamp(benchmark::State& state) {
 }
 BENCHMARK(BM_Stamp)->Unit(benchmark::kMicrosecond);
 
+void BM_SaveFrameSide(benchmark::State& state) {
+    PainterWorld w;
+    if (!w.painter) {
+        state.SkipWithError("no livery painter in the Garage scene");
+        return;
+    }
+    w.stamp(40);
+    for (auto _ : state) {
+        auto done = paint::LiveryWriter::instance().submit(7, w.snapshot());
+        state.PauseTiming();
+        done.wait();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveFrameSide)->Unit(benchmark::kMillisecond);
+
+// The rest runs on the writer thread, off the frame.
 void BM_BakeLivery1024(benchmark::State& state) {
     PainterWorld w;
     if (!w.painter) {
@@ -104,7 +125,6 @@ void BM_BakeLivery1024(benchmark::State& state) {
 }
 BENCHMARK(BM_BakeLivery1024)->Unit(benchmark::kMillisecond);
 
-// Runs on the writer thread, off the frame.
 void BM_EncodeAndWriteLivery1024(benchmark::State& state) {
     PainterWorld w;
     if (!w.painter) {

@@ -3,6 +3,7 @@
 #include "garage/CarSelector.h"
 #include "garage/GarageUi.h"
 #include "paint/LiveryFile.h"
+#include "paint/StoredPaint.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -19,19 +20,15 @@ namespace paint {
 
 namespace {
 std::string key(int c, const char* suffix) {
-    return std::to_string(c) + suffix;
+    return carKey(c, suffix);
 }
 std::string key(const char* prefix, int c) {
-    return prefix + std::to_string(c);
+    return carKey(prefix, c);
 }
 // A stored index outside its list would read past it; such a value is
 // logged and leaves the material as it is.
 TexturePtr entry(const std::vector<TexturePtr>& list, int index, const char* what) {
-    if (index >= 0 && index < static_cast<int>(list.size()))
-        return list[index];
-    LOG_WARN("paint: %s index %d is outside 0..%d; left unchanged", what, index,
-             static_cast<int>(list.size()) - 1);
-    return nullptr;
+    return listEntry(list, index, what);
 }
 } // namespace
 
@@ -158,14 +155,14 @@ void ChangeColor::update() {
 }
 
 void ChangeColor::LoadColor() {
-    SaveStore& s = store();
     int c = CarSelected;
-    R = s.getFloat(key(c, "RedMat"), 0);
-    G = s.getFloat(key(c, "GreenMat"), 0);
-    B = s.getFloat(key(c, "BlueMat"), 0);
-    Glossiness = s.getFloat(key(c, "GlossMat"), 0.95f);
-    Metallic = s.getFloat(key(c, "MetalMat"), 0);
-    SelectedLivery = s.getInt(key(c, "Livery"), 0);
+    StoredPaint p = StoredPaint::read(c);
+    R = p.R;
+    G = p.G;
+    B = p.B;
+    Glossiness = p.Glossiness;
+    Metallic = p.Metallic;
+    SelectedLivery = p.SelectedLivery;
     Material* body = carMaterial(Mat);
     if (SelectedLivery == kPaintedLivery) {
         // A missing folder or file keeps whatever the body shows.
@@ -174,18 +171,18 @@ void ChangeColor::LoadColor() {
     } else if (TexturePtr t = entry(Livery, SelectedLivery, "livery"); t && body) {
         body->setMainTexture(t);
     }
-    gR = s.getFloat(key(c, "GlassR"), 0);
-    gG = s.getFloat(key(c, "GlassG"), 0);
-    gB = s.getFloat(key(c, "GlassB"), 0);
-    gA = s.getFloat(key(c, "GlassA"), 1);
-    nR = s.getFloat(key(c, "neonR"), 0);
-    nG = s.getFloat(key(c, "neonG"), 0);
-    nB = s.getFloat(key(c, "neonB"), 0);
-    PlateIndex = s.getInt(key("Plate", c), 0);
+    gR = p.gR;
+    gG = p.gG;
+    gB = p.gB;
+    gA = p.gA;
+    nR = p.nR;
+    nG = p.nG;
+    nB = p.nB;
+    PlateIndex = p.PlateIndex;
     applyPlate();
     if (c >= 0 && c < static_cast<int>(PlateTexts.size()))
-        UiFields::setText(PlateTexts[c].get(), s.getString(key("Plate_Text", c), "STS"));
-    DecalsIndex = s.getInt(key("WindShield_Decal", c), -1);
+        UiFields::setText(PlateTexts[c].get(), p.PlateText);
+    DecalsIndex = p.DecalsIndex;
     applyDecal();
 }
 
@@ -308,6 +305,8 @@ void ChangeColor::ConfirmColor() {
     s.setInt(key("Plate", c), PlateIndex);
     s.setString(key("Plate_Text", c), PlateTextValue);
     s.setInt(key("WindShield_Decal", c), DecalsIndex);
+    markColorSource(c, ColorPart::Body, ColorSource::PaintScreen);
+    markColorSource(c, ColorPart::Neon, ColorSource::PaintScreen);
 }
 
 } // namespace paint

@@ -1,5 +1,6 @@
 #include "paint/ColorPickers.h"
 
+#include "paint/StoredPaint.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
@@ -45,6 +46,7 @@ void ColorPicker::reflect(TypeBuilder<ColorPicker>& b) {
 void ColorPicker::SetColor(int id) {
     int n = store().getInt("CarID", 0);
     store().setInt("CarColor" + std::to_string(n), id);
+    markColorSource(n, ColorPart::Body, ColorSource::Palette);
     GameObject* car = world().findWithTag("vehicle");
     if (!car || !pick(Colors, id, "body"))
         return;
@@ -70,6 +72,7 @@ void NeonColorPicker::reflect(TypeBuilder<NeonColorPicker>& b) {
 void NeonColorPicker::SetColor(int id) {
     int n = store().getInt("CarID", 0);
     store().setInt("NeonColor" + std::to_string(n), id);
+    markColorSource(n, ColorPart::Neon, ColorSource::Palette);
     GameObject* glow = world().findWithTag("Neon");
     if (!glow || !pick(Colors, id, "underglow"))
         return;

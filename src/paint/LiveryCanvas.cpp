@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -14,9 +15,9 @@ using namespace eng;
 namespace paint {
 
 namespace {
-void fillBase(Image& out, const Texture* base, Color tint) {
-    const Image* src = base && !base->image().empty() ? &base->image() : nullptr;
-    // Tint channels as 0..256 factors: the bake runs on the frame, so bytes stay bytes.
+void fillBase(Image& out, const Image* base, Color tint) {
+    const Image* src = base && !base->empty() ? base : nullptr;
+    // Tint channels as 0..256 factors: bytes stay bytes, the base is a million pixels.
     int mul[3] = {int(std::clamp(tint.r, 0.0f, 1.0f) * 256), int(std::clamp(tint.g, 0.0f, 1.0f) * 256),
                   int(std::clamp(tint.b, 0.0f, 1.0f) * 256)};
     bool plain = mul[0] == 256 && mul[1] == 256 && mul[2] == 256;
@@ -56,24 +57,24 @@ void fillBase(Image& out, const Texture* base, Color tint) {
 
 // One sprite: its quad (centred, picture size / pixelsPerUnit) mapped into the
 // canvas through the sprite's placement in the container.
-void drawSprite(Image& out, const SpriteRenderer& sr, const Transform& t, float halfSize) {
-    const Image& src = sr.sprite->image();
-    if (src.empty() || sr.pixelsPerUnit <= 0)
+void drawSprite(Image& out, const LiveryStamp& st, float halfSize) {
+    const Image& src = *st.picture;
+    if (src.empty() || st.pixelsPerUnit <= 0)
         return;
-    Vec3 s = t.localScale();
-    float angle = t.localEulerAngles().z * mathf::Deg2Rad;
+    Vec3 s = st.scale;
+    float angle = st.rollDegrees * mathf::Deg2Rad;
     float ca = std::cos(angle), sa = std::sin(angle);
-    float w = src.width / sr.pixelsPerUnit * s.x, h = src.height / sr.pixelsPerUnit * s.y;
+    float w = src.width / st.pixelsPerUnit * s.x, h = src.height / st.pixelsPerUnit * s.y;
     if (std::fabs(w) < 1e-6f || std::fabs(h) < 1e-6f)
         return;
-    Vec3 p = t.localPosition();
+    Vec3 p = st.position;
     float pxPerUnitX = out.width / (2 * halfSize), pxPerUnitY = out.height / (2 * halfSize);
     float reach = 0.5f * (std::fabs(w) + std::fabs(h));
     int x0 = std::max(0, int(std::floor((p.x - reach + halfSize) * pxPerUnitX)));
     int x1 = std::min(out.width - 1, int(std::ceil((p.x + reach + halfSize) * pxPerUnitX)));
     int yb0 = std::max(0, int(std::floor((p.y - reach + halfSize) * pxPerUnitY)));
     int yb1 = std::min(out.height - 1, int(std::ceil((p.y + reach + halfSize) * pxPerUnitY)));
-    Color tint = sr.color;
+    Color tint = st.tint;
     for (int yb = yb0; yb <= yb1; ++yb) {
         float cy = (yb + 0.5f) / pxPerUnitY - halfSize - p.y;
         uint8_t* row = out.row(out.height - 1 - yb);
@@ -98,14 +99,32 @@ void drawSprite(Image& out, const SpriteRenderer& sr, const Transform& t, float 
         }
     }
 }
+
+// Pictures are copied once per texture: a bake on another thread never
+// reads a texture the frame might replace.
+std::shared_ptr<const Image>
+pictureOf(const Texture* t, std::unordered_map<const Texture*, std::shared_ptr<const Image>>& seen) {
+    auto it = seen.find(t);
+    if (it != seen.end())
+        return it->second;
+    auto copy = std::make_shared<const Image>(t->image());
+    seen.emplace(t, copy);
+    return copy;
+}
 } // namespace
 
-Image bakeLivery(const Texture* base, Color baseTint, const Transform* container, float halfSize, int width,
-                 int height) {
-    Image out(width, height);
-    fillBase(out, base, baseTint);
+LiverySnapshot snapshotLivery(const Texture* base, Color baseTint, const Transform* container, float halfSize,
+                              int width, int height) {
+    LiverySnapshot snap;
+    std::unordered_map<const Texture*, std::shared_ptr<const Image>> seen;
+    if (base && !base->image().empty())
+        snap.base = pictureOf(base, seen);
+    snap.baseTint = baseTint;
+    snap.halfSize = halfSize;
+    snap.width = width;
+    snap.height = height;
     if (!container || halfSize <= 0)
-        return out;
+        return snap;
     std::vector<std::pair<const SpriteRenderer*, const Transform*>> sprites;
     for (Transform* child : container->children()) {
         GameObject* go = child->gameObject();
@@ -117,9 +136,26 @@ Image bakeLivery(const Texture* base, Color baseTint, const Transform* container
     std::stable_sort(sprites.begin(), sprites.end(), [](const auto& a, const auto& b) {
         return a.first->sortingOrder < b.first->sortingOrder;
     });
+    snap.stamps.reserve(sprites.size());
     for (const auto& [sr, t] : sprites)
-        drawSprite(out, *sr, *t, halfSize);
+        snap.stamps.push_back({pictureOf(sr->sprite.get(), seen), sr->color, sr->pixelsPerUnit,
+                               t->localPosition(), t->localScale(), t->localEulerAngles().z});
+    return snap;
+}
+
+Image bakeLivery(const LiverySnapshot& snap) {
+    Image out(snap.width, snap.height);
+    fillBase(out, snap.base.get(), snap.baseTint);
+    if (snap.halfSize <= 0)
+        return out;
+    for (const LiveryStamp& st : snap.stamps)
+        drawSprite(out, st, snap.halfSize);
     return out;
+}
+
+Image bakeLivery(const Texture* base, Color baseTint, const Transform* container, float halfSize, int width,
+                 int height) {
+    return bakeLivery(snapshotLivery(base, baseTint, container, halfSize, width, height));
 }
 
 } // namespace paint

@@ -2,7 +2,10 @@
 
 #include "paint/ChangeColor.h"
 #include "paint/ColorPickers.h"
+#include "paint/MaterialSwap.h"
+#include "paint/PaintLoader.h"
 #include "paint/PlateImages.h"
+#include "paint/PlateLabel.h"
 #include "paint/RandomPaint.h"
 #include "paint/TexturePainter.h"
 #include "platform/core/Registry.h"
@@ -22,6 +25,9 @@ void registerPaint(eng::Registry& r) {
     ENG_REFLECT(r, Neon);
     ENG_REFLECT(r, PlateLoader);
     ENG_REFLECT(r, ImageLoader);
+    ENG_REFLECT(r, PaintLoader);
+    ENG_REFLECT(r, PlateLabel);
+    ENG_REFLECT(r, MaterialSwap);
     ENG_REFLECT(r, TexturePainter);
 }
 

@@ -7,6 +7,7 @@
 #include "paint/ChangeColor.h"
 #include "paint/LiveryCanvas.h"
 #include "paint/LiveryFile.h"
+#include "paint/LiveryWriter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -215,7 +216,7 @@ void TexturePainter::DoAction() {
     if (brushCounter >= MAX_BRUSH_COUNT) {
         setCursorVisible(false);
         saving = true;
-        startSequence(flatten());
+        startFlatten();
     }
 }
 
@@ -379,7 +380,7 @@ void TexturePainter::SaveLivery() {
         profile::store().setInt(std::to_string(carColorManager->CarSelected) + "Livery", kPaintedLivery);
     }
     setCursorVisible(false);
-    startSequence(flatten());
+    startFlatten();
 }
 
 void TexturePainter::LoadLivery() {
@@ -397,7 +398,10 @@ void TexturePainter::LoadLivery() {
 }
 
 bool TexturePainter::writeFinished() const {
-    return !write_.valid() || write_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    for (const Bake& b : bakes_)
+        if (b.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+    return flattensPending_ == 0;
 }
 
 Sequence TexturePainter::handOver() {
@@ -420,37 +424,119 @@ Sequence TexturePainter::handOver() {
     }
 }
 
-Sequence TexturePainter::flatten() {
-    co_await WaitForSeconds(0.2f);
-    brushCounter = 0;
+void TexturePainter::startFlatten() {
+    ++flattensPending_;
+    requested_ = capture();
+    startSequence(flatten());
+}
+
+// Only copies are taken on the frame; the bake, the encode and the write
+// run on the writer thread. The stamps stay on the canvas until the baked
+// picture replaces them, so the car never shows a gap.
+TexturePainter::Capture TexturePainter::capture() const {
+    Capture c;
+    c.car = CarIndex;
     int w = canvasTexture ? canvasTexture->width() : 1024, h = canvasTexture ? canvasTexture->height() : 1024;
     float s = canvasCam ? canvasCam->orthographicSize : 0.5f;
     TexturePtr base = baseMaterial ? baseMaterial->mainTexture() : nullptr;
     Color tint = baseMaterial ? baseMaterial->getColor("_Color") : Color::white();
-    Image baked =
-        bakeLivery(base.get(), tint, brushContainer ? brushContainer->transform() : nullptr, s, w, h);
-    if (baseMaterial)
-        baseMaterial->setMainTexture(Texture::fromImage(baked, false));
-    DeleteAll();
-    startSequence(saveToFile(std::move(baked)));
+    Transform* box = brushContainer ? brushContainer->transform() : nullptr;
+    if (box)
+        for (Transform* child : box->children())
+            c.stamps.emplace_back(child->gameObject());
+    c.snapshot = snapshotLivery(base.get(), tint, box, s, w, h);
+    return c;
+}
+
+int TexturePainter::takeSnapshot() {
+    flattensPending_ = std::max(flattensPending_ - 1, 0);
+    brushCounter = 0;
+    // The picture as it was when save was pressed stands in when the canvas
+    // has gone (scene torn down) or shows another car by now.
+    bool fresh = !requested_ || (brushContainer && requested_->car == CarIndex);
+    Capture c = fresh ? capture() : std::move(*requested_);
+    if (flattensPending_ == 0)
+        requested_.reset();
+    Bake b;
+    b.id = nextBakeId_++;
+    b.car = c.car;
+    b.stamps = std::move(c.stamps);
+    b.done = LiveryWriter::instance().submit(c.car, std::move(c.snapshot));
+    bakes_.push_back(b);
+    return b.id;
+}
+
+bool TexturePainter::bakeRunning(int id) const {
+    return std::any_of(bakes_.begin(), bakes_.end(), [id](const Bake& b) { return b.id == id; });
+}
+
+void TexturePainter::applyFinishedBakes(bool wait) {
+    while (!bakes_.empty()) {
+        Bake& b = bakes_.front();
+        if (wait)
+            b.done.wait();
+        else if (b.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        const LiverySaveResult& r = b.done.get();
+        if (r.written)
+            LOG_INFO("<color=orange>Saved Successfully!</color>%s", liveryPath(b.car).c_str());
+        // A car changed mid-bake already holds its own base.
+        if (baseMaterial && b.car == CarIndex && r.baked && !r.baked->empty())
+            baseMaterial->setMainTexture(Texture::fromImage(std::move(*r.baked), false));
+        for (Ref<GameObject>& go : b.stamps)
+            if (GameObject* g = go.get())
+                world().destroy(g);
+        finished_.emplace_back(b.id, r.written);
+        bakes_.erase(bakes_.begin());
+    }
+}
+
+Sequence TexturePainter::flatten() {
+    co_await WaitForSeconds(0.2f);
+    if (flattensPending_ == 0)
+        co_return; // taken already, when the painter closed
+    int id = takeSnapshot();
+    int c = bakes_.back().car;
+    co_await WaitUntil([this, id] {
+        applyFinishedBakes(false);
+        return !bakeRunning(id);
+    });
+    bool written = false;
+    for (auto it = finished_.begin(); it != finished_.end(); ++it)
+        if (it->first == id) {
+            written = it->second;
+            finished_.erase(it);
+            break;
+        }
+    startSequence(saveToFile(c, written));
     co_await WaitForSeconds(0.1f);
     ShowCursor();
 }
 
-Sequence TexturePainter::saveToFile(Image image) {
+Sequence TexturePainter::saveToFile(int car, bool written) {
     brushCounter = 0;
-    int c = CarIndex;
-    if (write_.valid())
-        write_.wait();
-    // Encoding and writing a 1024 square picture takes longer than a frame.
-    write_ = std::async(std::launch::async, [c, img = std::move(image)] { return saveLiveryImage(c, img); });
-    co_await WaitUntil([this] { return writeFinished(); });
-    if (write_.get())
-        LOG_INFO("<color=orange>Saved Successfully!</color>%s", liveryPath(c).c_str());
     setCursorVisible(true);
     co_await WaitForSeconds(0.5f);
-    LoadLivery();
+    // Another car's file is not this car's livery.
+    if (written && car == CarIndex)
+        LoadLivery();
     co_await NextFrame();
+}
+
+// Closing the panel or leaving the scene ends the sequences; a save asked
+// for still lands, and the canvas takes the baked picture.
+void TexturePainter::onDisable() {
+    if (flattensPending_ > 0) {
+        takeSnapshot();
+        flattensPending_ = 0;
+    }
+    applyFinishedBakes(true);
+    finished_.clear();
+    saving = false;
+}
+
+void TexturePainter::onDestroy() {
+    LiveryWriter::instance().flush();
 }
 
 Sequence TexturePainter::cursorBlink() {

@@ -1,8 +1,11 @@
 #pragma once
 #include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "paint/LiveryWriter.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
@@ -84,11 +87,13 @@ class TexturePainter : public eng::Component {
 
     // Angles within 5 degrees of 90, 180 and 270 snap to them.
     static float snapRotation(float angle);
-    // True once no livery file write is in flight.
+    // True once no livery bake or file write is in flight.
     bool writeFinished() const;
 
     void start() override;
     void update() override;
+    void onDisable() override;
+    void onDestroy() override;
     static void reflect(eng::TypeBuilder<TexturePainter>& b);
 
   private:
@@ -100,12 +105,36 @@ class TexturePainter : public eng::Component {
     eng::SpriteRenderer* cursorSprite() const;
     eng::Material* carMaterialAt(int c) const;
     eng::Sequence handOver();
+    struct Bake {
+        int id = 0;
+        std::shared_future<LiverySaveResult> done;
+        int car = -1;
+        // The stamps it replaces; ones placed while it runs stay on the canvas.
+        std::vector<eng::Ref<eng::GameObject>> stamps;
+    };
+    struct Capture {
+        LiverySnapshot snapshot;
+        int car = -1;
+        std::vector<eng::Ref<eng::GameObject>> stamps;
+    };
+    Capture capture() const;
+    void startFlatten();
+    int takeSnapshot();
+    void applyFinishedBakes(bool wait);
+    bool bakeRunning(int id) const;
     eng::Sequence flatten();
-    eng::Sequence saveToFile(eng::Image image);
+    eng::Sequence saveToFile(int car, bool written);
     eng::Sequence cursorBlink();
     eng::Sequence nudgeReset();
 
-    std::future<bool> write_;
+    // Saves asked for whose stamps are not yet copied off the frame.
+    int flattensPending_ = 0;
+    std::optional<Capture> requested_;
+    // Bakes in flight, oldest first: the writer finishes them in this order.
+    std::vector<Bake> bakes_;
+    int nextBakeId_ = 1;
+    // Whether each finished bake's file was written, until its sequence reads it.
+    std::vector<std::pair<int, bool>> finished_;
 };
 
 } // namespace paint

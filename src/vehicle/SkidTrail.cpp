@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/geometry/MeshFilter.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderFields.h"
 
@@ -37,6 +38,8 @@ void SkidTrail::start() {
     if (material)
         r->setSharedMaterial(material);
     strip_ = strip->transform();
+    // Started while still on its wheel: the car it belongs to.
+    car_ = getComponentInParent<Rigidbody>();
     lateUpdate();
 }
 
@@ -48,12 +51,17 @@ void SkidTrail::lateUpdate() {
         strip_->setPositionAndRotation(Vec3::zero(), Quat::identity());
         builtVersion_ = t->version();
     }
+    // Steps are measured where the object was, not on the ground below it,
+    // which lies a wheel's radius away: a trail left standing adds nothing.
     Vec3 p = t->position();
-    if (int(points_.size()) >= maxPoints || (!points_.empty() && (p - points_.back()).magnitude() < minStep))
+    if (int(points_.size()) >= maxPoints || (!points_.empty() && (p - laidFrom_).magnitude() < minStep))
         return;
     size_t before = points_.size();
     tryAddPoint(p);
-    if (points_.size() != before && points_.size() >= 2)
+    if (points_.size() == before)
+        return;
+    laidFrom_ = p;
+    if (points_.size() >= 2)
         extendStrip();
 }
 
@@ -61,8 +69,11 @@ void SkidTrail::tryAddPoint(const Vec3& p) {
     auto* physics = world().getSystem<PhysicsSystem>();
     if (!physics)
         return;
-    // The car's own body may lie under the wheel's mount: the farthest hit is the road.
-    auto hits = physics->physics().raycastAll(p + Vec3(0, 0.05f, 0), Vec3::down(), maxRay);
+    // The car's own body may lie under the wheel's mount: the farthest hit is
+    // the road. Its body is never that, and skipping it spares a hull test.
+    auto hits =
+        physics->physics().raycastAll(p + Vec3(0, 0.05f, 0), Vec3::down(), maxRay, kDefaultRaycastLayers,
+                                      false, car_ ? car_->bodyId() : kNoPhysicsId);
     const PhysicsRayHit* ground = nullptr;
     for (auto& h : hits)
         if (!ground || h.distance > ground->distance)

@@ -8,6 +8,10 @@
 #include "platform/math/Math.h"
 #include "platform/render/Material.h"
 
+namespace eng {
+class Rigidbody;
+}
+
 namespace vehicle {
 
 // The visible part of a skid mark: while its object is moved along with a
@@ -38,9 +42,11 @@ class SkidTrail : public eng::Component {
     void extendStrip();
     std::vector<eng::Vec3> points_, normals_;
     std::vector<float> along_; // strip length up to each point
+    eng::Vec3 laidFrom_;       // where the object was when the last point was laid
     eng::Bounds settled_;      // rows that no later point changes
     eng::MeshPtr mesh_;
     eng::Ref<eng::Transform> strip_;
+    eng::Ref<eng::Rigidbody> car_; // the body it was started under, never the ground
     unsigned builtVersion_ = ~0u;
 };
 

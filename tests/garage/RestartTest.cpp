@@ -1,36 +1,18 @@
 // What the garages sold survives a restart: two runs of the real program on
 // one data folder, the first buying and fitting, the second only looking.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "support/RestartRun.h"
 
 namespace {
 
-int runScript(const std::filesystem::path& data, const std::string& name, const std::string& text,
-              std::string& output) {
-    auto path = data.parent_path() / name;
-    std::ofstream(path) << text;
-    std::string cmd = std::string(PARKING_EXE) + " --headless --data-dir " + data.string() + " --script " +
-                      path.string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p))
-        output += buf;
-    int status = p ? pclose(p) : -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(GarageRestart, PurchasesFitsAndSettingsComeBackAfterARestart) {
-    auto root = std::filesystem::temp_directory_path() / "parking_garage_restart";
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    auto data = root / "data";
+    testing_support::RestartRun runs("parking_garage_restart");
     std::string out;
-    ASSERT_EQ(runScript(data, "first.txt", R"(store clear
+    ASSERT_EQ(runs.run("first.txt", R"(store clear
 load Menu
 frames 2
 store set int Money 9000
@@ -56,11 +38,11 @@ call Garage VehicleSelect NextCar
 call Garage VehicleSelect BuyCar
 expect store int Coins == 0
 )",
-                        out),
+                       out),
               0)
         << out;
     out.clear();
-    EXPECT_EQ(runScript(data, "second.txt", R"(expect store int Money == 2000
+    EXPECT_EQ(runs.run("second.txt", R"(expect store int Money == 2000
 expect store int 2CarUnlocked == 1
 expect store int CarSelected == 2
 expect store int "Arrow Coupe_RearBumper_1" == 1
@@ -78,7 +60,7 @@ load LevelCheckSelected
 frames 2
 expect active Car_Coupe/Body/BodyKit/RearBumper_1 true
 )",
-                        out),
+                       out),
               0)
         << out;
 }

@@ -1,9 +1,12 @@
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "garage/CarSelector.h"
 #include "paint/ChangeColor.h"
+#include "paint/LiveryCanvas.h"
 #include "paint/LiveryFile.h"
+#include "paint/LiveryWriter.h"
 #include "paint/TexturePainter.h"
 #include "platform/core/Transform.h"
 #include "platform/files/Files.h"
@@ -97,6 +100,25 @@ struct LiveryPainterTest : ProfileTest {
     }
     int stamps() { return obj("CanvasRoot/Container")->transform()->childCount(); }
     void runSeconds(float s) { tw.frames(static_cast<int>(s / tw.dt) + 1); }
+    Image savedFile(int car = 0) {
+        Image file;
+        EXPECT_TRUE(loadPngFile((dataDir / "Livery" / ("Livery_" + std::to_string(car) + ".png")).string(),
+                                file, PngLimits::assets()));
+        return file;
+    }
+    // Frames go on until the writer thread has finished every save.
+    void settleSaves() {
+        runSeconds(0.3f);
+        paint::LiveryWriter::instance().flush();
+        runSeconds(1.0f);
+    }
+    void stampAt(const char* zone, Color tint) {
+        painter->RedDecalMaterial(tint.r);
+        painter->GreenDecalMaterial(tint.g);
+        painter->BlueDecalMaterial(tint.b);
+        painter->BrushZone(zone);
+        painter->ApplyDecals();
+    }
     void holdOnBodyCentre(bool down) {
         auto* cam = comp<Camera>("Cam");
         tw.world.input().setPointer({cam->pixelWidth() * 0.5f, cam->pixelHeight() * 0.5f});
@@ -202,6 +224,100 @@ TEST_F(LiveryPainterTest, StampsAtTwoZonesAreSavedAndFoundOnTheBodyAfterARestart
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->image().pixel(64, 64), Color(1, 0, 0, 1));
     EXPECT_EQ(shown->image().pixel(192, 192), Color(0, 0, 1, 1));
+}
+
+TEST_F(LiveryPainterTest, TheFileBakedOffTheFrameEqualsTheBakeOnTheFrame) {
+    open();
+    painter->SetBrushSize(0.6f);
+    painter->SetBrushRotation(37.5f);
+    painter->SetBrushDecal(16);
+    stampAt("Hood", Color(1, 0.5f, 0, 1));
+    painter->FlipX();
+    painter->SetBrushDecal(3);
+    stampAt("Right", Color(0, 0.3f, 1, 1));
+    painter->FlipY();
+    painter->SetBrushRotation(200);
+    stampAt("Back", Color(0.2f, 1, 0.2f, 1));
+    Image onFrame = paint::bakeLivery(painter->baseMaterial->mainTexture().get(),
+                                      painter->baseMaterial->getColor("_Color"),
+                                      obj("CanvasRoot/Container")->transform(), 0.5f, 256, 256);
+    painter->SaveLivery();
+    settleSaves();
+    Image file = savedFile();
+    ASSERT_EQ(file.width, onFrame.width);
+    ASSERT_EQ(file.height, onFrame.height);
+    int differing = 0;
+    for (int y = 0; y < file.height; ++y)
+        for (int x = 0; x < file.width; ++x)
+            differing += std::memcmp(file.row(y) + x * 4, onFrame.row(y) + x * 4, 3) != 0;
+    EXPECT_EQ(differing, 0);
+    // The canvas base is the baked picture now, and the stamps are gone.
+    EXPECT_EQ(stamps(), 0);
+    EXPECT_EQ(std::memcmp(painter->baseMaterial->mainTexture()->image().row(64), onFrame.row(64), 256 * 4),
+              0);
+}
+
+TEST_F(LiveryPainterTest, ASecondSaveWhileTheFirstIsQueuedLandsAfterItWithBothStamps) {
+    open();
+    painter->decals[0] = Texture::solid(Color::white(), 64);
+    painter->SetBrushDecal(0);
+    auto& writer = paint::LiveryWriter::instance();
+    writer.hold(true);
+    stampAt("Hood", Color(1, 0, 0, 1));
+    painter->SaveLivery();
+    runSeconds(0.3f); // the first save's pictures are queued, not yet baked
+    EXPECT_FALSE(painter->writeFinished());
+    EXPECT_EQ(stamps(), 1) << "the stamp stays on the canvas until its bake replaces it";
+    stampAt("Right", Color(0, 0, 1, 1));
+    painter->SaveLivery();
+    runSeconds(0.3f);
+    writer.flush();
+    runSeconds(1.0f);
+    EXPECT_EQ(stamps(), 0);
+    Image file = savedFile();
+    EXPECT_EQ(file.pixel(64, 64), Color(1, 0, 0, 1));
+    EXPECT_EQ(file.pixel(192, 192), Color(0, 0, 1, 1));
+    for (const auto& e : fs::directory_iterator(dataDir / "Livery"))
+        EXPECT_EQ(e.path().filename(), "Livery_0.png");
+}
+
+// Leaving the garage or closing the panel right after save still writes it.
+TEST_F(LiveryPainterTest, ASaveAskedForJustBeforeLeavingIsWritten) {
+    struct Case {
+        const char* name;
+        bool closePanel;
+    } cases[] = {{"scene change", false}, {"panel closed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dataDir / "Livery");
+        open();
+        painter->decals[0] = Texture::solid(Color::white(), 64);
+        painter->SetBrushDecal(0);
+        stampAt("Hood", Color(1, 0, 0, 1));
+        painter->SaveLivery();
+        tw.frames(1);
+        if (c.closePanel)
+            obj("Painter")->setActive(false);
+        else
+            scene(R"({"objects": [{"name": "Elsewhere"}]})", "Menu");
+        EXPECT_EQ(savedFile().pixel(64, 64), Color(1, 0, 0, 1));
+    }
+}
+
+TEST_F(LiveryPainterTest, ASaveOfOneCarIsNotWrittenOverTheNextCarPickedDuringTheWait) {
+    open();
+    auto* selector = comp<garage::CarSelector>("Garage");
+    selector->car.push_back(selector->car[0]);
+    painter->CarMaterial.push_back(std::make_shared<Material>());
+    painter->decals[0] = Texture::solid(Color::white(), 64);
+    painter->SetBrushDecal(0);
+    stampAt("Hood", Color(1, 0, 0, 1));
+    painter->SaveLivery();
+    tw.frames(1);
+    selector->CarSelected = 1;
+    settleSaves();
+    EXPECT_EQ(savedFile(0).pixel(64, 64), Color(1, 0, 0, 1));
+    EXPECT_FALSE(fs::exists(dataDir / "Livery" / "Livery_1.png"));
 }
 
 } // namespace

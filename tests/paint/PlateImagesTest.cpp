@@ -1,12 +1,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "paint/ChangeColor.h"
 #include "paint/PlateImages.h"
 #include "platform/files/Files.h"
 #include "platform/image/PngCodec.h"
 #include "platform/log/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/UiAtlas.h"
 #include "platform/ui/UiImage.h"
 #include "profile/ProfileFixture.h"
 
@@ -114,6 +116,37 @@ TEST_F(PlateImagesTest, ImageLoaderCreatesTheFolderAndShowsTheFirstPicture) {
     auto* img = comp<UiImage>("Pic");
     ASSERT_NE(img, nullptr);
     ASSERT_NE(img->currentSprite(), nullptr);
+}
+
+TEST_F(PlateImagesTest, ThePaintScreensPlatePreviewShowsTheDevicesFirstPicture) {
+    std::optional<std::string> garage = Files::readAsset("scenes/Garage.json");
+    ASSERT_TRUE(garage);
+    const std::string preview = "Canvas/Paint Panel/Content/Details Section/Plate Picture";
+    auto shown = [&]() -> SpritePtr {
+        auto* img = comp<UiImage>(preview);
+        return img ? img->currentSprite() : nullptr;
+    };
+    // The preview starts when the player opens the paint screen's details.
+    auto openDetails = [&] {
+        scene(*garage, "Garage");
+        tw.frames(1);
+        tw.world.findPath("Canvas/Paint Panel")->setActive(true);
+        tw.world.findPath("Garage")->getComponent<paint::ChangeColor>()->NextSection();
+        tw.frames(3);
+    };
+    openDetails();
+    EXPECT_TRUE(fs::is_directory(plates));
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->path, "textures/paint/plate_picture_empty.png")
+        << "an empty folder keeps the placeholder";
+
+    write("mine.png", png(40, 10, Color(1, 0, 1, 1)));
+    openDetails();
+    SpritePtr s = shown();
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->region.texture, nullptr);
+    EXPECT_EQ(s->region.texture->width(), 40);
+    EXPECT_EQ(s->region.texture->image().pixel(3, 3), Color(1, 0, 1, 1));
 }
 
 } // namespace

@@ -185,6 +185,74 @@ TEST(SkidTrailOnACar, HardCorneringLaysMarksThatStayAndGo) {
     EXPECT_TRUE(w.world.findObjectsOfType<SkidTrail>().empty());
 }
 
+// Whatever lies farthest below a trail is its ground, except the car the
+// trail was started under: a sliding car's mark never lands on its own body.
+TEST(SkidTrailGround, FarthestHitBelowButNeverItsOwnCar) {
+    struct Case {
+        const char* name;
+        bool floor;
+        bool startedUnderTheCar;
+        float expectY; // NAN: no point laid
+    };
+    const Case cases[] = {
+        {"own car above the floor", true, true, 0.01f},
+        {"own car alone", false, true, NAN},
+        {"another car alone", false, false, 1.26f},
+        {"another car above the floor", true, false, 0.01f},
+    };
+    registerAll();
+    for (const Case& c : cases) {
+        testing_support::TestWorld tw;
+        tw.dt = 0.02f;
+        if (c.floor) {
+            GameObject* floor = tw.world.createObject("Floor");
+            floor->transform()->setPosition({0, -0.5f, 0});
+            floor->addComponent<eng::BoxCollider>()->setSize({50, 1, 50});
+        }
+        // A car body 0.75..1.25 m up, held in place.
+        GameObject* car = tw.world.createObject("Car");
+        car->transform()->setPosition({0, 1, 0});
+        auto* rb = car->addComponent<eng::Rigidbody>();
+        rb->setUseGravity(false);
+        rb->setKinematic(true);
+        car->addComponent<eng::BoxCollider>()->setSize({2, 0.5f, 4});
+        GameObject* mark = tw.world.createObject("skid", c.startedUnderTheCar ? car->transform() : nullptr);
+        mark->transform()->setPosition({0.5f, 1.3f, 0});
+        auto* trail = mark->addComponent<SkidTrail>();
+        tw.frames(1);
+        if (std::isnan(c.expectY)) {
+            EXPECT_EQ(trail->pointCount(), 0u) << c.name;
+        } else {
+            ASSERT_EQ(trail->pointCount(), 1u) << c.name;
+            EXPECT_NEAR(trail->points()[0].y, c.expectY, 0.02f) << c.name;
+        }
+    }
+}
+
+// The step between points is measured along the object's path; the ground
+// below it, a wheel's radius away, must not count as a step.
+TEST(SkidTrailGround, LaysAPointPerStepOfItsPathAndNoneStandingStill) {
+    registerAll();
+    testing_support::TestWorld tw;
+    tw.dt = 0.02f;
+    GameObject* floor = tw.world.createObject("Floor");
+    floor->transform()->setPosition({0, -0.5f, 0});
+    floor->addComponent<eng::BoxCollider>()->setSize({50, 1, 50});
+    GameObject* mark = tw.world.createObject("skid");
+    mark->transform()->setPosition({0, 0.35f, 0});
+    auto* trail = mark->addComponent<SkidTrail>();
+    tw.frames(30);
+    EXPECT_EQ(trail->pointCount(), 1u) << "a trail left standing grew";
+    mark->transform()->setPosition({0, 0.35f, 0.09f});
+    tw.frames(1);
+    EXPECT_EQ(trail->pointCount(), 1u) << "less than a step";
+    mark->transform()->setPosition({0, 0.35f, 0.11f});
+    tw.frames(5);
+    EXPECT_EQ(trail->pointCount(), 2u);
+    EXPECT_NEAR(trail->points()[1].z, 0.11f, 1e-4f);
+    EXPECT_NEAR(trail->points()[1].y, 0.01f, 1e-4f);
+}
+
 struct IndicatorRig : ::testing::Test {
     testing_support::TestWorld tw;
     FlashLight* fl = nullptr;

@@ -8,7 +8,10 @@ tools/vehicles/gen.py, reading what they wrote and adding to it:
   painter's panel, the canvas rig it draws with and a touch surface per car;
 - "VehicleGarage": body and underglow palettes;
 - Car_*, Show_*: palette loaders (the display copies carry the "vehicle" and
-  "Neon" tags the pickers look for); Parked_*: random paint and underglow.
+  "Neon" tags the pickers look for); Parked_*: random paint and underglow;
+- plate text labels on both plates of the garage cars and the Car_* templates,
+  the paint loader that brings the paint screen's choices into the levels, and
+  the plate picture preview on the paint screen.
 """
 import json
 import os
@@ -18,7 +21,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
 sys.path.insert(0, os.path.join(ROOT, 'tools', 'scenes'))
 sys.path.insert(0, os.path.join(ROOT, 'tools', 'vehicles'))
+sys.path.insert(0, os.path.join(ROOT, 'tools'))
 import catalogue as cat  # noqa: E402
+from assetlib import glb, png  # noqa: E402
 from profile_scenes import (BLUE, GREEN, MUTED, ORANGE, PANEL, RED, WHITE, bind, button, image,  # noqa: E402
                             input_field, label, node, rect, resolve_paths, slider)
 
@@ -327,10 +332,104 @@ def patch_templates():
         save('Parked_' + t, TEMPLATES, doc)
 
 
+# ---- plate text, level paint, plate picture preview ------------------------
+# The text box on a plate (metres): clear of the plate's rim and its side band.
+PLATE_TEXT_BOX = (0.38, 0.075)
+PLATE_TEXT_COLOR = [0.06, 0.06, 0.08, 1]
+PLATE_PICTURE_EMPTY = 'textures/paint/plate_picture_empty.png'
+
+
+def plate_anchors(i):
+    """The model's plate text anchors, in the engine's axes (the model's x is mirrored)."""
+    doc, _ = glb.read(os.path.join(ROOT, 'assets', model(i)))
+    out = {}
+    for n in doc['nodes']:
+        if n.get('name') in ('PlateText_Front', 'PlateText_Rear'):
+            t = n.get('translation', [0, 0, 0])
+            out[n['name']] = [round(-t[0], 4), round(t[1], 4), round(t[2], 4)]
+    return out
+
+
+def plate_labels(i, body_path):
+    """Two labels under the car's body object, one on each plate; the rear one
+    repeats the front. Label text faces the label's -z, so the front one turns
+    round to face out of the car's nose."""
+    a = plate_anchors(i)
+    front = body_path + '/Plate Text Front'
+    labels = []
+    for name, anchor, yaw, source in (('Plate Text Front', 'PlateText_Front', 180, None),
+                                      ('Plate Text Rear', 'PlateText_Rear', 0, front)):
+        fit = {'width': PLATE_TEXT_BOX[0], 'height': PLATE_TEXT_BOX[1]}
+        if source:
+            fit['source'] = source
+        labels.append({'name': name, 'position': a[anchor], 'rotation': [0, yaw, 0], 'components': [
+            {'type': 'TextMesh', 'fields': {'text': 'STS', 'color': PLATE_TEXT_COLOR, 'fontSize': 10,
+                                            'characterSize': 0.075}},
+            {'type': 'PlateLabel', 'fields': fit}]})
+    return labels
+
+
+def paint_loader(i):
+    return {'type': 'PaintLoader', 'fields': {
+        'CarIndex': i, 'Paint': model(i) + '/Paint', 'Glass': model(i) + '/Glass', 'Neon': model(i) + '/Neon',
+        'Plate': model(i) + '/Plate', 'Decal': model(i) + '/Decal',
+        'Livery': ['textures/liveries/' + f for f in LIVERIES], 'Plates': ['textures/plates/' + f for f in PLATES],
+        'Decals': ['textures/windscreen/' + f for f in WINDSCREEN],
+        'CompleteAlpha': 'textures/windscreen/windscreen_none.png',
+        'PlateTexts': ['Body/Plate Text Front', 'Body/Plate Text Rear']}}
+
+
+def patch_level_paint():
+    for i, cid in enumerate(cat.CARS):
+        name = 'Car_' + cat.TITLE[cid]
+        doc = load(name, TEMPLATES)
+        body = find([doc], name + '/Body')
+        for lab in plate_labels(i, 'Body'):
+            put_child(body, lab)
+        put_component(doc, paint_loader(i))
+        save(name, TEMPLATES, doc)
+
+
+def plate_picture_placeholder():
+    """A blank plate outline, shown until a picture from the device's Plate folder loads."""
+    w, h = 128, 32
+    px = bytearray()
+    for y in range(h):
+        for x in range(w):
+            edge = min(x, y, w - 1 - x, h - 1 - y)
+            px += bytes([70, 74, 84, 255] if edge < 2 else [28, 30, 36, 255])
+    path = os.path.join(ROOT, 'assets', PLATE_PICTURE_EMPTY)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    png.write(path, w, h, px)
+
+
+def patch_garage_plates():
+    doc = load('Garage', SCENES)
+    objs = doc['objects']
+    for i in range(N):
+        body_path = 'Stand/Cars/Car %d/Body' % i
+        for lab in plate_labels(i, body_path):
+            put_child(find(objs, body_path), lab)
+        # The paint screen puts its plate and decal pictures on one material each, for every car.
+        put_component(find(objs, 'Stand/Cars/Car %d' % i), {'type': 'MaterialSwap', 'fields': {
+            'From': [model(i) + '/Plate', model(i) + '/Decal'], 'To': ['paint/Plate', 'paint/WindscreenDecal']}})
+    changer = next(c for c in find(objs, SYS)['components'] if c['type'] == 'ChangeColor')
+    changer['fields']['PlateTexts'] = ['Stand/Cars/Car %d/Body/Plate Text Front' % i for i in range(N)]
+    details = 'Canvas/Paint Panel/Content/Details Section'
+    preview = node('Plate Picture', rect((0, 1), (880, -48), (130, 36), pivot=(0, 1)),
+                   image(PLATE_PICTURE_EMPTY, WHITE, sliced=False, raycast=False),
+                   {'type': 'ImageLoader', 'fields': {'Plate': details + '/Plate Picture'}})
+    put_child(find(objs, details), preview)
+    save('Garage', SCENES, doc)
+
+
 def main():
     patch_garage()
     patch_vehicle_garage()
     patch_templates()
+    plate_picture_placeholder()
+    patch_level_paint()
+    patch_garage_plates()
 
 
 if __name__ == '__main__':

@@ -240,10 +240,12 @@ def garage_scene():
                                  [bind("Main Camera", "GarageCamera", "SwitchTarget", k)], PANEL, 66, cap))
     views.append(icon_button("Orbit", "textures/icons/icon_steering.png", (0, 1), (28 + 74 * 4, -338),
                              [bind(FLOW, "PhoneMenu", "ToggleObject", "Orbit Camera")], BLUE, 66, "ORBIT"))
+    # The car arrows hug the card and the two level buttons stay narrow, so the
+    # right arrow is not tucked under them.
     main_menu = node("Main Menu", rect(stretch=True), children=[
-        centred_btn(icon_button("Previous Car", "textures/icons/icon_back.png", (0.5, 0), (-310, 118),
+        centred_btn(icon_button("Previous Car", "textures/icons/icon_back.png", (0.5, 0), (-290, 118),
                                 [bind(SYS, "CarSelector", "Previous")], PANEL, 84)),
-        centred_btn(mirrored(icon_button("Next Car", "textures/icons/icon_back.png", (0.5, 0), (310, 118),
+        centred_btn(mirrored(icon_button("Next Car", "textures/icons/icon_back.png", (0.5, 0), (290, 118),
                                          [bind(SYS, "CarSelector", "Next")], PANEL, 84))),
         card,
         screen_button("Body Kit Button", "BODY KIT", "textures/icons/icon_bodykit.png", -112, "Body Kit Screen", 0),
@@ -254,9 +256,9 @@ def garage_scene():
                        bind("Main Camera", "GarageCamera", "SwitchTarget", 0)], PANEL,
                       "textures/icons/icon_settings.png", 22), (1, 1)),
         screen_button("Paint Button", "PAINT & LIVERY", "textures/icons/icon_paint.png", -408, "Paint Panel", 1),
-        pinned(button("Levels Button", "PARKING LEVELS", (1, 0), (-28, 112), (300, 76), [load("Day_Scene")], GREEN,
+        pinned(button("Levels Button", "PARKING LEVELS", (1, 0), (-28, 112), (260, 76), [load("Day_Scene")], GREEN,
                       "textures/icons/icon_cars.png", 24), (1, 0)),
-        pinned(button("Tracks Button", "TRACKS", (1, 0), (-28, 24), (300, 76), [load("TrackSelect")], ORANGE,
+        pinned(button("Tracks Button", "TRACKS", (1, 0), (-28, 24), (260, 76), [load("TrackSelect")], ORANGE,
                       "textures/icons/icon_performance.png", 26), (1, 0)),
     ] + views)
     top = [centred_btn(icon_button("Menu Button", "textures/icons/icon_back.png", (0, 1), (64, -56), [load("Menu")], RED, 72)),
@@ -329,11 +331,25 @@ def garage_scene():
     stand = studio()
     stand[-1]["children"][1]["components"] = [{"type": "GRCamRotate"}]
     stand[-1]["children"].append({"name": "Cars", "children": [garage_car(i) for i in range(N)]})
-    # Stays readable from every viewpoint the camera glides to.
-    sign = {"name": "Sign", "position": [0, 2.3, -3.4], "components": [
-        {"type": "CameraLook", "fields": {"cameraToLookAt": {"ref": "Main Camera", "component": "Camera"}}}], "children": [
-        {"name": "Board", "scale": [1.8, 0.42, 0.05], "components": [{"type": "MeshRenderer", "fields": {
-            "mesh": "Cube", "material": {"colors": {"_Color": [0.95, 0.55, 0.12, 1]}, "floats": {"_Glossiness": 0.3}}}}]}]}
+    # Hangs over the turntable and turns to the camera: from every viewpoint
+    # it shows above the car, in the gap between the stats panel and the
+    # buttons. Further out it slid behind the panels or filled the orbit view.
+    ink = [0.1, 0.1, 0.14, 1]
+    board = {"name": "Board", "scale": [1.8, 0.4, 0.04], "components": [{"type": "MeshRenderer", "fields": {
+        "mesh": "Cube", "castShadows": False, "material": {"shader": "Unlit", "color": [0.95, 0.55, 0.12, 1]}}}]}
+    # Text reads from its own -Z side, so the face towards the camera (+Z)
+    # carries a turned copy; the orbit camera, which the board does not
+    # follow, can see either face.
+    captions = [{"name": "Caption " + side, "position": [0, 0, z], "rotation": [0, yaw, 0], "scale": [0.12, 0.12, 0.12],
+                 "components": [{"type": "TextMesh", "fields": {"text": "TUNING BAY", "color": ink}}]}
+                for side, z, yaw in (("Front", 0.025, 180), ("Back", -0.025, 0))]
+    wires = [{"name": "Wire " + side, "position": [x, 1.7, 0], "scale": [0.015, 3.0, 0.015], "components": [
+        {"type": "MeshRenderer", "fields": {"mesh": "Cube", "castShadows": False,
+                                            "material": {"shader": "Unlit", "color": ink}}}]}
+             for side, x in (("L", -0.75), ("R", 0.75))]
+    sign = {"name": "Sign", "position": [0, 2.3, 0], "components": [
+        {"type": "CameraLook", "fields": {"cameraToLookAt": {"ref": "Main Camera", "component": "Camera"}}}],
+        "children": [board] + captions + wires}
     stand[-1]["children"].append(sign)
     return {"objects": [cam, orbit, views_obj] + stand + [systems, flow, canv]}
 

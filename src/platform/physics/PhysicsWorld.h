@@ -100,12 +100,13 @@ class PhysicsWorld {
     void setColliderDesc(ColliderId id, const ColliderDesc& desc);
     PhysicsPose colliderWorldPose(ColliderId id) const;
 
-    // Queries. Triggers are skipped unless hitTriggers.
+    // Queries. Triggers are skipped unless hitTriggers; raycastAll skips
+    // ignoreBody's colliders before testing their shapes.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, PhysicsRayHit* hit = nullptr,
                  uint32_t layerMask = kDefaultRaycastLayers, bool hitTriggers = false) const;
     std::vector<PhysicsRayHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                           uint32_t layerMask = kDefaultRaycastLayers,
-                                          bool hitTriggers = false) const;
+                                          bool hitTriggers = false, BodyId ignoreBody = kNoPhysicsId) const;
     bool linecast(const Vec3& from, const Vec3& to, PhysicsRayHit* hit = nullptr,
                   uint32_t layerMask = kDefaultRaycastLayers, bool hitTriggers = false) const;
 

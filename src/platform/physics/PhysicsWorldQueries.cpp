@@ -218,8 +218,8 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
 }
 
 std::vector<PhysicsRayHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction,
-                                                    float maxDistance, uint32_t layerMask,
-                                                    bool hitTriggers) const {
+                                                    float maxDistance, uint32_t layerMask, bool hitTriggers,
+                                                    BodyId ignoreBody) const {
     std::vector<PhysicsRayHit> hits;
     if (!origin.isFinite() || !direction.isFinite() || !std::isfinite(maxDistance) || maxDistance <= 0.0f) {
         if (!origin.isFinite() || !direction.isFinite())
@@ -230,8 +230,8 @@ std::vector<PhysicsRayHit> PhysicsWorld::raycastAll(const Vec3& origin, const Ve
     if (dir.sqrMagnitude() == 0.0f)
         return hits;
     maxDistance = std::min(maxDistance, 1e5f);
-    impl_->rayQuery(toBt(origin), toBt(origin + dir * maxDistance), layerMask, hitTriggers, true,
-                    kNoPhysicsId, hits);
+    impl_->rayQuery(toBt(origin), toBt(origin + dir * maxDistance), layerMask, hitTriggers, true, ignoreBody,
+                    hits);
     return hits;
 }
 

@@ -78,6 +78,17 @@ template <> struct FieldCodec<MaterialPtr> {
         o["shader"] = shaderName(m->shader());
         Color c = m->color();
         o["color"] = {c.r, c.g, c.b, c.a};
+        // What scripts check after paint: the picture and the finish.
+        if (TexturePtr t = m->mainTexture()) {
+            std::string tn = RenderAssets::nameOf(t.get());
+            o["textures"] = {{"_MainTex", tn.empty() ? t->name : tn}};
+        }
+        json floats = json::object();
+        for (const char* f : {"_Glossiness", "_Metallic"})
+            if (m->hasProperty(f))
+                floats[f] = m->getFloat(f);
+        if (!floats.empty())
+            o["floats"] = floats;
         return o;
     }
 };

@@ -1,0 +1,44 @@
+#pragma once
+// The plate text on a car's plate.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
+
+namespace eng {
+class TextMesh;
+}
+
+namespace paint {
+
+// Keeps the text label beside it readable on the plate whatever the player
+// typed: control characters are dropped, the text is cut to a plate's worth
+// of letters and shrunk until it fits `width` x `height` metres. A label with
+// a `source` shows that label's text (the rear plate repeats the front).
+class PlateLabel : public eng::Component {
+  public:
+    eng::Ref<eng::GameObject> source;
+    float width = 0.4f;
+    float height = 0.08f;
+
+    static constexpr size_t kMaxLetters = 12;
+
+    // The text as the plate shows it.
+    static std::string clean(const std::string& text);
+    // The characterSize at which `tm`'s text fits the box, at most `largest`.
+    static float fittingSize(eng::TextMesh& tm, float width, float height, float largest);
+
+    void start() override;
+    void update() override;
+    static void reflect(eng::TypeBuilder<PlateLabel>& b);
+
+  private:
+    void refresh();
+    eng::TextMesh* text_ = nullptr;
+    float largest_ = 1.0f;
+    std::string seen_;
+    bool fitted_ = false;
+};
+
+} // namespace paint
