@@ -375,6 +375,72 @@ Result<json> SceneFile::readScene(const std::string& name) {
     return p;
 }
 
+namespace {
+
+bool endsWithAny(const std::string& s, const std::vector<std::string>& suffixes) {
+    for (const std::string& x : suffixes)
+        if (s.size() > x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0)
+            return true;
+    return false;
+}
+
+// Template names are plain words; anything else cannot name one.
+bool couldNameTemplate(const std::string& s) {
+    if (s.empty() || s.size() > 64)
+        return false;
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-';
+    });
+}
+
+struct AssetScan {
+    const std::vector<std::string>& suffixes;
+    std::vector<std::string> found;
+    std::vector<std::string> templatesSeen;
+
+    void walk(const json& j) {
+        if (j.is_string()) {
+            const std::string& s = j.get_ref<const std::string&>();
+            if (endsWithAny(s, suffixes)) {
+                if (std::find(found.begin(), found.end(), s) == found.end())
+                    found.push_back(s);
+            } else if (couldNameTemplate(s)) {
+                visitTemplate(s);
+            }
+        } else if (j.is_array() || j.is_object()) {
+            for (const json& v : j)
+                walk(v);
+        }
+    }
+    void visitTemplate(const std::string& name) {
+        if (std::find(templatesSeen.begin(), templatesSeen.end(), name) != templatesSeen.end())
+            return;
+        templatesSeen.push_back(name);
+        const std::string rel = "templates/" + name + ".json";
+        if (!Files::assetExists(rel))
+            return;
+        if (auto text = Files::readAsset(rel))
+            if (auto parsed = SceneFile::parseText(*text, rel))
+                walk(*parsed);
+    }
+};
+
+} // namespace
+
+std::vector<std::string> SceneFile::assetsNamedBy(const std::string& name,
+                                                  const std::vector<std::string>& suffixes) {
+    AssetScan scan{suffixes, {}, {}};
+    const bool safe =
+        !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+    if (!safe)
+        return {};
+    if (auto text = Files::readAsset("scenes/" + name + ".json"))
+        if (auto parsed = parseText(*text, "scenes/" + name + ".json"))
+            scan.walk(*parsed);
+    return scan.found;
+}
+
 bool SceneFile::build(World& world, const json& doc, const std::string& label, std::string& error) {
     StartupTimes::Scope timed("scene build");
     Builder b{world, label, {}, nullptr, {}};

@@ -10,6 +10,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/math/Math.h"
 #include "platform/result/Result.h"
@@ -36,6 +37,11 @@ class SceneFile {
     static GameObject* clone(World& world, GameObject& original, Transform* parent, const Vec3* pos,
                              const Quat* rot);
     static void clearTemplateCache();
+    // Asset paths ending in one of `suffixes` that scene `name` names, or the
+    // templates it names do, each once. Reads files only, so it may run on any
+    // thread; a bad file adds nothing.
+    static std::vector<std::string> assetsNamedBy(const std::string& name,
+                                                  const std::vector<std::string>& suffixes);
 
     // Set by the renderer: builds a model file's nodes under `parent`.
     static std::function<bool(World&, const std::string& model, Transform* parent, std::string& error)>

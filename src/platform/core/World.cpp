@@ -52,7 +52,9 @@ World::~World() {
         destroyNow(go);
     flushDestroyed();
     objects_.clear();
+    systemLookups_.clear();
     systems_.clear();
+    systemLookups_.clear();
     if (g_current == this)
         g_current = nullptr;
 }
