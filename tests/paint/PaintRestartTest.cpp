@@ -103,7 +103,7 @@ expect store string Plate_Text2 == "STS"
                     return true;
         return false;
     };
-    EXPECT_TRUE(cyanNear(0.5f, 0.88f)) << "no stamp at the right side";
+    EXPECT_TRUE(cyanNear(0.5f, 0.62f)) << "no stamp on the right side";
     EXPECT_TRUE(cyanNear(0.17f, 0.38f)) << "no stamp on the hood";
     EXPECT_FALSE(cyanNear(0.85f, 0.1f)) << "the back was never stamped";
 }
