@@ -127,6 +127,9 @@ int run(int argc, char** argv) {
             "(no graphics at all)\n");
         return 2;
     }
+    // Known before start-up, so the first scene's assets can load while the window opens.
+    if (p.engine.script.empty() && p.engine.scene.empty())
+        p.engine.scene = "Menu";
     registerAll();
     eng::Engine engine(p.engine);
     addModules(engine);

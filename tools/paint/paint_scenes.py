@@ -380,9 +380,10 @@ def plate_labels(i, body_path):
     a = plate_anchors(i)
     front = body_path + '/Plate Text Front'
     labels = []
-    for name, anchor, yaw, source in (('Plate Text Front', 'PlateText_Front', 180, None),
-                                      ('Plate Text Rear', 'PlateText_Rear', 0, front)):
-        fit = {'width': PLATE_TEXT_BOX[0], 'height': PLATE_TEXT_BOX[1]}
+    for name, anchor, yaw, source, plate in (('Plate Text Front', 'PlateText_Front', 180, None, 'Plate_Front'),
+                                             ('Plate Text Rear', 'PlateText_Rear', 0, front, 'Plate_Rear')):
+        fit = {'width': PLATE_TEXT_BOX[0], 'height': PLATE_TEXT_BOX[1], 'plate': body_path + '/' + plate,
+               'darkText': PLATE_TEXT_COLOR}
         if source:
             fit['source'] = source
         labels.append({'name': name, 'position': a[anchor], 'rotation': [0, yaw, 0], 'components': [
@@ -439,6 +440,7 @@ def patch_garage_plates():
     changer = next(c for c in find(objs, SYS)['components'] if c['type'] == 'ChangeColor')
     changer['fields']['PlateTexts'] = ['Stand/Cars/Car %d/Body/Plate Text Front' % i for i in range(N)]
     details = 'Canvas/Paint Panel/Content/Details Section'
+    changer['fields']['PlateTextInput'] = details + '/Plate Text'
     preview = node('Plate Picture', rect((0, 1), (880, -48), (130, 36), pivot=(0, 1)),
                    image(PLATE_PICTURE_EMPTY, WHITE, sliced=False, raycast=False),
                    {'type': 'ImageLoader', 'fields': {'Plate': details + '/Plate Picture'}})

@@ -32,6 +32,10 @@ bool RenderModule::start(Engine& engine, std::string& error) {
     bool opened = false;
     {
         StartupTimes::Scope timed("window");
+        // Opening the window and GL keeps this thread busy in the driver: the
+        // first scene's models decode meanwhile.
+        if (wo.mode != DisplayMode::Headless && !o.scene.empty())
+            prefetch_.start(o.scene);
         opened = window_.open(wo);
     }
     if (!opened) {
@@ -89,10 +93,13 @@ void RenderModule::present(Engine&) {
         LOG_INFO("render: first frame %.1f ms after the window module started, %.1f ms after program start",
                  firstFrameMs_, now - kProgramStartMs);
         StartupTimes::report(now - kProgramStartMs);
+        // What the first frame did not take is not worth its memory.
+        prefetch_.stop();
     }
 }
 
 void RenderModule::shutdown(Engine& engine) {
+    prefetch_.stop();
     engine.screenshot = nullptr;
     Screen::setRequestHandler(nullptr);
     QualitySettings::setChangeHandler(nullptr);

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/app/Engine.h"
+#include "platform/render/ModelPrefetch.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
 
@@ -25,6 +26,7 @@ class RenderModule : public EngineModule {
 
   private:
     Window window_;
+    ModelPrefetch prefetch_;
     Renderer* renderer_ = nullptr;
     double startedAt_ = 0;
     double firstFrameMs_ = -1;

@@ -10,8 +10,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/result/Result.h"
 
 namespace eng {
 
@@ -21,13 +23,9 @@ class Transform;
 
 class SceneFile {
   public:
-    struct Parsed {
-        nlohmann::json doc;
-        std::string error; // empty on success
-    };
-
-    static Parsed readScene(const std::string& name);
-    static Parsed parseText(const std::string& text, const std::string& label);
+    // The document, or what is wrong with the file and where.
+    static Result<nlohmann::json> readScene(const std::string& name);
+    static Result<nlohmann::json> parseText(const std::string& text, const std::string& label);
     // Unloads the current scene and builds `doc` as scene `name`.
     static bool replaceScene(World& world, const std::string& name, const nlohmann::json& doc,
                              std::string& error);
@@ -39,6 +37,11 @@ class SceneFile {
     static GameObject* clone(World& world, GameObject& original, Transform* parent, const Vec3* pos,
                              const Quat* rot);
     static void clearTemplateCache();
+    // Asset paths ending in one of `suffixes` that scene `name` names, or the
+    // templates it names do, each once. Reads files only, so it may run on any
+    // thread; a bad file adds nothing.
+    static std::vector<std::string> assetsNamedBy(const std::string& name,
+                                                  const std::vector<std::string>& suffixes);
 
     // Set by the renderer: builds a model file's nodes under `parent`.
     static std::function<bool(World&, const std::string& model, Transform* parent, std::string& error)>

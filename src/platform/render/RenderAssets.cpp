@@ -9,6 +9,7 @@
 #include "platform/files/Files.h"
 #include "platform/image/PngCodec.h"
 #include "platform/log/Log.h"
+#include "platform/render/ModelPrefetch.h"
 
 namespace eng {
 
@@ -143,14 +144,19 @@ std::shared_ptr<GltfModel> RenderAssets::model(const std::string& path) {
     if (auto it = c.find(path); it != c.end())
         return it->second;
     StartupTimes::Scope timed("models");
-    std::optional<std::string> bytes = Files::readAsset(path);
-    if (!bytes) {
-        LOG_WARN("render: model '%s' not found", path.c_str());
-        return nullptr;
+    std::shared_ptr<GltfModel> model;
+    if (ModelPrefetch* prefetch = ModelPrefetch::active())
+        model = prefetch->take(path);
+    if (!model) {
+        std::optional<std::string> bytes = Files::readAsset(path);
+        if (!bytes) {
+            LOG_WARN("render: model '%s' not found", path.c_str());
+            return nullptr;
+        }
+        model = loadGltf(*bytes, path);
+        if (!model)
+            return nullptr;
     }
-    auto model = loadGltf(*bytes, path);
-    if (!model)
-        return nullptr;
     // Model materials join the shared list as "models/car.glb/Body" so paint lists can name them.
     for (const MaterialPtr& m : model->materials)
         if (!m->name.empty())

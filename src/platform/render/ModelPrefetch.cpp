@@ -1,0 +1,118 @@
+#include "platform/render/ModelPrefetch.h"
+
+#include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "platform/core/SceneFile.h"
+#include "platform/files/Files.h"
+
+namespace eng {
+
+namespace {
+ModelPrefetch* g_active = nullptr;
+}
+
+ModelPrefetch::~ModelPrefetch() {
+    stop();
+}
+
+ModelPrefetch* ModelPrefetch::active() {
+    return g_active;
+}
+
+void ModelPrefetch::start(const std::string& scene) {
+    stop();
+    {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+        listed_ = false;
+        finished_ = false;
+        stopping_ = false;
+    }
+    g_active = this;
+    worker_ = std::thread([this, scene] { work(scene); });
+}
+
+void ModelPrefetch::stop() {
+    if (g_active == this)
+        g_active = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
+void ModelPrefetch::work(std::string scene) {
+    std::vector<std::string> paths = SceneFile::assetsNamedBy(scene, {".glb", ".gltf"});
+    {
+        std::lock_guard lock(mutex_);
+        for (std::string& p : paths)
+            entries_.push_back({std::move(p)});
+        listed_ = true;
+    }
+    changed_.notify_all();
+    for (size_t i = 0;; ++i) {
+        std::string path;
+        {
+            std::lock_guard lock(mutex_);
+            while (i < entries_.size() && entries_[i].state != State::Queued)
+                ++i;
+            if (stopping_ || i >= entries_.size())
+                break;
+            entries_[i].state = State::Decoding;
+            path = entries_[i].path;
+        }
+        std::shared_ptr<GltfModel> model;
+        if (std::optional<std::string> bytes = Files::readAsset(path))
+            model = loadGltf(*bytes, path);
+        {
+            std::lock_guard lock(mutex_);
+            entries_[i].model = std::move(model);
+            entries_[i].state = State::Done;
+        }
+        changed_.notify_all();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    changed_.notify_all();
+#ifdef __GLIBC__
+    // The decoders' scratch memory sits free in this thread's own heap; give
+    // it back, or it counts against the program's peak.
+    malloc_trim(0);
+#endif
+}
+
+void ModelPrefetch::wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return finished_ || !worker_.joinable(); });
+}
+
+std::shared_ptr<GltfModel> ModelPrefetch::take(const std::string& path) {
+    std::unique_lock lock(mutex_);
+    // Until the worker has listed the scene's models, any request may be one of them.
+    changed_.wait(lock, [&] { return listed_ || stopping_; });
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.path == path; });
+    if (it == entries_.end())
+        return nullptr;
+    if (it->state == State::Queued) {
+        it->state = State::Taken;
+        return nullptr;
+    }
+    changed_.wait(lock, [&] { return it->state != State::Decoding; });
+    // A model that failed to decode is loaded again by the caller, which logs why.
+    if (it->state != State::Done)
+        return nullptr;
+    it->state = State::Taken;
+    return std::move(it->model);
+}
+
+} // namespace eng
