@@ -422,7 +422,7 @@ struct AssetScan {
             return;
         if (auto text = Files::readAsset(rel))
             if (auto parsed = SceneFile::parseText(*text, rel))
-                walk(*parsed);
+                walk(parsed.value());
     }
 };
 
@@ -437,7 +437,7 @@ std::vector<std::string> SceneFile::assetsNamedBy(const std::string& name,
         return {};
     if (auto text = Files::readAsset("scenes/" + name + ".json"))
         if (auto parsed = parseText(*text, "scenes/" + name + ".json"))
-            scan.walk(*parsed);
+            scan.walk(parsed.value());
     return scan.found;
 }
 
