@@ -420,6 +420,11 @@ TEST(PhysicsWorld, RayCastOntoTexturedMeshReturnsTriangleAndUv) {
         if (std::fabs(c.local.x - c.local.y) > 0.01f) {
             EXPECT_EQ(hit.triangleIndex, firstTriangle ? 0 : 1);
         }
+        EXPECT_FALSE(hit.backFace);
+        // From underneath the ray meets the same triangle from behind.
+        PhysicsRayHit under;
+        ASSERT_TRUE(w.raycast(onQuad - Vec3{0, 5, 0}, {0, 1, 0}, 10, &under));
+        EXPECT_TRUE(under.backFace);
     }
 }
 
