@@ -79,8 +79,8 @@ void BM_LoadFiveHundredObjectScene(benchmark::State& state) {
     for (auto _ : state) {
         // Parse and build, as a scene load does.
         auto parsed = SceneFile::parseText(text, "bench.json");
-        std::string error;
-        if (!SceneFile::replaceScene(world, "Bench", parsed.doc, error))
+        std::string error = parsed.error();
+        if (!parsed || !SceneFile::replaceScene(world, "Bench", *parsed, error))
             state.SkipWithError(error.c_str());
     }
     World::setCurrent(nullptr);

@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     std::string error;
     if (data[0] % 2 == 0) {
-        eng::SceneFile::Parsed parsed = eng::SceneFile::parseText(text, "fuzz.json");
-        if (parsed.error.empty())
-            eng::SceneFile::replaceScene(s.world, "Fuzz", parsed.doc, error);
+        auto parsed = eng::SceneFile::parseText(text, "fuzz.json");
+        if (parsed)
+            eng::SceneFile::replaceScene(s.world, "Fuzz", *parsed, error);
         return 0;
     }
     if (FILE* f = std::fopen((s.assets + "/templates/FuzzT.json").c_str(), "wb")) {
@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     eng::SceneFile::clearTemplateCache();
     auto parsed = eng::SceneFile::parseText(R"({"objects": [{"template": "FuzzT"}]})", "fuzz.json");
-    eng::SceneFile::replaceScene(s.world, "Fuzz", parsed.doc, error);
+    if (parsed)
+        eng::SceneFile::replaceScene(s.world, "Fuzz", *parsed, error);
     return 0;
 }

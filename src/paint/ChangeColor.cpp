@@ -92,6 +92,7 @@ void ChangeColor::reflect(TypeBuilder<ChangeColor>& b) {
     ENG_FIELD(b, CarSelectorScript);
     ENG_FIELD(b, CarSelected);
     ENG_FIELD(b, PreviousCarSelected);
+    ENG_FIELD(b, PlateTextInput);
     ENG_OP(b, SetR);
     ENG_OP(b, SetG);
     ENG_OP(b, SetB);
@@ -180,6 +181,8 @@ void ChangeColor::LoadColor() {
     nB = p.nB;
     PlateIndex = p.PlateIndex;
     applyPlate();
+    PlateTextValue = p.PlateText;
+    UiFields::setInputText(PlateTextInput.get(), PlateTextValue);
     if (c >= 0 && c < static_cast<int>(PlateTexts.size()))
         UiFields::setText(PlateTexts[c].get(), p.PlateText);
     DecalsIndex = p.DecalsIndex;

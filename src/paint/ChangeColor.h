@@ -61,6 +61,9 @@ class ChangeColor : public eng::Component {
     eng::Ref<garage::CarSelector> CarSelectorScript;
     int CarSelected = 0;
     int PreviousCarSelected = 0;
+    // The plate text input: shows the loaded car's text, so a confirm without
+    // typing keeps it rather than writing the last car's text over it.
+    eng::Ref<eng::GameObject> PlateTextInput;
 
     void SetR(float red) { R = red; }
     void SetG(float green) { G = green; }

@@ -4,10 +4,13 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/geometry/Mesh.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderFields.h"
+#include "platform/render/RendererComponent.h"
 #include "platform/render/TextMesh.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMeshGlyphs.h"
-#include "profile/UiFields.h"
 
 using namespace eng;
 
@@ -17,6 +20,9 @@ void PlateLabel::reflect(TypeBuilder<PlateLabel>& b) {
     ENG_FIELD(b, source);
     ENG_FIELD(b, width);
     ENG_FIELD(b, height);
+    ENG_FIELD(b, plate);
+    ENG_FIELD(b, darkText);
+    ENG_FIELD(b, lightText);
 }
 
 std::string PlateLabel::clean(const std::string& text) {
@@ -68,6 +74,33 @@ float PlateLabel::fittingSize(TextMesh& tm, float width, float height, float lar
     return s;
 }
 
+float PlateLabel::brightness(const Texture& picture) {
+    const Image& img = picture.image();
+    if (img.empty())
+        return 1.0f;
+    // Along the middle, clear of the rim and a side band.
+    const int y = img.height / 2, samples = 16;
+    float sum = 0;
+    for (int k = 0; k < samples; ++k) {
+        int x = int(float(img.width) * (0.2f + 0.6f * float(k) / float(samples - 1)));
+        Color c = img.pixel(std::clamp(x, 0, img.width - 1), y);
+        sum += 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    }
+    return sum / float(samples);
+}
+
+void PlateLabel::matchPlate() {
+    if (!plate)
+        return;
+    auto* r = plate->getComponent<RendererComponent>();
+    MaterialPtr m = r ? r->sharedMaterial() : nullptr;
+    TexturePtr picture = m ? m->mainTexture() : nullptr;
+    if (!picture || picture.get() == platePicture_)
+        return;
+    platePicture_ = picture.get();
+    text_->color = brightness(*picture) < 0.5f ? lightText : darkText;
+}
+
 void PlateLabel::start() {
     text_ = getComponent<TextMesh>();
     if (text_)
@@ -82,13 +115,15 @@ void PlateLabel::update() {
 void PlateLabel::refresh() {
     if (!text_)
         return;
-    std::string want = source ? profile::UiFields::text(source.get()) : text_->text;
+    matchPlate();
+    const TextMesh* from = source ? source->getComponent<TextMesh>() : nullptr;
+    const std::string& want = from ? from->text : text_->text;
     if (fitted_ && want == seen_)
         return;
     text_->text = clean(want);
     text_->characterSize = fittingSize(*text_, width, height, largest_);
     // What the label holds now, so the cleaned text is not cleaned again.
-    seen_ = source ? want : text_->text;
+    seen_ = from ? want : text_->text;
     fitted_ = true;
 }
 

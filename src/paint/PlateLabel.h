@@ -6,21 +6,28 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
 
+#include "platform/math/Math.h"
+
 namespace eng {
 class TextMesh;
-}
+class Texture;
+} // namespace eng
 
 namespace paint {
 
 // Keeps the text label beside it readable on the plate whatever the player
 // typed: control characters are dropped, the text is cut to a plate's worth
 // of letters and shrunk until it fits `width` x `height` metres. A label with
-// a `source` shows that label's text (the rear plate repeats the front).
+// a `source` shows that label's text (the rear plate repeats the front). On a
+// dark `plate` picture the text is light, on a light one dark.
 class PlateLabel : public eng::Component {
   public:
     eng::Ref<eng::GameObject> source;
     float width = 0.4f;
     float height = 0.08f;
+    eng::Ref<eng::GameObject> plate;
+    eng::Color darkText{0.06f, 0.06f, 0.08f, 1};
+    eng::Color lightText{0.94f, 0.94f, 0.92f, 1};
 
     static constexpr size_t kMaxLetters = 12;
 
@@ -28,6 +35,8 @@ class PlateLabel : public eng::Component {
     static std::string clean(const std::string& text);
     // The characterSize at which `tm`'s text fits the box, at most `largest`.
     static float fittingSize(eng::TextMesh& tm, float width, float height, float largest);
+    // How light the middle of a plate picture is, 0..1.
+    static float brightness(const eng::Texture& picture);
 
     void start() override;
     void update() override;
@@ -35,7 +44,9 @@ class PlateLabel : public eng::Component {
 
   private:
     void refresh();
+    void matchPlate();
     eng::TextMesh* text_ = nullptr;
+    const eng::Texture* platePicture_ = nullptr;
     float largest_ = 1.0f;
     std::string seen_;
     bool fitted_ = false;

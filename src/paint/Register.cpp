@@ -3,6 +3,7 @@
 #include "paint/ChangeColor.h"
 #include "paint/ColorPickers.h"
 #include "paint/MaterialSwap.h"
+#include "paint/NightLights.h"
 #include "paint/PaintLoader.h"
 #include "paint/PlateImages.h"
 #include "paint/PlateLabel.h"
@@ -29,6 +30,7 @@ void registerPaint(eng::Registry& r) {
     ENG_REFLECT(r, PlateLabel);
     ENG_REFLECT(r, MaterialSwap);
     ENG_REFLECT(r, TexturePainter);
+    ENG_REFLECT(r, NightLights);
 }
 
 } // namespace paint

@@ -166,6 +166,10 @@ bool TexturePainter::hitTest(Vec3& p) const {
     // Only a mesh with texture coordinates says where on the livery the finger is.
     if (!hit.hasTextureCoord)
         return false;
+    // Through a grille or a window onto the inside of the far side: that
+    // point is not the one under the finger.
+    if (hit.backFace)
+        return false;
     float s = canvasCam ? canvasCam->orthographicSize : 0.5f;
     p = Vec3(hit.textureCoord.x - s, hit.textureCoord.y - s, 0);
     return true;

@@ -30,15 +30,16 @@ void SkidMarks::reflect(TypeBuilder<SkidMarks>& b) {
 void SkidMarks::update() {
     if (!CorrespondingCollider)
         return;
+    static const std::string kNoSurface;
     WheelHit hit;
     float slip = 0.0f;
-    std::string tag;
+    const std::string* tag = &kNoSurface;
     if (CorrespondingCollider->getGroundHit(hit)) {
         slip = hit.sidewaysSlip;
         if (hit.collider)
-            tag = hit.collider->tag();
+            tag = &hit.collider->tag();
     }
-    step(slip, tag);
+    step(slip, *tag);
 }
 
 void SkidMarks::step(float slip, const std::string& surfaceTag) {

@@ -47,8 +47,9 @@ TEST_F(RunnerFixture, TextIsReadFromLabelsThreeDLabelsAndInputFields) {
       {"name": "Bare"}
     ]})",
                                        "t.json");
+    ASSERT_TRUE(parsed) << parsed.error();
     std::string err;
-    ASSERT_TRUE(SceneFile::build(engine->world(), parsed.doc, "t.json", err)) << err;
+    ASSERT_TRUE(SceneFile::build(engine->world(), *parsed, "t.json", err)) << err;
     std::string out;
     EXPECT_EQ(run("expect text Label == Coins\nexpect text Sign == \"Bay 3\"\nexpect text Field == Ann\n"
                   "expect text Field contains An\n",

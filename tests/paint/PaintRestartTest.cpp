@@ -71,10 +71,19 @@ frames 2
 expect field Garage ChangeColor R == 0.6
 expect field Garage ChangeColor Glossiness == 0.5
 expect field Garage ChangeColor SelectedLivery == 99
-expect field Garage ChangeColor PlateTextValue == "STS"
+expect field Garage ChangeColor PlateTextValue == "PK 42"
+expect text "Canvas/Paint Panel/Content/Details Section/Plate Text" == "PK 42"
+# Confirming another car, and this one again, without typing keeps each car's own text.
 call Garage CarSelector Next
 frames 2
 expect field Garage ChangeColor B == 0
+expect field Garage ChangeColor PlateTextValue == "STS"
+call Garage ChangeColor ConfirmColor
+call Garage CarSelector Previous
+frames 2
+call Garage ChangeColor ConfirmColor
+expect store string Plate_Text1 == "PK 42"
+expect store string Plate_Text2 == "STS"
 )",
                        out),
               0)
@@ -94,7 +103,7 @@ expect field Garage ChangeColor B == 0
                     return true;
         return false;
     };
-    EXPECT_TRUE(cyanNear(0.5f, 0.88f)) << "no stamp at the right side";
+    EXPECT_TRUE(cyanNear(0.5f, 0.62f)) << "no stamp on the right side";
     EXPECT_TRUE(cyanNear(0.17f, 0.38f)) << "no stamp on the hood";
     EXPECT_FALSE(cyanNear(0.85f, 0.1f)) << "the back was never stamped";
 }
@@ -192,6 +201,7 @@ print field ")" + car + R"(Underglow" MeshRenderer material
 print field ")" + car + R"(Plate_Front" MeshRenderer material
 print field ")" + car + R"(Plate_Rear" MeshRenderer material
 print field ")" + car + R"(WindshieldDecal" MeshRenderer material
+print field ")" + car + R"(BodyKit/Spoiler_1" MeshRenderer material
 )",
                        out),
               0)
@@ -202,7 +212,7 @@ print field ")" + car + R"(WindshieldDecal" MeshRenderer material
     for (std::string line; std::getline(lines, line);)
         if (line.find("level.txt:") != std::string::npos && line.find(": {") != std::string::npos)
             mats.push_back(nlohmann::json::parse(line.substr(line.find('{')), nullptr, false));
-    ASSERT_EQ(mats.size(), 6u) << out;
+    ASSERT_EQ(mats.size(), 7u) << out;
     auto near = [](const nlohmann::json& c, std::vector<float> want) {
         for (size_t i = 0; i < want.size(); ++i)
             if (std::fabs(c.at(i).get<float>() - want[i]) > 1e-3f)
@@ -220,6 +230,8 @@ print field ")" + car + R"(WindshieldDecal" MeshRenderer material
     EXPECT_EQ(front["textures"]["_MainTex"], "textures/plates/plate_02_classic.png") << front;
     EXPECT_EQ(rear["textures"]["_MainTex"], "textures/plates/plate_02_classic.png") << rear;
     EXPECT_EQ(decal["textures"]["_MainTex"], "textures/windscreen/windscreen_01.png") << decal;
+    // A kit part not fitted yet wears the same paint once it is.
+    EXPECT_EQ(mats[6], body) << mats[6];
     // The car's own copies: none of them is the model's shared material.
     for (const nlohmann::json& m : mats)
         EXPECT_FALSE(m.contains("shared")) << m;

@@ -2,6 +2,8 @@
 // and repeated on the rear plate.
 #include "paint/PlateLabel.h"
 #include "platform/geometry/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/TextMeshGlyphs.h"
 #include "profile/ProfileFixture.h"
@@ -13,10 +15,14 @@ using profile_test::ProfileTest;
 namespace {
 
 const char* kPlates = R"({"objects": [
+  {"name": "Front Plate", "components": [{"type": "MeshRenderer", "fields": {"materials": [
+    {"textures": {"_MainTex": "textures/plates/plate_01_yellow.png"}}]}}]},
+  {"name": "Rear Plate", "components": [{"type": "MeshRenderer", "fields": {"materials": [
+    {"textures": {"_MainTex": "textures/plates/plate_00_euro.png"}}]}}]},
   {"name": "Front", "components": [{"type": "TextMesh", "fields": {"text": "STS", "fontSize": 10, "characterSize": 0.075}},
-    {"type": "PlateLabel", "fields": {"width": 0.38, "height": 0.075}}]},
+    {"type": "PlateLabel", "fields": {"width": 0.38, "height": 0.075, "plate": "Front Plate"}}]},
   {"name": "Rear", "components": [{"type": "TextMesh", "fields": {"fontSize": 10, "characterSize": 0.075}},
-    {"type": "PlateLabel", "fields": {"width": 0.38, "height": 0.075, "source": "Front"}}]}
+    {"type": "PlateLabel", "fields": {"width": 0.38, "height": 0.075, "source": "Front", "plate": "Rear Plate"}}]}
 ]})";
 
 struct PlateLabelTest : ProfileTest {
@@ -92,6 +98,18 @@ TEST_F(PlateLabelTest, RearPlateRepeatsTheFrontCleanedAndEmptyTextDrawsNothing) 
     tw.frames(1);
     EXPECT_EQ(rear->text, "");
     EXPECT_EQ(drawnSize(*rear).x, 0);
+}
+
+TEST_F(PlateLabelTest, TextIsDarkOnALightPlateAndLightOnADarkOne) {
+    auto* label = comp<PlateLabel>("Rear");
+    EXPECT_EQ(front->color, label->darkText);
+    EXPECT_EQ(rear->color, label->darkText);
+    comp<MeshRenderer>("Rear Plate")
+        ->sharedMaterial()
+        ->setMainTexture(RenderAssets::texture("textures/plates/plate_02_classic.png"));
+    tw.frames(1);
+    EXPECT_EQ(rear->color, label->lightText);
+    EXPECT_EQ(front->color, label->darkText);
 }
 
 } // namespace

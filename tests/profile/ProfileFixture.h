@@ -89,9 +89,9 @@ class ProfileTest : public ::testing::Test {
     // Builds the objects as scene `name` (so scene-name tests see it) and runs start hooks.
     void scene(const std::string& jsonText, const std::string& name = "Test") {
         auto parsed = eng::SceneFile::parseText(jsonText, name + ".json");
-        ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+        ASSERT_TRUE(parsed) << parsed.error();
         std::string error;
-        ASSERT_TRUE(eng::SceneFile::replaceScene(tw.world, name, parsed.doc, error)) << error;
+        ASSERT_TRUE(eng::SceneFile::replaceScene(tw.world, name, *parsed, error)) << error;
     }
     eng::GameObject* obj(const std::string& path) {
         eng::GameObject* go = tw.world.findPath(path);

@@ -33,8 +33,8 @@ struct TestWorld {
     // Builds objects from scene JSON text; fails the test on a load error.
     bool build(const std::string& jsonText, std::string* errorOut = nullptr) {
         auto parsed = eng::SceneFile::parseText(jsonText, "test.json");
-        std::string error = parsed.error;
-        bool ok = error.empty() && eng::SceneFile::build(world, parsed.doc, "test.json", error);
+        std::string error = parsed.error();
+        bool ok = parsed && eng::SceneFile::build(world, *parsed, "test.json", error);
         if (errorOut)
             *errorOut = error;
         return ok;

@@ -196,8 +196,10 @@ def livery_panel():
         'carManager': {'ref': SYS, 'component': 'CarSelector'},
         'carColorManager': {'ref': SYS, 'component': 'ChangeColor'},
         'CarMaterial': mats('Paint'), 'brushSize': 1,
-        # Side centres on the shared livery layout, in canvas units (-0.5..0.5).
-        'HoodZone': [-0.33, -0.12, 0], 'LeftZone': [0.0, 0.12, 0], 'RightZone': [0.0, 0.38, 0],
+        # Side centres on the shared livery layout, in canvas units (-0.5..0.5),
+        # y up: the car's left side is the top band, its right side the one
+        # under it, then the hood (front at the left), front and back.
+        'HoodZone': [-0.33, -0.12, 0], 'LeftZone': [0.0, 0.38, 0], 'RightZone': [0.0, 0.12, 0],
         'FrontZone': [-0.25, -0.37, 0], 'BackZone': [0.25, -0.37, 0]}}]}
     panel = node('Livery Panel', rect((0.5, 0), (0, 20), (1220, 230)), image('textures/ui/button.png', [0.07, 0.08, 0.12, 0.9]),
                  active=False, children=kids + [painter])
@@ -262,6 +264,27 @@ def patch_garage():
         [x for x in sys_obj['components'] if x['type'] == 'AudioSource']
     # ChangeColor reads its audio source on its own object.
     put_component(sys_obj, {'type': 'AudioSource', 'fields': {'playOnAwake': False}})
+    save('Garage', SCENES, doc)
+
+
+def patch_garage_night():
+    """A lights switch on the paint screen's details (beside the underglow):
+    the lamps, sky, ambient light and reflections dim together."""
+    doc = load('Garage', SCENES)
+    objs = doc['objects']
+    objs[:] = [o for o in objs if o['name'] != 'Garage Lighting']
+    objs.append({'name': 'Garage Lighting', 'components': [
+        {'type': 'SceneLighting'},
+        {'type': 'NightLights', 'fields': {
+            'lighting': {'ref': 'Garage Lighting', 'component': 'SceneLighting'},
+            'lights': ['Sun', 'Key Light', 'Fill Light']}}]})
+    details = find(objs, 'Canvas/Paint Panel/Content/Details Section')
+    details['children'] = [c for c in details.get('children', []) if c['name'] != 'Night Button']
+    button = tiny_button('Night Button', 'NIGHT', (880, -48), [bind('Garage Lighting', 'NightLights', 'ToggleNight')],
+                         PANEL, (130, 40), 18)
+    button['components'][0]['fields']['pivot'] = [0, 1]
+    resolve_paths(button, 'Canvas/Paint Panel/Content/Details Section')
+    put_child(details, button)
     save('Garage', SCENES, doc)
 
 
@@ -357,9 +380,10 @@ def plate_labels(i, body_path):
     a = plate_anchors(i)
     front = body_path + '/Plate Text Front'
     labels = []
-    for name, anchor, yaw, source in (('Plate Text Front', 'PlateText_Front', 180, None),
-                                      ('Plate Text Rear', 'PlateText_Rear', 0, front)):
-        fit = {'width': PLATE_TEXT_BOX[0], 'height': PLATE_TEXT_BOX[1]}
+    for name, anchor, yaw, source, plate in (('Plate Text Front', 'PlateText_Front', 180, None, 'Plate_Front'),
+                                             ('Plate Text Rear', 'PlateText_Rear', 0, front, 'Plate_Rear')):
+        fit = {'width': PLATE_TEXT_BOX[0], 'height': PLATE_TEXT_BOX[1], 'plate': body_path + '/' + plate,
+               'darkText': PLATE_TEXT_COLOR}
         if source:
             fit['source'] = source
         labels.append({'name': name, 'position': a[anchor], 'rotation': [0, yaw, 0], 'components': [
@@ -416,6 +440,7 @@ def patch_garage_plates():
     changer = next(c for c in find(objs, SYS)['components'] if c['type'] == 'ChangeColor')
     changer['fields']['PlateTexts'] = ['Stand/Cars/Car %d/Body/Plate Text Front' % i for i in range(N)]
     details = 'Canvas/Paint Panel/Content/Details Section'
+    changer['fields']['PlateTextInput'] = details + '/Plate Text'
     preview = node('Plate Picture', rect((0, 1), (880, -48), (130, 36), pivot=(0, 1)),
                    image(PLATE_PICTURE_EMPTY, WHITE, sliced=False, raycast=False),
                    {'type': 'ImageLoader', 'fields': {'Plate': details + '/Plate Picture'}})
@@ -425,6 +450,7 @@ def patch_garage_plates():
 
 def main():
     patch_garage()
+    patch_garage_night()
     patch_vehicle_garage()
     patch_templates()
     plate_picture_placeholder()

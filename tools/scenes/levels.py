@@ -536,8 +536,10 @@ TRACKS = [
         dict(name="Taxiway cones", spawn=(0, -36, 0), bay=(0, 24, 0),
              cones=[(0, -20), (0, -6), (0, 8)],
              route=[(-4.5, -20, 4), (4.5, -6, 4), (-4.5, 8, 4), (0, 16, 3.5), (0, 24, 3)]),
+        # The turn into the side bay starts early: a long car swinging round at
+        # the bay's own line came in crooked.
         dict(name="Against the tower clock", spawn=(0, -36, 0), bay=(-12, 24, 270), clock=("limit", 0),
-             route=[(0, -6, 6), (0, 16, 5), (0, 24, 3.5), (-5, 24, 3), (-12, 24, 2.5)]),
+             route=[(0, -6, 6), (0, 14, 5), (0, 18, 3.5), (-3, 24, 3), (-12, 24, 2.5)]),
     ]),
     ("Track_Quarry", "Quarry", 6000, "textures/ground/ground_concrete.png", [
         dict(name="Gravel pit", spawn=(0, -34, 0), bay=(0, 0, 0), bollards=[(-2.2, -10), (2.2, -10)],

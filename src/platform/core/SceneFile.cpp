@@ -310,21 +310,22 @@ const json* loadTemplate(const std::string& name, std::string& error) {
         return nullptr;
     }
     auto parsed = SceneFile::parseText(*text, rel);
-    if (!parsed.error.empty()) {
-        error = parsed.error;
+    if (!parsed) {
+        error = parsed.error();
         return nullptr;
     }
-    if (!parsed.doc.is_object()) {
+    if (!parsed->is_object()) {
         error = rel + ": a template is one object";
         return nullptr;
     }
-    return &cache.emplace(name, std::move(parsed.doc)).first->second;
+    return &cache.emplace(name, std::move(*parsed)).first->second;
 }
 
 } // namespace
 
-SceneFile::Parsed SceneFile::parseText(const std::string& text, const std::string& label) {
-    Parsed p;
+Result<json> SceneFile::parseText(const std::string& text, const std::string& label) {
+    json doc;
+    std::string error;
     std::string lastKey;
     std::string refused;
     // Depth and number bounds are checked while parsing, before any nested
@@ -347,33 +348,30 @@ SceneFile::Parsed SceneFile::parseText(const std::string& text, const std::strin
         return refused.empty();
     };
     try {
-        p.doc = json::parse(text, check);
+        doc = json::parse(text, check);
     } catch (const json::out_of_range& e) {
         // A number beyond a double ("1e400") is reported here, not as a parse error.
-        p.error = label + ": a number out of range (" + e.what() + ")";
+        error = label + ": a number out of range (" + e.what() + ")";
     } catch (const json::exception& e) {
-        p.error = label + ": not valid JSON (" + e.what() + ")";
+        error = label + ": not valid JSON (" + e.what() + ")";
     }
-    if (p.error.empty() && !refused.empty())
-        p.error = label + ": " + refused;
-    if (!p.error.empty())
-        p.doc = json();
-    return p;
+    if (error.empty() && !refused.empty())
+        error = label + ": " + refused;
+    if (!error.empty())
+        return Result<json>::failure(error);
+    return doc;
 }
 
-SceneFile::Parsed SceneFile::readScene(const std::string& name) {
+Result<json> SceneFile::readScene(const std::string& name) {
     StartupTimes::Scope timed("scene parse");
-    Parsed p;
     bool safe = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
     std::string rel = "scenes/" + name + ".json";
     auto text = safe ? Files::readAsset(rel) : std::nullopt;
-    if (!text) {
-        p.error = "scene '" + name + "' not found (" + rel + ")";
-        return p;
-    }
-    p = parseText(*text, rel);
-    if (p.error.empty() && (!p.doc.is_object() || !p.doc.contains("objects") || !p.doc["objects"].is_array()))
-        p.error = rel + ": a scene needs an \"objects\" list";
+    if (!text)
+        return Result<json>::failure("scene '" + name + "' not found (" + rel + ")");
+    Result<json> p = parseText(*text, rel);
+    if (p && (!p->is_object() || !p->contains("objects") || !(*p)["objects"].is_array()))
+        return Result<json>::failure(rel + ": a scene needs an \"objects\" list");
     return p;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/result/Result.h"
 
 namespace eng {
 
@@ -22,13 +23,9 @@ class Transform;
 
 class SceneFile {
   public:
-    struct Parsed {
-        nlohmann::json doc;
-        std::string error; // empty on success
-    };
-
-    static Parsed readScene(const std::string& name);
-    static Parsed parseText(const std::string& text, const std::string& label);
+    // The document, or what is wrong with the file and where.
+    static Result<nlohmann::json> readScene(const std::string& name);
+    static Result<nlohmann::json> parseText(const std::string& text, const std::string& label);
     // Unloads the current scene and builds `doc` as scene `name`.
     static bool replaceScene(World& world, const std::string& name, const nlohmann::json& doc,
                              std::string& error);

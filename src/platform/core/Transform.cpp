@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
@@ -95,8 +96,27 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
 Vec3 Transform::transformPoint(const Vec3& p) const {
     return localToWorldMatrix().multiplyPoint3x4(p);
 }
+namespace {
+// A car's wheels and parts are placed one after another under the same
+// parent: its inverse is worked out once for the run of them. Keyed by the
+// matrix itself, so no change of placement can leave it stale.
+const Mat4& inverseOf(const Mat4& m) {
+    thread_local Mat4 of, inverse;
+    thread_local bool valid = false;
+    if (!valid || std::memcmp(of.m, m.m, sizeof m.m) != 0) {
+        of = m;
+        inverse = m.inverse();
+        valid = true;
+    }
+    return inverse;
+}
+} // namespace
+
+Mat4 Transform::worldToLocalMatrix() const {
+    return inverseOf(localToWorldMatrix());
+}
 Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
-    return localToWorldMatrix().inverse().multiplyPoint3x4(p);
+    return inverseOf(localToWorldMatrix()).multiplyPoint3x4(p);
 }
 
 void Transform::translate(const Vec3& d, Space space) {

@@ -34,7 +34,7 @@ class Transform : public Component {
     void setForward(const Vec3& f) { setRotation(Quat::lookRotation(f, Vec3::up())); }
 
     const Mat4& localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Mat4 worldToLocalMatrix() const;
     Vec3 transformPoint(const Vec3& p) const;
     Vec3 inverseTransformPoint(const Vec3& p) const;
     Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }

@@ -29,9 +29,9 @@ void World::setCurrent(World* w) {
 
 struct World::AsyncJob {
     std::shared_ptr<AsyncLoad> op;
-    std::future<SceneFile::Parsed> future;
+    std::future<Result<nlohmann::json>> future;
     bool parsed = false;
-    SceneFile::Parsed result;
+    Result<nlohmann::json> result = Status::failure("not read yet");
 };
 
 World::World() {
@@ -52,7 +52,9 @@ World::~World() {
         destroyNow(go);
     flushDestroyed();
     objects_.clear();
+    systemLookups_.clear();
     systems_.clear();
+    systemLookups_.clear();
     if (g_current == this)
         g_current = nullptr;
 }
@@ -564,16 +566,16 @@ void World::frame(float dt) {
             continue;
         }
         asyncJobs_.erase(asyncJobs_.begin() + long(i));
-        if (!job->result.error.empty()) {
-            lastLoadError_ = job->result.error;
-            LOG_ERROR("%s", job->result.error.c_str());
+        if (!job->result) {
+            lastLoadError_ = job->result.error();
+            LOG_ERROR("%s", job->result.error().c_str());
             job->op->failed = true;
             job->op->isDone = true;
             continue;
         }
         pendingScene_.clear();
         std::string error;
-        if (SceneFile::replaceScene(*this, job->op->scene, job->result.doc, error)) {
+        if (SceneFile::replaceScene(*this, job->op->scene, *job->result, error)) {
             job->op->progress = 1.0f;
         } else {
             lastLoadError_ = error;
@@ -610,14 +612,14 @@ void World::releaseChanges() {
 }
 
 bool World::loadSceneNow(const std::string& name) {
-    SceneFile::Parsed parsed = SceneFile::readScene(name);
-    if (!parsed.error.empty()) {
-        lastLoadError_ = parsed.error;
-        LOG_ERROR("%s", parsed.error.c_str());
+    Result<nlohmann::json> parsed = SceneFile::readScene(name);
+    if (!parsed) {
+        lastLoadError_ = parsed.error();
+        LOG_ERROR("%s", parsed.error().c_str());
         return false;
     }
     std::string error;
-    if (!SceneFile::replaceScene(*this, name, parsed.doc, error)) {
+    if (!SceneFile::replaceScene(*this, name, *parsed, error)) {
         lastLoadError_ = error;
         return false;
     }

@@ -222,6 +222,13 @@ class World {
     mutable std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
     unsigned long long nextId_ = 1;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    // getSystem's answers by type (null when there is none), until a system is added.
+    struct SystemLookup {
+        const void* key;
+        void* system;
+    };
+    mutable std::vector<SystemLookup> systemLookups_;
+    template <class T> static inline const char systemKey_ = 0;
 
     std::vector<Component*> pendingStart_;
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_, guis_;
@@ -257,14 +264,23 @@ template <class T, class... Args> T* World::addSystem(Args&&... args) {
     auto s = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = s.get();
     systems_.push_back(std::move(s));
+    systemLookups_.clear();
     return raw;
 }
 
+// Asked for every frame by many components: the cast over the system list
+// runs once per type.
 template <class T> T* World::getSystem() const {
+    const void* key = &systemKey_<T>;
+    for (const SystemLookup& l : systemLookups_)
+        if (l.key == key)
+            return static_cast<T*>(l.system);
+    T* found = nullptr;
     for (auto& s : systems_)
-        if (auto* t = dynamic_cast<T*>(s.get()))
-            return t;
-    return nullptr;
+        if ((found = dynamic_cast<T*>(s.get())))
+            break;
+    systemLookups_.push_back({key, found});
+    return found;
 }
 
 template <class T> const std::vector<T*>& World::typeIndex() const {

@@ -24,6 +24,7 @@ RaycastHit convert(const PhysicsSystem& s, const PhysicsRayHit& h) {
     out.triangleIndex = h.triangleIndex;
     out.textureCoord = h.textureCoord;
     out.hasTextureCoord = h.hasTextureCoord;
+    out.backFace = h.backFace;
     return out;
 }
 

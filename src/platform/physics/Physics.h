@@ -22,6 +22,9 @@ struct RaycastHit {
     int triangleIndex = -1; // mesh colliders only
     Vec2 textureCoord;      // mesh colliders with texture coordinates
     bool hasTextureCoord = false;
+    // Mesh colliders: the ray met the triangle from behind (through an
+    // opening, onto the inside of the far wall).
+    bool backFace = false;
 };
 
 class Physics {

@@ -92,6 +92,7 @@ struct PhysicsRayHit {
     int triangleIndex = -1;
     Vec2 textureCoord;
     bool hasTextureCoord = false;
+    bool backFace = false;
 };
 
 struct ContactPoint {

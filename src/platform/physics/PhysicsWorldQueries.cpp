@@ -178,6 +178,8 @@ bool PhysicsWorldImpl::rayQuery(const btVector3& from, const btVector3& to, uint
                 const btVector3& bb = c->bakedVertices[size_t(i1)];
                 const btVector3& cc = c->bakedVertices[size_t(i2)];
                 btVector3 e0 = bb - a, e1 = cc - a, ep = local - a;
+                btVector3 localDir = shapeT.getBasis().transpose() * (to - from);
+                h.backFace = e0.cross(e1).dot(localDir) > 0;
                 float d00 = e0.dot(e0), d01 = e0.dot(e1), d11 = e1.dot(e1), d20 = ep.dot(e0),
                       d21 = ep.dot(e1);
                 float den = d00 * d11 - d01 * d01;

@@ -30,8 +30,9 @@ const char* const kUniformNames[] = {
     "uStep",        "uDepth",          "uSunScreen",    "uAspect",         "uLength",         "uScene",
     "uBloom",       "uShafts",         "uBlurred",      "uBloomIntensity", "uShaftIntensity", "uShaftColor",
     "uBlur",        "uCenter",         "uSize",         "uDirectional",    "uCubeMapBlur",    "uHaze",
+    "uReflections",
 };
-static_assert(sizeof(kUniformNames) / sizeof(kUniformNames[0]) == 60);
+static_assert(sizeof(kUniformNames) / sizeof(kUniformNames[0]) == 61);
 
 uint32_t nextRendererId() {
     static uint32_t id = 0;

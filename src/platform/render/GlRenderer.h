@@ -87,6 +87,7 @@ class GlRenderer final : public Renderer {
         uDirectional,
         uCubeMapBlur,
         uHaze,
+        uReflections,
         UCount
     };
     struct Program {

@@ -164,6 +164,8 @@ void GlRenderer::setFrameUniforms(const Program& p, const RenderFrame& frame, co
     Vec3 sc = sun_.present ? linear(sun_.color) * sun_.intensity : Vec3::zero();
     uniform3(p.loc[uSunColor], sc);
     uniform3(p.loc[uAmbient], linear(frame.ambient));
+    if (p.loc[uReflections] >= 0)
+        glUniform1f(p.loc[uReflections], frame.sky.reflections);
     uniform3(p.loc[uSkyZenith], {frame.sky.zenith.r, frame.sky.zenith.g, frame.sky.zenith.b});
     uniform3(p.loc[uSkyHorizon], {frame.sky.horizon.r, frame.sky.horizon.g, frame.sky.horizon.b});
     uniform3(p.loc[uSkyGround], {frame.sky.ground.r, frame.sky.ground.g, frame.sky.ground.b});

@@ -47,6 +47,7 @@ uniform vec3 uCameraPos;
 uniform vec3 uSunDir;      // towards the sun
 uniform vec3 uSunColor;    // linear, intensity applied
 uniform vec3 uAmbient;     // linear
+uniform float uReflections;
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
@@ -88,7 +89,7 @@ vec3 skyLinear(vec3 d) {
 // Cube faces are authored in the models' axes, whose X is mirrored against ours.
 vec3 cubeDir(vec3 r) { return vec3(-r.x, r.y, r.z); }
 // Glossy surfaces mirror the sharp cube; rough ones take the blurred one.
-vec3 environment(vec3 r, float gloss) {
+vec3 environmentRaw(vec3 r, float gloss) {
     vec3 d = cubeDir(r);
     if (uHasCube == 3) {
         vec3 sharp = textureLod(uCubeMap, d, (1.0 - gloss) * 3.0).rgb;
@@ -98,6 +99,10 @@ vec3 environment(vec3 r, float gloss) {
     if (uHasCube == 1) return toLinear(textureLod(uCubeMap, d, (1.0 - gloss) * 7.0).rgb);
     if (uHasCube == 2) return toLinear(textureLod(uCubeMapBlur, d, (1.0 - gloss) * 2.0).rgb);
     return skyLinear(r);
+}
+// A dim scene dims what its paint mirrors.
+vec3 environment(vec3 r, float gloss) {
+    return environmentRaw(r, gloss) * uReflections;
 }
 
 float shadowAt(vec3 p, vec3 n) {
@@ -215,6 +220,7 @@ void main() {
 
 const char* const kGlassFragment = R"(
 uniform vec4 uColor;
+uniform vec4 uEmission;
 uniform float uGlossiness;
 uniform sampler2D uMainTex;
 void main() {
@@ -225,6 +231,8 @@ void main() {
     float nv = clamp(dot(n, v), 0.0, 1.0);
     float fresnel = 0.04 + 0.96 * pow(1.0 - nv, 5.0);
     vec3 lit = shade(toLinear(tint.rgb), 0.0, uGlossiness, n, vec3(1.0), 1.0);
+    // Underglow strips glow in their own colour, lit or not.
+    lit += toLinear(uEmission.rgb * tint.rgb);
     float a = clamp(tint.a + fresnel * (1.0 - tint.a), 0.0, 1.0);
     vec3 c = finish(lit);
     fragColor = vec4(c * a, a);

@@ -92,6 +92,8 @@ struct SkySettings {
     // Distance at which surfaces have sunk about two thirds of the way into the
     // horizon colour (0: surfaces keep their colour; the sky's ground still fades).
     float hazeDistance = 160.0f;
+    // Scale on the environment seen in glossy surfaces.
+    float reflections = 1.0f;
 };
 
 struct RenderFrame {

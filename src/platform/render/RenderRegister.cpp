@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Projector.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/SceneLighting.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 
@@ -31,6 +32,7 @@ void registerRender(Registry& r) {
     ENG_REFLECT(r, TextMesh);
     ENG_REFLECT(r, LensFlare);
     ENG_REFLECT(r, Projector);
+    ENG_REFLECT(r, SceneLighting);
 }
 
 } // namespace eng

@@ -13,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Projector.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/SceneLighting.h"
 
 namespace eng {
 
@@ -37,6 +38,7 @@ void RenderSystem::refreshLists() {
     renderers_ = world_.findObjectsOfType<RendererComponent>();
     flares_ = world_.findObjectsOfType<LensFlare>();
     projectors_ = world_.findObjectsOfType<Projector>();
+    lightings_ = world_.findObjectsOfType<SceneLighting>();
     listedVersion_ = world_.lookupVersion();
 }
 
@@ -49,6 +51,11 @@ void RenderSystem::buildFrame(RenderFrame& f) {
     f.projectors.clear();
     f.sky = sky;
     f.ambient = ambient;
+    for (SceneLighting* l : lightings_)
+        if (l->isActiveAndEnabled()) {
+            l->apply(f.sky, f.ambient);
+            break;
+        }
     f.shadowDistance = shadowDistance;
     drawn_.clear();
     for (Camera* c : cameras_)

@@ -44,6 +44,7 @@ class RenderSystem : public WorldSystem {
     std::vector<class RendererComponent*> renderers_;
     std::vector<class LensFlare*> flares_;
     std::vector<class Projector*> projectors_;
+    std::vector<class SceneLighting*> lightings_;
     std::vector<class RendererComponent*> drawn_;
     std::vector<Ref<RendererComponent>> wasVisible_;
 };

@@ -137,8 +137,9 @@ TEST(Lifecycle, ReferencesGoNullAndSurvivorsStay) {
     EXPECT_FALSE(ref); // outside a frame the destroy is immediate
     EXPECT_TRUE(tw.build(R"({"objects": [{"name": "a"}]})"));
     auto parsed = SceneFile::parseText(R"({"objects": [{"name": "fresh"}]})", "t");
+    ASSERT_TRUE(parsed) << parsed.error();
     std::string err;
-    ASSERT_TRUE(SceneFile::replaceScene(tw.world, "Next", parsed.doc, err)) << err;
+    ASSERT_TRUE(SceneFile::replaceScene(tw.world, "Next", *parsed, err)) << err;
     EXPECT_EQ(tw.world.findPath("a"), nullptr);
     EXPECT_NE(tw.world.findPath("keep"), nullptr);
     EXPECT_NE(tw.world.findPath("fresh"), nullptr);

@@ -74,8 +74,9 @@ TEST_F(RenderWorld, MainCameraAndScreenConversionsAgree) {
         EXPECT_LT(off.magnitude(), 1e-3f)
             << "ray through the screen point misses the point (ortho " << k.ortho << ")";
         Vec3 back = cam->screenToWorldPoint(s);
-        if (!k.ortho)
+        if (!k.ortho) {
             EXPECT_LT(Vec3::distance(back, k.point), 1e-3f);
+        }
     }
 }
 
@@ -259,9 +260,10 @@ TEST(Meshes, BuiltInShapesFaceOutwardAndBadIndicesAreDropped) {
         std::vector<Vec3> given = m->normals();
         m->recalculateNormals();
         for (size_t i = 0; i < given.size(); ++i)
-            if (m->normals()[i].sqrMagnitude() > 0.5f) // vertices no triangle uses have no normal
+            if (m->normals()[i].sqrMagnitude() > 0.5f) { // vertices no triangle uses have no normal
                 ASSERT_GT(Vec3::dot(given[i], m->normals()[i]), 0.5f)
                     << m->name << " vertex " << i << " winds inward";
+            }
     }
     Mesh m;
     m.setVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
