@@ -99,6 +99,9 @@ void RenderModule::present(Engine&) {
         // What the first frame did not take is not worth its memory.
         prefetch_.stop();
     }
+    // After the frame is shown, so keeping them never delays it.
+    if (window_.hasGl())
+        ProgramCache::savePending();
 }
 
 void RenderModule::shutdown(Engine& engine) {

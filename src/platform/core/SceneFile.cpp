@@ -421,7 +421,8 @@ struct AssetScan {
         if (!Files::assetExists(rel))
             return;
         if (auto text = Files::readAsset(rel))
-            walk(SceneFile::parseText(*text, rel).doc);
+            if (Result<json> doc = SceneFile::parseText(*text, rel))
+                walk(doc.value());
     }
 };
 
@@ -435,7 +436,8 @@ std::vector<std::string> SceneFile::assetsNamedBy(const std::string& name,
     if (!safe)
         return {};
     if (auto text = Files::readAsset("scenes/" + name + ".json"))
-        scan.walk(parseText(*text, "scenes/" + name + ".json").doc);
+        if (Result<json> doc = parseText(*text, "scenes/" + name + ".json"))
+            scan.walk(doc.value());
     return scan.found;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "platform/files/Files.h"
@@ -19,9 +20,15 @@ constexpr uint32_t kLayout = 1;
 constexpr size_t kHeaderBytes = 4 + 4 + 8 + 4 + 4 + 8;
 constexpr size_t kMaxPayload = 8u << 20;
 
+struct Pending {
+    GLuint id;
+    uint64_t key;
+    std::string file;
+};
 struct State {
     std::string folder;
     ProgramCache::Counts counts;
+    std::vector<Pending> pending;
 };
 State& state() {
     static State s;
@@ -137,8 +144,17 @@ void save(const std::string& file, GLuint id, uint64_t key) {
     put(out, &len, 4);
     put(out, &sum, 8);
     put(out, payload.data(), size_t(got));
-    if (!Files::makeDirs(state().folder) || !Files::writeFileAtomic(file, out))
+    // Not flushed to disk: a file cut short by a crash is refused next time.
+    const std::string tmp = file + ".tmp";
+    bool ok = Files::makeDirs(state().folder);
+    if (ok) {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        ok = bool(f.write(out.data(), std::streamsize(out.size())));
+    }
+    if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
+        std::remove(tmp.c_str());
         LOG_WARN("render: cannot keep a program in %s", state().folder.c_str());
+    }
 }
 
 GLuint compileAndLink(const char* vs, const char* fs, const char* name, bool retrievable) {
@@ -202,9 +218,18 @@ GLuint ProgramCache::build(const char* vs, const char* fs, const char* name) {
     if (id) {
         s.counts.compiled++;
         if (cached)
-            save(file, id, key);
+            s.pending.push_back({id, key, file});
     }
     return id;
+}
+
+void ProgramCache::savePending() {
+    State& s = state();
+    for (const Pending& p : s.pending)
+        if (glIsProgram(p.id))
+            save(p.file, p.id, p.key);
+    s.pending.clear();
+    drainErrors();
 }
 
 ProgramCache::Counts ProgramCache::counts() {

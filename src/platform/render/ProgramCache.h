@@ -20,6 +20,9 @@ class ProgramCache {
     static const std::string& folder();
     // A linked program for the two stages; 0 (logged, naming `name`) when it cannot be built.
     static GLuint build(const char* vs, const char* fs, const char* name);
+    // Writes the programs built from source since the last call. Left until
+    // after a frame is shown: fetching and writing them would only delay it.
+    static void savePending();
     static Counts counts();
     static void resetCounts();
     // The file that holds (or would hold) the program for these sources on this driver.

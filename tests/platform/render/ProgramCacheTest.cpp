@@ -87,6 +87,7 @@ TEST_F(ProgramCacheTest, ASecondRendererDrawsTheSamePictureFromKeptPrograms) {
         RenderFrame f = scene();
         r->render(f);
         first = r->captureScreen();
+        ProgramCache::savePending();
     }
     const ProgramCache::Counts cold = ProgramCache::counts();
     EXPECT_GT(cold.compiled, 1);
@@ -107,6 +108,7 @@ TEST_F(ProgramCacheTest, ASecondRendererDrawsTheSamePictureFromKeptPrograms) {
 
 TEST_F(ProgramCacheTest, DamagedOrForeignFilesAreRefusedAndRebuilt) {
     ASSERT_NE(ProgramCache::build(kVs, kFs, "test"), 0u);
+    ProgramCache::savePending();
     const std::string file = ProgramCache::pathFor(kVs, kFs);
     const std::string good = readAll(file);
     ASSERT_GT(good.size(), 32u);
@@ -144,6 +146,7 @@ TEST_F(ProgramCacheTest, DamagedOrForeignFilesAreRefusedAndRebuilt) {
         GLint linked = 0;
         glGetProgramiv(id, GL_LINK_STATUS, &linked);
         EXPECT_EQ(linked, GL_TRUE);
+        ProgramCache::savePending();
         glDeleteProgram(id);
         const ProgramCache::Counts after = ProgramCache::counts();
         EXPECT_EQ(after.refused, before.refused + 1);
