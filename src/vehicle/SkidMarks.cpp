@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/WheelCollider.h"
+#include "vehicle/SkidTrail.h"
 
 using namespace eng;
 
@@ -34,12 +35,21 @@ void SkidMarks::update() {
     WheelHit hit;
     float slip = 0.0f;
     const std::string* tag = &kNoSurface;
-    if (CorrespondingCollider->getGroundHit(hit)) {
+    const bool grounded = CorrespondingCollider->getGroundHit(hit);
+    if (grounded) {
         slip = hit.sidewaysSlip;
         if (hit.collider)
             tag = &hit.collider->tag();
     }
     step(slip, *tag);
+    // The wheel already knows where it touches: the trail it drags along lays
+    // its next point there rather than casting for the ground again.
+    if (!grounded || !skiding || !skid || std::fabs(slip) <= onSlip)
+        return;
+    if (!trail_ || trail_->gameObject() != skid.get())
+        trail_ = skid->getComponent<SkidTrail>();
+    if (trail_)
+        trail_->groundBelow(hit.point, hit.normal);
 }
 
 void SkidMarks::step(float slip, const std::string& surfaceTag) {

@@ -11,6 +11,8 @@ class WheelCollider;
 
 namespace vehicle {
 
+class SkidTrail;
+
 // Starts a skid-mark trail, the skid sound and (on roads) a road effect when
 // its wheel slides sideways, with a hysteresis between start and stop.
 class SkidMarks : public eng::Component {
@@ -30,6 +32,9 @@ class SkidMarks : public eng::Component {
     void step(float sidewaysSlip, const std::string& surfaceTag);
     void update() override;
     static void reflect(eng::TypeBuilder<SkidMarks>& b);
+
+  private:
+    eng::Ref<SkidTrail> trail_; // skid's trail, once looked up
 };
 
 } // namespace vehicle

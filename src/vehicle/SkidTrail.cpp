@@ -65,7 +65,17 @@ void SkidTrail::lateUpdate() {
         extendStrip();
 }
 
+void SkidTrail::groundBelow(const Vec3& point, const Vec3& normal) {
+    groundPoint_ = point;
+    groundNormal_ = normal;
+    groundFrame_ = world().frameCount();
+}
+
 void SkidTrail::tryAddPoint(const Vec3& p) {
+    if (groundFrame_ == world().frameCount()) {
+        addPoint(groundPoint_, groundNormal_);
+        return;
+    }
     auto* physics = world().getSystem<PhysicsSystem>();
     if (!physics)
         return;
@@ -78,12 +88,15 @@ void SkidTrail::tryAddPoint(const Vec3& p) {
     for (auto& h : hits)
         if (!ground || h.distance > ground->distance)
             ground = &h;
-    if (!ground)
-        return;
-    Vec3 q = ground->point + ground->normal * lift;
+    if (ground)
+        addPoint(ground->point, ground->normal);
+}
+
+void SkidTrail::addPoint(const Vec3& ground, const Vec3& normal) {
+    Vec3 q = ground + normal * lift;
     along_.push_back(points_.empty() ? 0.0f : along_.back() + (q - points_.back()).magnitude());
     points_.push_back(q);
-    normals_.push_back(ground->normal);
+    normals_.push_back(normal);
 }
 
 void SkidTrail::extendStrip() {

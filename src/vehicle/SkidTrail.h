@@ -30,6 +30,10 @@ class SkidTrail : public eng::Component {
     size_t pointCount() const { return points_.size(); }
     const eng::MeshPtr& mesh() const { return mesh_; }
 
+    // Where the wheel laying the trail touches the ground this frame: the
+    // next point is laid there instead of casting a ray of its own.
+    void groundBelow(const eng::Vec3& point, const eng::Vec3& normal);
+
     void start() override;
     void lateUpdate() override;
     // Strip points in world space.
@@ -39,11 +43,14 @@ class SkidTrail : public eng::Component {
 
   private:
     void tryAddPoint(const eng::Vec3& p);
+    void addPoint(const eng::Vec3& ground, const eng::Vec3& normal);
     void extendStrip();
     std::vector<eng::Vec3> points_, normals_;
     std::vector<float> along_; // strip length up to each point
     eng::Vec3 laidFrom_;       // where the object was when the last point was laid
-    eng::Bounds settled_;      // rows that no later point changes
+    eng::Vec3 groundPoint_, groundNormal_;
+    int groundFrame_ = -1; // the frame groundBelow was told, or -1
+    eng::Bounds settled_;  // rows that no later point changes
     eng::MeshPtr mesh_;
     eng::Ref<eng::Transform> strip_;
     eng::Ref<eng::Rigidbody> car_; // the body it was started under, never the ground

@@ -185,6 +185,37 @@ TEST(SkidTrailOnACar, HardCorneringLaysMarksThatStayAndGo) {
     EXPECT_TRUE(w.world.findObjectsOfType<SkidTrail>().empty());
 }
 
+// A sliding wheel's trail is laid where the wheel touches the road.
+TEST(SkidTrailOnACar, PointsLieWhereTheWheelTouches) {
+    CarWorld w;
+    ASSERT_TRUE(w.spawn("Car_Sports"));
+    w.hold(1, 0, false);
+    w.run(3);
+    w.hold(1, 1, true);
+    w.run(0.3f);
+    int checked = 0;
+    for (int f = 0; f < 60; ++f) {
+        // Trails already left in the world, dragged along by their wheels.
+        std::vector<std::pair<SkidMarks*, size_t>> before;
+        for (SkidMarks* m : w.world.findObjectsOfType<SkidMarks>())
+            if (m->skid && !m->skid->transform()->parent())
+                if (auto* t = m->skid->getComponent<SkidTrail>())
+                    before.push_back({m, t->pointCount()});
+        w.frame();
+        for (auto [m, count] : before) {
+            auto* t = m->skid ? m->skid->getComponent<SkidTrail>() : nullptr;
+            eng::WheelHit hit;
+            if (!t || t->pointCount() != count + 1 || !m->CorrespondingCollider->getGroundHit(hit) ||
+                std::fabs(hit.sidewaysSlip) <= m->onSlip)
+                continue;
+            Vec3 expect = hit.point + hit.normal * t->lift;
+            EXPECT_LT(Vec3::distance(t->points().back(), expect), 1e-5f) << "frame " << f;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20) << "too few points laid to check";
+}
+
 // Whatever lies farthest below a trail is its ground, except the car the
 // trail was started under: a sliding car's mark never lands on its own body.
 TEST(SkidTrailGround, FarthestHitBelowButNeverItsOwnCar) {

@@ -421,8 +421,8 @@ struct AssetScan {
         if (!Files::assetExists(rel))
             return;
         if (auto text = Files::readAsset(rel))
-            if (Result<json> doc = SceneFile::parseText(*text, rel))
-                walk(doc.value());
+            if (auto parsed = SceneFile::parseText(*text, rel))
+                walk(parsed.value());
     }
 };
 
@@ -436,8 +436,8 @@ std::vector<std::string> SceneFile::assetsNamedBy(const std::string& name,
     if (!safe)
         return {};
     if (auto text = Files::readAsset("scenes/" + name + ".json"))
-        if (Result<json> doc = parseText(*text, "scenes/" + name + ".json"))
-            scan.walk(doc.value());
+        if (auto parsed = parseText(*text, "scenes/" + name + ".json"))
+            scan.walk(parsed.value());
     return scan.found;
 }
 

@@ -1,5 +1,7 @@
 // Joints between two bodies, or between a body and the world.
 
+#include <utility>
+
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
@@ -35,11 +37,12 @@ JointId PhysicsWorld::createJoint(const JointDesc& desc) {
     } else {
         Vec3 anchorB = desc.autoAnchorB ? anchorWorld : desc.anchorB;
         rec->desc.anchorB = anchorB;
-        // Pinned to the world: frame B is the anchor in world space.
-        rec->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
-            *a->rb, btTransform(toBt(poseA.rotation), toBt(anchorB)), RO_ZXY);
-        // The single-body form takes the world frame as frame B and A's frame from it.
-        rec->constraint->setFrames(frameA, btTransform(toBt(poseA.rotation), toBt(anchorB)));
+        // Pinned to the world. The single-body form makes the world its first
+        // body and ours the second: the world frame goes first, the body's own
+        // second. The other way round the pin sat at the anchor's local
+        // coordinates and a body far from the origin was flung towards it.
+        rec->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a->rb, frameA, RO_ZXY);
+        rec->constraint->setFrames(btTransform(toBt(poseA.rotation), toBt(anchorB)), frameA);
     }
     auto* c = rec->constraint.get();
     if (desc.lockLinear) {
@@ -51,6 +54,12 @@ JointId PhysicsWorld::createJoint(const JointDesc& desc) {
     }
     for (int i = 0; i < 3; ++i) {
         float lo = desc.angularLower[i], hi = desc.angularUpper[i];
+        if (!b && lo <= hi) {
+            // Measured from the world to the body there, so about A's axes they turn round.
+            std::swap(lo, hi);
+            lo = -lo;
+            hi = -hi;
+        }
         if (lo > hi) {
             c->setLimit(3 + i, 1, -1);
         } else {

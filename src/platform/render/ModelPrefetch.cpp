@@ -54,7 +54,7 @@ void ModelPrefetch::work(std::string scene) {
     {
         std::lock_guard lock(mutex_);
         for (std::string& p : paths)
-            entries_.push_back({std::move(p)});
+            entries_.push_back(Entry{std::move(p), State::Queued, nullptr});
         listed_ = true;
     }
     changed_.notify_all();

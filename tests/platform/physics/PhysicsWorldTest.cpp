@@ -336,6 +336,29 @@ TEST(PhysicsWorld, LayersMatrixAndJointCollisionSwitch) {
     EXPECT_EQ(countEvents(w, PhysicsEventType::CollisionExit), 1);
 }
 
+// Without a second body the joint pins its anchor where it was, far from the
+// origin as well: the body hangs there instead of being flung.
+TEST(PhysicsWorld, JointWithoutASecondBodyPinsTheAnchorInPlace) {
+    PhysicsWorld w;
+    const Vec3 start{12, 3, -60};
+    BodyId hung = makeBox(w, start, 260, {2, 0.5f, 4});
+    JointDesc jd;
+    jd.bodyA = hung;
+    jd.anchorA = {0, 0.45f, 4.0f};
+    ASSERT_NE(w.createJoint(jd), kNoPhysicsId);
+    const Vec3 pin = start + jd.anchorA;
+    float worstGap = 0, worstSpeed = 0;
+    for (int i = 0; i < 100; ++i) {
+        w.step(kStep);
+        worstGap = std::fmax(worstGap, (w.bodyPose(hung).transformPoint(jd.anchorA) - pin).magnitude());
+        worstSpeed = std::fmax(worstSpeed, w.velocity(hung).magnitude());
+    }
+    EXPECT_LT(worstGap, 0.05f);
+    // It swings down about the pin, no faster than a fall of a few metres.
+    EXPECT_LT(worstSpeed, 15.0f);
+    EXPECT_LT(w.bodyPose(hung).position.y, start.y - 0.5f) << "the free end swings down";
+}
+
 TEST(PhysicsWorld, BallJointKeepsAnchorsTogetherWithinAngularLimits) {
     PhysicsWorld w;
     BodyId car = makeBox(w, {0, 5, 0}, 1400, {2, 1, 4}, false);
@@ -397,6 +420,11 @@ TEST(PhysicsWorld, RayCastOntoTexturedMeshReturnsTriangleAndUv) {
         if (std::fabs(c.local.x - c.local.y) > 0.01f) {
             EXPECT_EQ(hit.triangleIndex, firstTriangle ? 0 : 1);
         }
+        EXPECT_FALSE(hit.backFace);
+        // From underneath the ray meets the same triangle from behind.
+        PhysicsRayHit under;
+        ASSERT_TRUE(w.raycast(onQuad - Vec3{0, 5, 0}, {0, 1, 0}, 10, &under));
+        EXPECT_TRUE(under.backFace);
     }
 }
 
