@@ -5,7 +5,9 @@
 #include "platform/app/Application.h"
 #include "platform/core/Cursor.h"
 #include "platform/core/StartupTimes.h"
+#include "platform/files/Files.h"
 #include "platform/log/Log.h"
+#include "platform/render/ProgramCache.h"
 #include "platform/render/RenderSystem.h"
 
 namespace eng {
@@ -46,6 +48,7 @@ bool RenderModule::start(Engine& engine, std::string& error) {
     std::unique_ptr<Renderer> r;
     if (window_.hasGl()) {
         StartupTimes::Scope timed("GL");
+        ProgramCache::setFolder(Files::join(Files::dataDir(), "cache/programs"));
         r = createGlRenderer(window_.width(), window_.height());
         if (!r) {
             error = "OpenGL ES 3.0 is not usable here";
@@ -96,6 +99,9 @@ void RenderModule::present(Engine&) {
         // What the first frame did not take is not worth its memory.
         prefetch_.stop();
     }
+    // After the frame is shown, so keeping them never delays it.
+    if (window_.hasGl())
+        ProgramCache::savePending();
 }
 
 void RenderModule::shutdown(Engine& engine) {

@@ -1,7 +1,5 @@
 #include "platform/render/GlRenderer.h"
 
-#include "platform/render/GlCompile.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/GlRendererPasses.h"
 #include "platform/render/GlShaders.h"
+#include "platform/render/ProgramCache.h"
 #include "platform/render/RenderAssets.h"
 
 namespace eng {
@@ -87,25 +86,9 @@ GlRenderer::Program GlRenderer::link(const char* vs, const char* fs, const char*
     StartupTimes::Scope timed("shaders");
     Program p;
     std::memset(p.loc, -1, sizeof p.loc);
-    GLuint v = compileGlShader(GL_VERTEX_SHADER, vs, name);
-    GLuint f = compileGlShader(GL_FRAGMENT_SHADER, fs, name);
-    if (!v || !f)
+    GLuint id = ProgramCache::build(vs, fs, name);
+    if (!id)
         return p;
-    GLuint id = glCreateProgram();
-    glAttachShader(id, v);
-    glAttachShader(id, f);
-    glLinkProgram(id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(id, sizeof log, nullptr, log);
-        LOG_ERROR("render: %s program failed to link: %s", name, log);
-        glDeleteProgram(id);
-        return p;
-    }
     p.id = id;
     for (int i = 0; i < UCount; ++i)
         p.loc[i] = glGetUniformLocation(id, kUniformNames[i]);

@@ -54,6 +54,12 @@ TexturePtr RenderAssets::texture(const std::string& path) {
         LOG_WARN("render: texture '%s' not found", path.c_str());
         return nullptr;
     }
+    // Decoded when first drawn or read: a scene may name many pictures
+    // (liveries, say) and show one of them.
+    if (TexturePtr later = Texture::fromPngLater(std::move(*bytes), PngLimits::assets(), path)) {
+        c[path] = later;
+        return later;
+    }
     Image img;
     if (!decodePng(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), img, PngLimits::assets(),
                    path))

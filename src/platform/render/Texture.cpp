@@ -1,5 +1,7 @@
 #include "platform/render/Texture.h"
 
+#include <cstring>
+
 #include "platform/log/Log.h"
 
 namespace eng {
@@ -15,6 +17,44 @@ std::shared_ptr<Texture> Texture::fromImage(Image image, bool mipmaps) {
         t->filter = TextureFilter::Bilinear;
     t->setImage(std::move(image));
     return t;
+}
+
+std::shared_ptr<Texture> Texture::fromPngLater(std::string&& png, const PngLimits& limits, std::string name) {
+    // Signature, then the IHDR chunk: length, type, width, height (big-endian).
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (png.size() < 33 || png.size() > limits.maxFileBytes || std::memcmp(png.data(), kSignature, 8) != 0 ||
+        std::memcmp(png.data() + 12, "IHDR", 4) != 0)
+        return nullptr;
+    auto be32 = [&](size_t at) {
+        const auto* b = reinterpret_cast<const unsigned char*>(png.data() + at);
+        return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+    };
+    const uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > uint32_t(limits.maxSide) || h > uint32_t(limits.maxSide))
+        return nullptr;
+    auto t = std::make_shared<Texture>();
+    t->width_ = int(w);
+    t->height_ = int(h);
+    t->pendingPng_ = std::move(png);
+    t->pendingLimits_ = limits;
+    t->name = std::move(name);
+    return t;
+}
+
+void Texture::decodeNow() const {
+    Image img;
+    const bool ok = decodePng(reinterpret_cast<const uint8_t*>(pendingPng_.data()), pendingPng_.size(), img,
+                              pendingLimits_, name);
+    std::string().swap(pendingPng_);
+    // A body that does not decode leaves no pixels: drawn as the renderer's fallback.
+    if (!ok || img.width != width_ || img.height != height_) {
+        if (ok)
+            LOG_WARN("render: texture '%s' decoded at another size than its header says", name.c_str());
+        image_ = Image();
+        width_ = height_ = 0;
+        return;
+    }
+    image_ = std::move(img);
 }
 
 std::shared_ptr<Texture> Texture::solid(Color c, int size) {
@@ -57,6 +97,7 @@ void Texture::setImage(Image image) {
         LOG_WARN("render: setImage on a cube or render texture is ignored");
         return;
     }
+    std::string().swap(pendingPng_);
     image_ = std::move(image);
     width_ = image_.width;
     height_ = image_.height;

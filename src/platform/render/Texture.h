@@ -5,6 +5,7 @@
 
 #include "platform/geometry/GpuResource.h"
 #include "platform/image/Image.h"
+#include "platform/image/PngCodec.h"
 
 namespace eng {
 
@@ -22,6 +23,11 @@ class Texture {
     Texture& operator=(const Texture&) = delete;
 
     static std::shared_ptr<Texture> fromImage(Image image, bool mipmaps = true);
+    // A texture from PNG bytes that decode when its pixels are first needed
+    // (drawn, read or edited); the size comes from the header. Null when the
+    // header is not a PNG's within `limits` (and `png` is then left as it was).
+    static std::shared_ptr<Texture> fromPngLater(std::string&& png, const PngLimits& limits,
+                                                 std::string name);
     static std::shared_ptr<Texture> solid(Color c, int size = 4);
     // Faces in +X, -X, +Y, -Y, +Z, -Z order.
     static std::shared_ptr<Texture> cube(std::array<Image, 6> faces);
@@ -34,11 +40,19 @@ class Texture {
     bool hasDepth() const { return depth_; }
     bool mipmaps() const { return mipmaps_; }
 
-    const Image& image() const { return image_; }
+    const Image& image() const {
+        decodePending();
+        return image_;
+    }
     const std::array<Image, 6>& faces() const { return faces_; }
     // Replaces the pixels (resizing the texture); uploaded at the next frame.
     void setImage(Image image);
-    Image& editImage() { return image_; }
+    Image& editImage() {
+        decodePending();
+        return image_;
+    }
+    // False while the pixels are still waiting to be decoded.
+    bool decoded() const { return pendingPng_.empty(); }
     void apply() { ++version_; }
 
     TextureFilter filter = TextureFilter::Trilinear;
@@ -50,10 +64,18 @@ class Texture {
 
   private:
     TextureKind kind_ = TextureKind::Texture2D;
-    int width_ = 0, height_ = 0;
     bool depth_ = false;
     bool mipmaps_ = true;
-    Image image_;
+    void decodePending() const {
+        if (!pendingPng_.empty())
+            decodeNow();
+    }
+    void decodeNow() const;
+
+    mutable int width_ = 0, height_ = 0;
+    mutable Image image_;
+    mutable std::string pendingPng_;
+    PngLimits pendingLimits_;
     std::array<Image, 6> faces_;
     uint32_t version_ = 1;
     mutable GpuHandle gpu_;

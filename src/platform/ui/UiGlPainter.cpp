@@ -1,6 +1,6 @@
 #include "platform/ui/UiGlPainter.h"
 
-#include "platform/render/GlCompile.h"
+#include "platform/render/ProgramCache.h"
 
 #include <GLES3/gl3.h>
 
@@ -41,21 +41,9 @@ void main() { fragColor = texture(uTex, vUv) * vColor; }
 
 UiGlPainter::UiGlPainter() {
     StartupTimes::Scope timed("shaders");
-    GLuint vs = compileGlShader(GL_VERTEX_SHADER, kVs, "ui"),
-           fs = compileGlShader(GL_FRAGMENT_SHADER, kFs, "ui");
-    if (!vs || !fs)
-        return;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
+    GLuint p = ProgramCache::build(kVs, kFs, "ui");
+    if (!p) {
         LOG_ERROR("ui: shader program does not link; the UI will not draw");
-        glDeleteProgram(p);
         return;
     }
     program_ = p;
