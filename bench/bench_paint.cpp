@@ -75,14 +75,18 @@ struct PainterWorld {
                                      painter->brushContainer->transform(), 0.5f, 1024, 1024);
     }
     Image bake() const { return paint::bakeLivery(snapshot()); }
+    // False, with the bench marked skipped, when the scene has no painter.
+    bool ready(benchmark::State& state) const {
+        if (!painter)
+            state.SkipWithError("no livery painter in the Garage scene");
+        return painter != nullptr;
+    }
 };
 
 void BM_Stamp(benchmark::State& state) {
     PainterWorld w;
-    if (!w.painter) {
-        state.SkipWithError("no livery painter in the Garage scene");
+    if (!w.ready(state))
         return;
-    }
     int placed = 0;
     for (auto _ : state) {
         w.painter->ApplyDecals();
@@ -98,10 +102,8 @@ BENCHMARK(BM_Stamp)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveFrameSide(benchmark::State& state) {
     PainterWorld w;
-    if (!w.painter) {
-        state.SkipWithError("no livery painter in the Garage scene");
+    if (!w.ready(state))
         return;
-    }
     w.stamp(40);
     for (auto _ : state) {
         auto done = paint::LiveryWriter::instance().submit(7, w.snapshot());
@@ -115,10 +117,8 @@ BENCHMARK(BM_SaveFrameSide)->Unit(benchmark::kMillisecond);
 // The rest runs on the writer thread, off the frame.
 void BM_BakeLivery1024(benchmark::State& state) {
     PainterWorld w;
-    if (!w.painter) {
-        state.SkipWithError("no livery painter in the Garage scene");
+    if (!w.ready(state))
         return;
-    }
     w.stamp(40);
     for (auto _ : state)
         benchmark::DoNotOptimize(w.bake());
@@ -127,10 +127,8 @@ BENCHMARK(BM_BakeLivery1024)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeAndWriteLivery1024(benchmark::State& state) {
     PainterWorld w;
-    if (!w.painter) {
-        state.SkipWithError("no livery painter in the Garage scene");
+    if (!w.ready(state))
         return;
-    }
     w.stamp(40);
     Image img = w.bake();
     for (auto _ : state)
@@ -140,10 +138,8 @@ BENCHMARK(BM_EncodeAndWriteLivery1024)->Unit(benchmark::kMillisecond);
 
 void BM_FlattenAndSave1024(benchmark::State& state) {
     PainterWorld w;
-    if (!w.painter) {
-        state.SkipWithError("no livery painter in the Garage scene");
+    if (!w.ready(state))
         return;
-    }
     w.stamp(40);
     for (auto _ : state)
         benchmark::DoNotOptimize(paint::saveLiveryImage(7, w.bake()));
