@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
-#include "platform/geometry/Mesh.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderFields.h"
 #include "platform/render/RendererComponent.h"
@@ -49,15 +48,13 @@ float PlateLabel::fittingSize(TextMesh& tm, float width, float height, float lar
         return largest;
     const float was = tm.characterSize;
     tm.characterSize = 1.0f;
-    Mesh glyphs;
-    buildTextMeshGlyphs(tm, glyphs);
+    // Measured from the glyph shapes: a label that is never drawn (headless)
+    // puts nothing in the atlas.
+    Vec2 size;
+    const bool measured = measureTextMeshGlyphs(tm, size);
     tm.characterSize = was;
-    float w = 0, h = 0;
-    if (!glyphs.empty()) {
-        Vec3 size = glyphs.bounds().extents() * 2.0f;
-        w = size.x;
-        h = size.y;
-    } else {
+    float w = size.x, h = size.y;
+    if (!measured) {
         // No font to measure with (nothing is drawn then): judge by a typical letter.
         const float line = float(tm.fontSize > 0 ? tm.fontSize : 13) * 0.1f;
         size_t letters = 0;

@@ -108,30 +108,47 @@ const FontMetrics& Font::metrics(int px) {
     return metrics_[px] = m;
 }
 
+Glyph Font::load(uint32_t cp, int px, bool rasterise) {
+    Glyph g;
+    FT_Face face = impl_->face;
+    if (!setSize(px))
+        return g;
+    FT_UInt index = FT_Get_Char_Index(face, cp);
+    if (index == 0 && cp != '?')
+        index = FT_Get_Char_Index(face, '?');
+    // Without FT_LOAD_RENDER FreeType still presets the bitmap's box, the one
+    // rendering would give.
+    const FT_Int32 flags = FT_LOAD_TARGET_LIGHT | (rasterise ? FT_LOAD_RENDER : 0);
+    if (FT_Load_Glyph(face, index, flags) != 0)
+        return g;
+    FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    g.width = int(bm.width);
+    g.height = int(bm.rows);
+    g.bearingX = slot->bitmap_left;
+    g.bearingY = slot->bitmap_top;
+    g.advance = float(slot->advance.x) / 64.0f;
+    if (rasterise && g.width > 0 && g.height > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY)
+        g.region = UiAtlas::instance().addAlpha(bm.buffer, g.width, g.height, bm.pitch);
+    return g;
+}
+
 const Glyph& Font::glyph(uint32_t cp, int px) {
     px = std::clamp(px, kMinPixelSize, kMaxPixelSize);
     uint64_t key = (uint64_t(px) << 32) | cp;
     if (auto it = glyphs_.find(key); it != glyphs_.end())
         return it->second;
-    Glyph g;
-    FT_Face face = impl_->face;
-    if (setSize(px)) {
-        FT_UInt index = FT_Get_Char_Index(face, cp);
-        if (index == 0 && cp != '?')
-            index = FT_Get_Char_Index(face, '?');
-        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
-            FT_GlyphSlot slot = face->glyph;
-            const FT_Bitmap& bm = slot->bitmap;
-            g.width = int(bm.width);
-            g.height = int(bm.rows);
-            g.bearingX = slot->bitmap_left;
-            g.bearingY = slot->bitmap_top;
-            g.advance = float(slot->advance.x) / 64.0f;
-            if (g.width > 0 && g.height > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY)
-                g.region = UiAtlas::instance().addAlpha(bm.buffer, g.width, g.height, bm.pitch);
-        }
-    }
-    return glyphs_[key] = g;
+    return glyphs_[key] = load(cp, px, true);
+}
+
+const Glyph& Font::glyphShape(uint32_t cp, int px) {
+    px = std::clamp(px, kMinPixelSize, kMaxPixelSize);
+    uint64_t key = (uint64_t(px) << 32) | cp;
+    if (auto it = glyphs_.find(key); it != glyphs_.end())
+        return it->second;
+    if (auto it = shapes_.find(key); it != shapes_.end())
+        return it->second;
+    return shapes_[key] = load(cp, px, false);
 }
 
 uint32_t nextCodepoint(const std::string& s, size_t& i) {

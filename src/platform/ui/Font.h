@@ -33,6 +33,9 @@ class Font {
 
     const std::string& name() const { return name_; }
     const Glyph& glyph(uint32_t codepoint, int pixelSize);
+    // The same box and advance as glyph(), without rasterising it into the
+    // atlas: for measuring text that may never be drawn.
+    const Glyph& glyphShape(uint32_t codepoint, int pixelSize);
     const FontMetrics& metrics(int pixelSize);
 
     static constexpr int kMinPixelSize = 1, kMaxPixelSize = 256;
@@ -40,11 +43,13 @@ class Font {
   private:
     Font() = default;
     bool setSize(int px);
+    Glyph load(uint32_t codepoint, int px, bool rasterise);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string name_;
     std::string data_; // FreeType reads from this buffer
     std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::unordered_map<uint64_t, Glyph> shapes_;
     std::unordered_map<int, FontMetrics> metrics_;
     int currentSize_ = 0;
 };

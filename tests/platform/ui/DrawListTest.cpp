@@ -141,16 +141,21 @@ TEST_F(DrawUi, TextAlignsWrapsFitsAndColours) {
     for (const Case& c : cases) {
         t->alignment = c.a;
         Rect b = bounds(ui().buildDrawList());
-        if (c.left >= 0)
+        if (c.left >= 0) {
             EXPECT_NEAR(b.x, c.left, 3) << int(c.a);
-        if (c.right >= 0)
+        }
+        if (c.right >= 0) {
             EXPECT_NEAR(b.xMax(), c.right, 3) << int(c.a);
-        if (c.top >= 0)
+        }
+        if (c.top >= 0) {
             EXPECT_NEAR(b.yMax(), c.top, 6) << int(c.a);
-        if (c.bottom >= 0)
+        }
+        if (c.bottom >= 0) {
             EXPECT_NEAR(b.y, c.bottom, 6) << int(c.a);
-        if (c.a == TextAnchor::MiddleCenter)
+        }
+        if (c.a == TextAnchor::MiddleCenter) {
             EXPECT_NEAR(b.center().x, 640, 2);
+        }
         // Glyphs sit on whole pixels so they stay sharp.
         for (auto& v : ui().drawList().vertices())
             ASSERT_EQ(v.x, std::round(v.x));

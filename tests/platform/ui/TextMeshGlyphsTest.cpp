@@ -3,6 +3,8 @@
 #include "platform/geometry/Mesh.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/UiAtlas.h"
 
 using namespace eng;
 
@@ -38,6 +40,38 @@ TEST_F(WorldText, LabelsBecomeGlyphQuadsSizedInMetresAroundTheirAnchor) {
     tm->text = "";
     buildTextMeshGlyphs(*tm, mesh);
     EXPECT_TRUE(mesh.empty());
+}
+
+// Measuring gives the box the drawn glyphs cover, and rasterises nothing.
+TEST_F(WorldText, MeasuredSizeIsTheDrawnSizeAndTouchesNoAtlas) {
+    struct Case {
+        const char* text;
+        int fontSize;
+        float characterSize;
+        int anchor;
+    } cases[] = {
+        {"PK 42", 10, 0.075f, 4}, {"WWWWWWWWWWWW", 10, 1, 4}, {"gjpqy", 7, 0.5f, 0},
+        {"AB\nC", 10, 1, 8},      {" i ", 13, 2, 3},          {"\xc3\x86\xe6\x9d\xb1", 30, 0.2f, 4},
+    };
+    GameObject* go = world.createObject("Label");
+    auto* tm = go->addComponent<TextMesh>();
+    for (const Case& c : cases) {
+        tm->text = c.text;
+        tm->fontSize = c.fontSize;
+        tm->characterSize = c.characterSize;
+        tm->anchor = c.anchor;
+        Font::clearAll();
+        UiAtlas::instance().reset();
+        Vec2 measured;
+        ASSERT_TRUE(measureTextMeshGlyphs(*tm, measured)) << "no font";
+        EXPECT_EQ(UiAtlas::instance().pageCount(), 0) << c.text << ": measuring rasterised glyphs";
+        Mesh mesh;
+        buildTextMeshGlyphs(*tm, mesh);
+        ASSERT_FALSE(mesh.empty()) << c.text;
+        const Vec3 drawn = mesh.bounds().extents() * 2.0f;
+        EXPECT_NEAR(measured.x, drawn.x, 1e-5f) << c.text;
+        EXPECT_NEAR(measured.y, drawn.y, 1e-5f) << c.text;
+    }
 }
 
 } // namespace
