@@ -779,7 +779,9 @@ def generate(out_dir, log=print):
     lv = os.path.join(t, "liveries")
     os.makedirs(lv, exist_ok=True)
     for k, (name, fn) in enumerate(LIVERIES):
-        L = Livery(1024)
+        # The plain livery is one colour: a few pixels draw it the same as a full
+        # page, and every car that wears it no longer decodes and uploads 4 MB.
+        L = Livery(8 if fn is livery_plain else 1024)
         fn(L)
         L.save(os.path.join(lv, "livery_%02d_%s.png" % (k, name)))
     log("liveries: %d" % len(LIVERIES))

@@ -126,9 +126,19 @@ struct PairContact {
     int substep = 0;
 };
 
+// Bullet's stock pools hold 4096 contact manifolds and 4096 pair algorithms,
+// written through when the world is made (4.4 MB resident). The fullest level
+// touches a few hundred pairs; past the pool Bullet allocates on the heap.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 struct PhysicsWorldImpl {
     PhysicsWorld* owner = nullptr;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
