@@ -6,7 +6,9 @@
 // physics step a frame, the drive bench/peer/run.sh repeats in the peer engine.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +20,8 @@
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/SaveStore.h"
 #include "vehicle/PlayerCarInput.h"
@@ -68,6 +72,50 @@ void drive(GameObject* car, float throttle, float steer) {
         in->scriptThrottle = throttle;
         in->scriptSteer = steer;
     }
+}
+
+// A bit-exact fingerprint of the cars after the drive: every transform's local
+// placement, every body's velocity, every wheel's spin and every trail point.
+// A change meant to make the frame cheaper must leave it as it was.
+struct Fingerprint {
+    uint32_t h = 2166136261u;
+    void add(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int i = 0; i < 4; ++i) {
+            h ^= (bits >> (8 * i)) & 0xffu;
+            h *= 16777619u;
+        }
+    }
+    void add(const Vec3& v) {
+        add(v.x);
+        add(v.y);
+        add(v.z);
+    }
+    void add(const Quat& q) {
+        add(q.x);
+        add(q.y);
+        add(q.z);
+        add(q.w);
+    }
+};
+
+double fingerprint(World& w) {
+    Fingerprint f;
+    for (GameObject* root : w.roots())
+        root->transform()->walk([&](Transform& t) {
+            f.add(t.localPosition());
+            f.add(t.localRotation());
+            GameObject* go = t.gameObject();
+            if (auto* rb = go->getComponent<Rigidbody>())
+                f.add(rb->velocity());
+            for (WheelCollider* wc : go->getComponents<WheelCollider>())
+                f.add(wc->rpm());
+            if (auto* trail = go->getComponent<SkidTrail>())
+                for (const Vec3& p : trail->points())
+                    f.add(p);
+        });
+    return double(f.h);
 }
 
 // Sandbox with the player's car circling; `parked` more cars stand in two rows
@@ -200,6 +248,7 @@ void cars(benchmark::State& state, bool circling) {
         if (auto* v = c->getComponent<VehicleController2017>())
             speed += v->currentSpeed / float(n);
     state.counters["speed"] = speed;
+    state.counters["fingerprint"] = fingerprint(w);
 }
 
 void BM_Cars_Straight(benchmark::State& s) {

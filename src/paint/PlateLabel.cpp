@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderFields.h"
 #include "platform/render/RendererComponent.h"
@@ -87,11 +88,27 @@ float PlateLabel::brightness(const Texture& picture) {
 }
 
 void PlateLabel::matchPlate() {
-    if (!plate)
+    GameObject* p = plate.get();
+    if (!p)
         return;
-    auto* r = plate->getComponent<RendererComponent>();
-    MaterialPtr m = r ? r->sharedMaterial() : nullptr;
-    TexturePtr picture = m ? m->mainTexture() : nullptr;
+    // The plate's renderer is asked for again only when the plate or the
+    // world's lookups moved, its picture only when its material did.
+    if (p != plateSeen_ || plateLookup_ != world().lookupVersion()) {
+        plateSeen_ = p;
+        plateLookup_ = world().lookupVersion();
+        plateRenderer_ = Ref<RendererComponent>(p->getComponent<RendererComponent>());
+    }
+    RendererComponent* r = plateRenderer_.get();
+    const Material* m = r && !r->sharedMaterials().empty() ? r->sharedMaterials().front().get() : nullptr;
+    if (!m) {
+        plateMaterial_.reset();
+        return;
+    }
+    if (m == plateMaterial_.get() && m->version() == plateMaterialVersion_)
+        return;
+    plateMaterial_ = r->sharedMaterials().front();
+    plateMaterialVersion_ = m->version();
+    TexturePtr picture = m->mainTexture();
     if (!picture || picture.get() == platePicture_)
         return;
     platePicture_ = picture.get();
@@ -113,7 +130,13 @@ void PlateLabel::refresh() {
     if (!text_)
         return;
     matchPlate();
-    const TextMesh* from = source ? source->getComponent<TextMesh>() : nullptr;
+    GameObject* src = source.get();
+    if (src != sourceSeen_ || sourceLookup_ != world().lookupVersion()) {
+        sourceSeen_ = src;
+        sourceLookup_ = world().lookupVersion();
+        sourceText_ = Ref<TextMesh>(src ? src->getComponent<TextMesh>() : nullptr);
+    }
+    const TextMesh* from = sourceText_.get();
     const std::string& want = from ? from->text : text_->text;
     if (fitted_ && want == seen_)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 // The plate text on a car's plate.
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -7,9 +9,11 @@
 #include "platform/core/Registry.h"
 
 #include "platform/math/Math.h"
+#include "platform/render/RendererComponent.h"
+#include "platform/render/TextMesh.h"
 
 namespace eng {
-class TextMesh;
+class Material;
 class Texture;
 } // namespace eng
 
@@ -47,6 +51,15 @@ class PlateLabel : public eng::Component {
     void matchPlate();
     eng::TextMesh* text_ = nullptr;
     const eng::Texture* platePicture_ = nullptr;
+    eng::GameObject* plateSeen_ = nullptr;
+    unsigned long long plateLookup_ = 0;
+    eng::Ref<eng::RendererComponent> plateRenderer_;
+    eng::GameObject* sourceSeen_ = nullptr;
+    unsigned long long sourceLookup_ = 0;
+    eng::Ref<eng::TextMesh> sourceText_;
+    // Held so that a new material cannot come back at the same address.
+    std::shared_ptr<eng::Material> plateMaterial_;
+    uint32_t plateMaterialVersion_ = 0;
     float largest_ = 1.0f;
     std::string seen_;
     bool fitted_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
@@ -164,8 +165,12 @@ void CarBodyRig::lateUpdate() {
         float level = l.base;
         if (l.light && l.light->isActiveAndEnabled())
             level = std::max(level, l.light->intensity * l.glow);
-        l.material->setColor("_EmissionColor",
-                             Color(l.color.r * level, l.color.g * level, l.color.b * level, 1));
+        Color c(l.color.r * level, l.color.g * level, l.color.b * level, 1);
+        if (l.writtenVersion == l.material->version() && std::memcmp(&c, &l.written, sizeof c) == 0)
+            continue;
+        l.material->setColor("_EmissionColor", c);
+        l.written = c;
+        l.writtenVersion = l.material->version();
     }
 }
 

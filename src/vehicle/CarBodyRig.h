@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ class CarBodyRig : public eng::Component {
         float glow = 1;
         float base = 0;
         eng::Color color = eng::Color::white();
+        // What this lamp last wrote and the material's version just after:
+        // an unchanged glow on an untouched material is not written again.
+        eng::Color written;
+        uint32_t writtenVersion = 0;
     };
     eng::Transform* findNode(const std::string& name) const;
     std::vector<Lamp> lamps_;

@@ -9,6 +9,10 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/RendererComponent.h"
+#include "vehicle/CarBodyRig.h"
 
 using namespace garage;
 using profile_test::ProfileTest;
@@ -163,5 +167,36 @@ TEST_P(RigOrder, FittedWheelAndRimSetsTurnWithTheSlots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LoaderBeforeOrAfterTheRig, RigOrder, ::testing::Bool());
+
+// A lamp mesh glows with its light, keeps the tail glow with the light off,
+// and takes its glow back from anything else that wrote the emission.
+TEST_F(ProfileTest, RigLampFollowsItsLightAndWinsBackItsEmission) {
+    scene(R"({"objects": [{"name": "Car", "components": [{"type": "CarBodyRig", "fields": {
+        "lampNodes": ["Lamp_Brake_L"], "lampLights": ["Car/Brake"], "lampGlow": [2],
+        "lampColors": [[1, 0.5, 0, 1]]}}], "children": [
+        {"name": "Body", "model": "models/cars/hatchback.glb"},
+        {"name": "Brake", "components": [{"type": "Light", "fields": {"intensity": 0}}]}]}]})",
+          "Day_Scene");
+    tw.frames(1);
+    eng::RendererComponent* lamp = nullptr;
+    obj("Car")->transform()->walk([&](eng::Transform& t) {
+        if (t.gameObject()->name() == "Lamp_Brake_L")
+            lamp = t.gameObject()->getComponent<eng::RendererComponent>();
+    });
+    ASSERT_NE(lamp, nullptr);
+    auto* light = comp<eng::Light>("Car/Brake");
+    auto glow = [&] { return lamp->sharedMaterial()->getColor("_EmissionColor"); };
+    const float tail = comp<vehicle::CarBodyRig>("Car")->tailGlow;
+    EXPECT_EQ(glow(), eng::Color(tail, 0.5f * tail, 0, 1));
+    light->intensity = 1;
+    tw.frames(1);
+    EXPECT_EQ(glow(), eng::Color(2, 1, 0, 1));
+    lamp->sharedMaterial()->setColor("_EmissionColor", eng::Color(0, 0, 1, 1));
+    tw.frames(1);
+    EXPECT_EQ(glow(), eng::Color(2, 1, 0, 1)) << "a frame later the lamp shows its own glow again";
+    light->intensity = 0;
+    tw.frames(2);
+    EXPECT_EQ(glow(), eng::Color(tail, 0.5f * tail, 0, 1));
+}
 
 } // namespace

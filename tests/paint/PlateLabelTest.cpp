@@ -110,6 +110,12 @@ TEST_F(PlateLabelTest, TextIsDarkOnALightPlateAndLightOnADarkOne) {
     tw.frames(1);
     EXPECT_EQ(rear->color, label->lightText);
     EXPECT_EQ(front->color, label->darkText);
+    // A whole new material on the plate counts as much as a new picture.
+    auto euro = std::make_shared<Material>();
+    euro->setMainTexture(RenderAssets::texture("textures/plates/plate_00_euro.png"));
+    comp<MeshRenderer>("Rear Plate")->setSharedMaterial(euro);
+    tw.frames(1);
+    EXPECT_EQ(rear->color, label->darkText);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // velocities, forces and sleep.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/Assert.h"
@@ -268,8 +269,19 @@ PhysicsPose PhysicsWorld::interpolatedPose(BodyId id, float alpha) const {
     if (!b)
         return {};
     alpha = mathf::clamp01(alpha);
-    return {Vec3::lerp(b->prevPose.position, b->curPose.position, alpha),
-            Quat::slerp(b->prevPose.rotation, b->curPose.rotation, alpha)};
+    BodyRec::Drawn& d = b->drawn;
+    static_assert(sizeof(PhysicsPose) == 7 * sizeof(float), "poses are compared bit for bit");
+    if (d.valid && std::memcmp(&d.alpha, &alpha, sizeof alpha) == 0 &&
+        std::memcmp(&d.from, &b->prevPose, sizeof(PhysicsPose)) == 0 &&
+        std::memcmp(&d.to, &b->curPose, sizeof(PhysicsPose)) == 0)
+        return d.pose;
+    d.pose = {Vec3::lerp(b->prevPose.position, b->curPose.position, alpha),
+              Quat::slerp(b->prevPose.rotation, b->curPose.rotation, alpha)};
+    d.valid = true;
+    d.alpha = alpha;
+    d.from = b->prevPose;
+    d.to = b->curPose;
+    return d.pose;
 }
 
 void PhysicsWorld::setBodyPose(BodyId id, const PhysicsPose& poseIn, bool teleport) {

@@ -90,6 +90,14 @@ struct BodyRec {
     std::vector<WheelId> wheels;
     Vec3 com;                      // object frame
     PhysicsPose prevPose, curPose; // object poses around the last step
+    // The last drawn pose between them, with what it was worked out from:
+    // the wheels and the body ask for the same one in turn.
+    struct Drawn {
+        bool valid = false;
+        float alpha = 0;
+        PhysicsPose from, to, pose;
+    };
+    mutable Drawn drawn;
     Vec3 stepStartVelocity, stepStartAngular, stepStartCom;
     bool refusedLogged = false;
     bool speedClampLogged = false;
@@ -101,6 +109,10 @@ struct WheelRec {
     WheelId id = kNoPhysicsId;
     BodyId body = kNoPhysicsId;
     WheelState state;
+    // The drawn steering turn, kept while the steer angle holds.
+    mutable bool steerValid = false;
+    mutable float steerFor = 0;
+    mutable Quat steerTurn;
 };
 
 struct JointRec {

@@ -1,5 +1,6 @@
 // Wheels mounted on bodies; the wheel model itself runs in WheelSolver.cpp.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -65,7 +66,12 @@ PhysicsPose PhysicsWorld::wheelPose(WheelId id, float alpha) const {
     float len = mathf::lerpUnclamped(s.prevSuspensionLength, s.suspensionLength, a);
     float spin = mathf::lerpUnclamped(s.prevSpinAngle, s.spinAngle, a);
     Vec3 centre = p.transformPoint(s.settings.center + Vec3{0, -len, 0});
-    Quat rot = p.rotation * Quat::angleAxis(s.steerAngle, Vec3::up()) * Quat::angleAxis(spin, Vec3::right());
+    if (!r->steerValid || std::memcmp(&r->steerFor, &s.steerAngle, sizeof(float)) != 0) {
+        r->steerTurn = Quat::angleAxis(s.steerAngle, Vec3::up());
+        r->steerFor = s.steerAngle;
+        r->steerValid = true;
+    }
+    Quat rot = p.rotation * r->steerTurn * Quat::angleAxis(spin, Vec3::right());
     return {centre, rot.normalized()};
 }
 

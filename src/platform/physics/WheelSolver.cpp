@@ -3,7 +3,9 @@
 // on the body's velocity inside Bullet's step. The velocities the solve works
 // on already include this step's gravity and forces (Bullet adds them in its
 // own solve, after this), so a held car ends the step exactly still.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -65,6 +67,8 @@ struct Work {
     btVector3 groundVelocity{0, 0, 0};
     float radius = 0, invWheelInertia = 0;
     float invMassForward = 0, invMassSide = 0, invMassNormal = 0;
+    float massForward = 0;  // what the forward row divides by, the wheel's spin included
+    float hardStopBias = 0; // push-out speed of a fully compressed wheel
     float springImpulse = 0;
     float gripForward = 0, gripSide = 0, gripCombined = 0; // friction coefficients, ground grip included
     float impulseForward = 0, impulseSide = 0, impulseNormal = 0;
@@ -324,6 +328,10 @@ void spinUnloadedWheels(const BodySolve& s, std::vector<Work>& work) {
     }
 }
 
+bool sameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
 // Sequential impulses (projected Gauss-Seidel on velocity constraints): every
 // pass solves each wheel's normal, forward and side rows against the current
 // velocities and clamps the accumulated impulse, not the increment, to the
@@ -331,7 +339,17 @@ void spinUnloadedWheels(const BodySolve& s, std::vector<Work>& work) {
 // Position errors (hard stop, anchor) enter as a bias velocity.
 void solveTyres(BodySolve& s, std::vector<Work>& work) {
     const float dt = s.dt;
+    for (Work& k : work) {
+        if (!k.grounded)
+            continue;
+        // A locked wheel does not turn: only the body answers the tyre force.
+        k.massForward = k.invMassForward + (k.locked ? 0.0f : k.radius * k.radius * k.invWheelInertia);
+        k.hardStopBias = std::min(k.penetration * kHardStopBeta / dt, kHardStopMaxPush);
+    }
     for (int it = 0; it < kIterations; ++it) {
+        // A pass that leaves every impulse, spin and velocity bit for bit as it
+        // found them would be repeated exactly by every later pass.
+        bool moved = false;
         for (Work& k : work) {
             if (!k.grounded)
                 continue;
@@ -339,9 +357,9 @@ void solveTyres(BodySolve& s, std::vector<Work>& work) {
             if (k.hardStop && k.invMassNormal > 0.0f) {
                 // Fully compressed: the wheel acts as a rigid contact.
                 float vn = s.contactVelocity(k).dot(k.normal);
-                float bias = std::min(k.penetration * kHardStopBeta / dt, kHardStopMaxPush);
-                float newN = std::max(0.0f, k.impulseNormal + (bias - vn) / k.invMassNormal);
+                float newN = std::max(0.0f, k.impulseNormal + (k.hardStopBias - vn) / k.invMassNormal);
                 float dN = newN - k.impulseNormal;
+                moved |= !sameBits(newN, k.impulseNormal);
                 k.impulseNormal = newN;
                 if (dN != 0.0f)
                     s.impulse(k.normal * dN, k.contactArm);
@@ -349,8 +367,7 @@ void solveTyres(BodySolve& s, std::vector<Work>& work) {
             float load = k.springImpulse + k.impulseNormal;
             btVector3 vp = s.contactVelocity(k);
             float u = st.angularVelocity * k.radius - vp.dot(k.forward);
-            // A locked wheel does not turn: only the body answers the tyre force.
-            float mass = k.invMassForward + (k.locked ? 0.0f : k.radius * k.radius * k.invWheelInertia);
+            const float mass = k.massForward;
             float newF = mass > 0.0f ? k.impulseForward + (u - k.forwardSlipTarget) / mass : k.impulseForward;
             float newS = k.invMassSide > 0.0f
                              ? k.impulseSide + (k.sideVelocityTarget - vp.dot(k.side)) / k.invMassSide
@@ -366,13 +383,19 @@ void solveTyres(BodySolve& s, std::vector<Work>& work) {
                 newS *= limC / len;
             }
             float dF = newF - k.impulseForward, dS = newS - k.impulseSide;
+            moved |= !sameBits(newF, k.impulseForward) || !sameBits(newS, k.impulseSide);
             k.impulseForward = newF;
             k.impulseSide = newS;
             if (dF != 0.0f || dS != 0.0f)
                 s.impulse(k.forward * dF + k.side * dS, k.contactArm);
-            if (!k.locked)
-                st.angularVelocity -= dF * k.radius * k.invWheelInertia;
+            if (!k.locked) {
+                float spin = st.angularVelocity - dF * k.radius * k.invWheelInertia;
+                moved |= !sameBits(spin, st.angularVelocity);
+                st.angularVelocity = spin;
+            }
         }
+        if (!moved)
+            break;
     }
     s.rb->setLinearVelocity(s.rb->getLinearVelocity() + (s.v - s.v0));
     s.rb->setAngularVelocity(s.rb->getAngularVelocity() + (s.w - s.w0));
