@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/RayBundle.h"
 
 namespace eng {
 
@@ -63,6 +64,7 @@ struct Work {
     bool grounded = false;
     btVector3 point, normal, forward, side;
     btVector3 contactArm; // contact point relative to the body's centre of mass
+    btVector3 rayFrom, rayTo;
     btRigidBody* ground = nullptr;
     btVector3 groundVelocity{0, 0, 0};
     float radius = 0, invWheelInertia = 0;
@@ -145,20 +147,28 @@ BodySolve beginSolve(const PhysicsWorldImpl& world, BodyRec& b, float dt) {
 
 // Casts the wheel's ray and, on ground, sets up its contact frame. Returns the
 // collider hit and the ground's grip, or false when the wheel hangs free.
-bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve& s, Work& k,
-                ColliderId& hitCollider, BodyId& hitBody, float& grip) {
-    WheelState& st = k.rec->state;
-    const WheelSettings& ws = st.settings;
-    const btMatrix3x3& basis = s.frame.getBasis();
-    const btVector3& up = s.up;
+void placeRay(const BodyRec& b, const BodySolve& s, Work& k) {
+    const WheelSettings& ws = k.rec->state.settings;
     float r = std::max(ws.radius, 0.01f);
     float d = std::max(ws.suspensionDistance, 0.0f);
     k.radius = r;
     k.invWheelInertia = 1.0f / std::max(0.5f * ws.mass * r * r, 1e-3f);
     btVector3 mount = s.frame * toBt(ws.center - b.com);
-    btVector3 from = mount + up * r, to = mount - up * (d + r);
-    WheelRay ray(&world, b.id, from, to);
-    world.world->rayTest(from, to, ray);
+    k.rayFrom = mount + s.up * r;
+    k.rayTo = mount - s.up * (d + r);
+}
+
+bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve& s, const RayBundle& rays,
+                Work& k, ColliderId& hitCollider, BodyId& hitBody, float& grip) {
+    WheelState& st = k.rec->state;
+    const WheelSettings& ws = st.settings;
+    const btMatrix3x3& basis = s.frame.getBasis();
+    const btVector3& up = s.up;
+    float r = k.radius;
+    float d = std::max(ws.suspensionDistance, 0.0f);
+    WheelRay ray(&world, b.id, k.rayFrom, k.rayTo);
+    if (!rays.cast(k.rayFrom, k.rayTo, ray))
+        world.world->rayTest(k.rayFrom, k.rayTo, ray);
     float dist = d;
     bool grounded = false;
     if (ray.hasHit()) {
@@ -444,6 +454,7 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
     static thread_local std::vector<Work> work;
     work.assign(count, Work{});
     BodySolve s = beginSolve(*this, b, dt);
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (size_t i = 0; i < count; ++i) {
         Work& k = work[i];
         k.rec = wheel(b.wheels[i]);
@@ -454,10 +465,22 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
             st.prevSuspensionLength = st.suspensionLength;
             st.prevSpinAngle = st.spinAngle;
         }
+        placeRay(b, s, k);
+        lo.setMin(k.rayFrom);
+        lo.setMin(k.rayTo);
+        hi.setMax(k.rayFrom);
+        hi.setMax(k.rayTo);
+    }
+    // One walk of the broadphase for all of the body's wheel rays.
+    static thread_local RayBundle rays;
+    rays.gather(*broadphase, lo, hi);
+    for (Work& k : work) {
+        if (!k.rec)
+            continue;
         ColliderId hitCollider;
         BodyId hitBody;
         float grip = 1.0f;
-        if (findGround(*this, b, s, k, hitCollider, hitBody, grip))
+        if (findGround(*this, b, s, rays, k, hitCollider, hitBody, grip))
             loadWheel(s, k, hitCollider, hitBody, grip);
     }
     spinUnloadedWheels(s, work);

@@ -1,0 +1,98 @@
+#include "platform/physics/RayBundle.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+// A leaf the ray's slab test accepts lies within a few millionths of the
+// ray's length of the ray (the test's rounding is relative to the distances
+// it subtracts), so this much around the box keeps every such leaf.
+constexpr btScalar kMargin = 0.01f;
+constexpr btScalar kMarginPerMetre = 1e-5f;
+// Below this a direction component's inverse could overflow and the slab
+// test would compare NaNs; such rays go to the world.
+constexpr btScalar kSmallestComponent = 1e-30f;
+
+bool inside(const btVector3& p, const btVector3& lo, const btVector3& hi) {
+    return p.x() >= lo.x() && p.y() >= lo.y() && p.z() >= lo.z() && p.x() <= hi.x() && p.y() <= hi.y() &&
+           p.z() <= hi.z();
+}
+
+} // namespace
+
+void RayBundle::gather(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi) {
+    leaves_.clear();
+    gathered_ = false;
+    if (!std::isfinite(lo.x() + lo.y() + lo.z() + hi.x() + hi.y() + hi.z()))
+        return;
+    btScalar m = kMargin + kMarginPerMetre * (hi - lo).length();
+    btDbvtVolume box = btDbvtVolume::FromMM(lo - btVector3(m, m, m), hi + btVector3(m, m, m));
+    // Depth first with the second child first, as the broadphase walks a ray:
+    // the leaves come out in the order that walk would reach them.
+    thread_local std::vector<const btDbvtNode*> stack;
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root)
+            continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (!Intersect(n->volume, box))
+                continue;
+            if (n->isinternal()) {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+            } else {
+                leaves_.push_back(n);
+            }
+        }
+    }
+    lo_ = lo;
+    hi_ = hi;
+    gathered_ = true;
+}
+
+bool RayBundle::cast(const btVector3& from, const btVector3& to,
+                     btCollisionWorld::RayResultCallback& cb) const {
+    if (!gathered_ || !inside(from, lo_, hi_) || !inside(to, lo_, hi_))
+        return false;
+    // The ray's terms exactly as the world's ray test works them out.
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inv;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(dir[i]) || (dir[i] != btScalar(0) && std::fabs(dir[i]) < kSmallestComponent))
+            return false;
+        inv[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+    }
+    for (int i = 0; i < 3; ++i)
+        signs[i] = inv[i] < 0.0;
+    const btScalar lambdaMax = dir.dot(to - from);
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    for (const btDbvtNode* leaf : leaves_) {
+        btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+        btScalar tmin = 1.0f;
+        if (!btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, lambdaMax))
+            continue;
+        if (cb.m_closestHitFraction == btScalar(0.0f))
+            continue;
+        auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (cb.needsCollision(object->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(fromT, toT, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), cb);
+    }
+    return true;
+}
+
+} // namespace eng

@@ -1,0 +1,29 @@
+#pragma once
+// Short rays cast close together, such as a car's wheel rays: the broadphase
+// is walked once for the box round all of them, and each ray then tests only
+// the leaves found. The leaves are kept in the order the broadphase's own ray
+// walk reaches them, and each is tested as that walk tests it, so a ray sees
+// the same objects in the same order as a world ray test, and hits the same.
+#include <btBulletCollisionCommon.h>
+
+#include <vector>
+
+namespace eng {
+
+class RayBundle {
+  public:
+    // Gathers the leaves of both broadphase trees that touch the box [lo, hi].
+    void gather(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi);
+    // Casts from -> to among the gathered leaves as btCollisionWorld::rayTest
+    // would. False, with nothing done, when the ray is not inside the gathered
+    // box or its direction is one the walk could not bound: ask the world then.
+    bool cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) const;
+    size_t leafCount() const { return leaves_.size(); }
+
+  private:
+    btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
+    bool gathered_ = false;
+    std::vector<const btDbvtNode*> leaves_;
+};
+
+} // namespace eng
