@@ -64,8 +64,9 @@ TEST(AgeText, DigitsOnlyAndNotZero) {
     for (auto& c : cases) {
         int age = 0;
         EXPECT_EQ(Submit::parseAge(c.text, age), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(age, c.age) << c.text;
+        }
     }
 }
 

@@ -47,8 +47,9 @@ TEST_P(DriveStep, SetsTheWheelColliders) {
 
     const float bp = c.brakePower, ep = c.enginePower;
     auto check = [&](float got, float want, const char* what) {
-        if (!std::isnan(want))
+        if (!std::isnan(want)) {
             EXPECT_NEAR(got, want, 1e-3f) << k.name << ": " << what;
+        }
     };
     for (int i = 0; i < 2; ++i) {
         check(w.wheel(i)->brakeTorque, k.frontBrake * bp, "front brake");

@@ -100,10 +100,19 @@ def button(name, caption, anchor, pos, size, clicks, color=BLUE, icon=None, font
 
 
 def icon_button(name, icon, anchor, pos, clicks, color=PANEL, size=96, caption=None):
-    kids = [node("Icon", rect((0.5, 0.5), (0, 8 if caption else 0), (size * 0.55, size * 0.55)),
+    # A captioned icon rises and the caption shrinks with the button, so the
+    # two never overlap on a small button.
+    k = size / 96
+
+    def px(v):
+        v = round(v * k, 1)
+        return int(v) if v == int(v) else v
+    icon_side = size * (0.55 if not caption or size >= 96 else 0.5)
+    kids = [node("Icon", rect((0.5, 0.5), (0, px(8) if caption else 0), (icon_side, icon_side)),
                  image(icon, sliced=False, raycast=False))]
     if caption:
-        kids.append(node("Label", rect((0.5, 0), (0, 14), (size + 30, 24)), text(caption, 16, MUTED)))
+        kids.append(node("Label", rect((0.5, 0), (0, px(14)), (size + px(30), px(24))),
+                         text(caption, max(12, round(16 * k)), MUTED)))
     return node(name, rect(anchor, pos, (size, size)), image("textures/ui/button.png", color),
                 {"type": "Button", "fields": {"onClick": clicks}}, children=kids)
 

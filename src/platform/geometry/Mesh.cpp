@@ -17,9 +17,8 @@ Mesh::Range Mesh::submeshRange(int i) const {
 }
 
 std::vector<uint32_t> Mesh::triangles(int submesh) const {
-    if (submesh < 0 || submesh >= static_cast<int>(perSubmesh_.size()))
-        return {};
-    return perSubmesh_[submesh];
+    const Range r = submeshRange(submesh);
+    return {indices_.begin() + r.start, indices_.begin() + r.start + r.count};
 }
 
 void Mesh::setVertices(std::vector<Vec3> v) {
@@ -41,18 +40,19 @@ void Mesh::setColors(std::vector<Color> c) {
 }
 
 void Mesh::setSubmeshCount(int n) {
-    perSubmesh_.resize(static_cast<size_t>(std::max(0, n)));
-    rebuildIndices();
+    const size_t want = static_cast<size_t>(std::max(0, n));
+    if (want < submeshes_.size())
+        indices_.resize(want ? submeshes_[want - 1].start + submeshes_[want - 1].count : 0);
+    submeshes_.resize(want, Range{static_cast<uint32_t>(indices_.size()), 0});
     touch();
 }
 
 void Mesh::setTriangles(const std::vector<uint32_t>& tris, int submesh) {
     if (submesh < 0)
         return;
-    if (submesh >= static_cast<int>(perSubmesh_.size()))
-        perSubmesh_.resize(submesh + 1);
-    std::vector<uint32_t>& dst = perSubmesh_[submesh];
-    dst.clear();
+    if (submesh >= static_cast<int>(submeshes_.size()))
+        setSubmeshCount(submesh + 1);
+    std::vector<uint32_t> dst;
     dst.reserve(tris.size());
     size_t dropped = 0;
     const uint32_t n = static_cast<uint32_t>(vertices_.size());
@@ -66,7 +66,19 @@ void Mesh::setTriangles(const std::vector<uint32_t>& tris, int submesh) {
     if (dropped || tris.size() % 3)
         LOG_WARN("render: mesh '%s': dropped %zu triangles with indices past %u vertices (or a partial one)",
                  name.c_str(), dropped, n);
-    rebuildIndices();
+    // All submeshes share one index list, so the GPU copy is one buffer and
+    // the triangles are held once; the submeshes after this one move along.
+    Range& r = submeshes_[submesh];
+    const auto at = indices_.begin() + r.start;
+    if (dst.size() == r.count) {
+        std::copy(dst.begin(), dst.end(), at);
+    } else {
+        indices_.insert(indices_.erase(at, at + r.count), dst.begin(), dst.end());
+        const int64_t shift = int64_t(dst.size()) - int64_t(r.count);
+        r.count = static_cast<uint32_t>(dst.size());
+        for (size_t k = size_t(submesh) + 1; k < submeshes_.size(); ++k)
+            submeshes_[k].start = static_cast<uint32_t>(int64_t(submeshes_[k].start) + shift);
+    }
     touch();
 }
 
@@ -75,19 +87,10 @@ void Mesh::clear() {
     normals_.clear();
     uv_.clear();
     colors_.clear();
-    perSubmesh_.clear();
-    rebuildIndices();
-    bounds_ = {};
-    touch();
-}
-
-void Mesh::rebuildIndices() {
     indices_.clear();
     submeshes_.clear();
-    for (const auto& s : perSubmesh_) {
-        submeshes_.push_back({static_cast<uint32_t>(indices_.size()), static_cast<uint32_t>(s.size())});
-        indices_.insert(indices_.end(), s.begin(), s.end());
-    }
+    bounds_ = {};
+    touch();
 }
 
 void Mesh::recalculateNormals() {
@@ -110,7 +113,7 @@ void Mesh::recalculateNormals() {
 
 void Mesh::editTail(size_t first, std::span<const Vec3> v, std::span<const Vec3> n, std::span<const Vec2> uv,
                     std::span<const uint32_t> tris, const Bounds& bounds) {
-    if (perSubmesh_.size() > 1 || first > vertices_.size() || n.size() != v.size() || uv.size() != v.size()) {
+    if (submeshes_.size() > 1 || first > vertices_.size() || n.size() != v.size() || uv.size() != v.size()) {
         LOG_WARN("render: mesh '%s': tail edit does not fit the mesh; ignored", name.c_str());
         return;
     }
@@ -123,8 +126,6 @@ void Mesh::editTail(size_t first, std::span<const Vec3> v, std::span<const Vec3>
     std::copy(v.begin(), v.end(), vertices_.begin() + long(first));
     std::copy(n.begin(), n.end(), normals_.begin() + long(first));
     std::copy(uv.begin(), uv.end(), uv_.begin() + long(first));
-    if (perSubmesh_.empty())
-        perSubmesh_.resize(1);
     const size_t indexFrom = indices_.size();
     size_t dropped = 0;
     for (size_t i = 0; i + 2 < tris.size(); i += 3) {
@@ -132,7 +133,6 @@ void Mesh::editTail(size_t first, std::span<const Vec3> v, std::span<const Vec3>
             ++dropped;
             continue;
         }
-        perSubmesh_[0].insert(perSubmesh_[0].end(), {tris[i], tris[i + 1], tris[i + 2]});
         indices_.insert(indices_.end(), {tris[i], tris[i + 1], tris[i + 2]});
     }
     if (dropped || tris.size() % 3)

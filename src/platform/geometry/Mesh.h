@@ -87,15 +87,12 @@ class Mesh {
     std::vector<Color> colors_;
     std::vector<uint32_t> indices_;
     std::vector<Range> submeshes_;
-    std::vector<std::vector<uint32_t>> perSubmesh_;
     Bounds bounds_;
     uint32_t version_ = 1;
     uint32_t layoutVersion_ = 1;
     size_t gpuVertexRoom_ = 0, gpuIndexRoom_ = 0;
     mutable size_t tailVertexFrom_ = 0, tailIndexFrom_ = 0;
     mutable GpuHandle gpu_;
-
-    void rebuildIndices();
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

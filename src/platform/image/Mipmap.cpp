@@ -4,7 +4,7 @@
 
 namespace eng {
 
-Image halfSize(const Image& src) {
+Image halfSize(const Image& src, bool upsideDown) {
     if (src.empty())
         return {};
     Image out;
@@ -22,7 +22,7 @@ Image halfSize(const Image& src) {
             unsigned sum[4] = {0, 0, 0, 0};
             unsigned n = 0;
             for (int sy = y0; sy <= y1; ++sy) {
-                const uint8_t* row = src.row(sy);
+                const uint8_t* row = src.row(upsideDown ? src.height - 1 - sy : sy);
                 for (int sx = x0; sx <= x1; ++sx) {
                     const uint8_t* p = row + size_t(sx) * 4;
                     for (int c = 0; c < 4; ++c)

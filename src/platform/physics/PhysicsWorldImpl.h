@@ -140,11 +140,11 @@ struct PairContact {
 
 // Bullet's stock pools hold 4096 contact manifolds and 4096 pair algorithms,
 // written through when the world is made (4.4 MB resident). The fullest level
-// touches a few hundred pairs; past the pool Bullet allocates on the heap.
+// keeps about ten pairs in touch; past the pool Bullet allocates on the heap.
 inline btDefaultCollisionConstructionInfo collisionPools() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     return info;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/StartupTimes.h"
 #include "platform/image/Mipmap.h"
@@ -384,34 +385,50 @@ GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
     // first call (a fifth of a second of start-up). Edited textures (liveries)
     // are re-filtered by GL, which is cheaper per edit.
     const bool cpuMips = first;
-    auto upload = [cpuMips, target](GLenum face, Image level, bool chain) {
-        for (int i = 0;; ++i) {
-            glTexImage2D(face, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         level.pixels.data());
-            if (!chain || (level.width == 1 && level.height == 1))
+    auto chainFrom = [](GLenum face, int level, Image img) {
+        for (;; ++level) {
+            glTexImage2D(face, level, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         img.pixels.data());
+            if (img.width == 1 && img.height == 1)
                 break;
-            if (!cpuMips) {
-                if (face == target || face == GL_TEXTURE_CUBE_MAP_NEGATIVE_Z)
-                    glGenerateMipmap(target);
-                break;
-            }
-            level = halfSize(level);
+            img = halfSize(img);
         }
     };
+    // The levels under `top`, filtered here for a new texture or by GL for an edit.
+    auto levelsBelow = [&](GLenum face, const Image& top, bool upsideDown) {
+        if (top.width == 1 && top.height == 1)
+            return;
+        if (cpuMips)
+            chainFrom(face, 1, halfSize(top, upsideDown));
+        else if (face == target || face == GL_TEXTURE_CUBE_MAP_NEGATIVE_Z)
+            glGenerateMipmap(target);
+    };
     if (cube) {
-        for (int f = 0; f < 6; ++f)
-            upload(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, t->faces()[f], true);
+        for (int f = 0; f < 6; ++f) {
+            const Image& face = t->faces()[f];
+            const GLenum side = GL_TEXTURE_CUBE_MAP_POSITIVE_X + f;
+            glTexImage2D(side, 0, GL_RGBA8, face.width, face.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         face.pixels.data());
+            levelsBelow(side, face, false);
+        }
     } else {
-        // Image rows run top-down; GL's first row is v = 0, the bottom.
+        // Image rows run top-down; GL's first row is v = 0, the bottom. The rows
+        // go up in bands turned over in a small buffer, not in a turned copy of
+        // the whole picture (4 MB more at the peak for a 1024 square).
         const Image& img = t->image();
-        Image flipped;
-        flipped.width = img.width;
-        flipped.height = img.height;
-        flipped.pixels.resize(img.pixels.size());
         const size_t stride = static_cast<size_t>(img.width) * 4;
-        for (int y = 0; y < img.height; ++y)
-            std::memcpy(&flipped.pixels[(img.height - 1 - y) * stride], img.row(y), stride);
-        upload(GL_TEXTURE_2D, std::move(flipped), mips);
+        const int band = std::clamp(int((256 * 1024) / stride), 1, img.height);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        std::vector<uint8_t> rows(static_cast<size_t>(band) * stride);
+        for (int y = 0; y < img.height; y += band) {
+            const int n = std::min(band, img.height - y);
+            for (int k = 0; k < n; ++k)
+                std::memcpy(&rows[size_t(k) * stride], img.row(img.height - 1 - (y + k)), stride);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, img.width, n, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        }
+        if (mips)
+            levelsBelow(GL_TEXTURE_2D, img, true);
     }
     GLint minF = t->filter == TextureFilter::Point ? GL_NEAREST
                  : (mips || cube)                  ? GL_LINEAR_MIPMAP_LINEAR

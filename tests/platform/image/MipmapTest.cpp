@@ -36,3 +36,20 @@ TEST(Mipmap, HalvesEachSideAndAveragesBlocks) {
     }
     EXPECT_TRUE(halfSize(Image()).empty());
 }
+
+// The upside-down level is the level of the turned picture, odd edges included.
+TEST(Mipmap, UpsideDownLevelIsTheLevelOfTheTurnedPicture) {
+    for (auto [w, h] : {std::pair{4, 4}, {5, 5}, {7, 3}, {1, 6}, {3, 1}}) {
+        Image src(w, h), turned(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = src.row(y) + x * 4;
+                p[0] = uint8_t(y * 40 + x), p[1] = uint8_t(y * 7), p[3] = uint8_t(255 - y);
+                std::copy(p, p + 4, turned.row(h - 1 - y) + x * 4);
+            }
+        Image want = halfSize(turned), got = halfSize(src, true);
+        ASSERT_EQ(got.width, want.width);
+        ASSERT_EQ(got.height, want.height);
+        EXPECT_EQ(got.pixels, want.pixels) << w << "x" << h;
+    }
+}

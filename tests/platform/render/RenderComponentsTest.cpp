@@ -272,6 +272,38 @@ TEST(Meshes, BuiltInShapesFaceOutwardAndBadIndicesAreDropped) {
     EXPECT_EQ(m.bounds().max, Vec3(1, 1, 0));
 }
 
+// Submeshes share one index list: replacing one in the middle moves the ones
+// after it, and fewer submeshes drop the last ones.
+TEST(Meshes, SubmeshesReplacedOutOfOrderKeepTheirNeighbours) {
+    using Tris = std::vector<uint32_t>;
+    Mesh m;
+    m.setVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    m.setTriangles({0, 1, 2}, 2);
+    m.setTriangles({1, 3, 2, 0, 1, 2}, 0);
+    EXPECT_EQ(m.submeshCount(), 3);
+    m.setTriangles({2, 1, 0, 3, 2, 1, 0, 3, 1}, 1);
+    m.setTriangles({0, 2, 1}, 0);
+    const Tris want[] = {{0, 2, 1}, {2, 1, 0, 3, 2, 1, 0, 3, 1}, {0, 1, 2}};
+    Tris all;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m.triangles(i), want[i]) << "submesh " << i;
+        const Mesh::Range r = m.submeshRange(i);
+        EXPECT_EQ(r.start, all.size()) << "submesh " << i;
+        EXPECT_EQ(r.count, want[i].size()) << "submesh " << i;
+        all.insert(all.end(), want[i].begin(), want[i].end());
+    }
+    EXPECT_EQ(m.indices(), all);
+    m.setTriangles({}, 1);
+    EXPECT_EQ(m.submeshRange(2).start, 3u);
+    EXPECT_EQ(m.triangles(2), want[2]);
+    m.setSubmeshCount(1);
+    EXPECT_EQ(m.indices(), want[0]);
+    EXPECT_TRUE(m.triangles(1).empty());
+    m.setSubmeshCount(2);
+    EXPECT_EQ(m.submeshRange(1).start, 3u);
+    EXPECT_EQ(m.submeshRange(1).count, 0u);
+}
+
 // The components end to end through the GL renderer, as a scene would use them.
 TEST_F(RenderWorld, ComponentSceneRendersOffscreenAndScreenshots) {
     auto gl = testing::offscreenRenderer(320, 240);
