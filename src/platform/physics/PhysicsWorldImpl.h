@@ -113,6 +113,10 @@ struct WheelRec {
     mutable bool steerValid = false;
     mutable float steerFor = 0;
     mutable Quat steerTurn;
+    // The steered forward in the body's frame, kept the same way for the solve.
+    bool headingValid = false;
+    float headingFor = 0;
+    btVector3 heading{0, 0, 1};
 };
 
 struct JointRec {

@@ -75,10 +75,7 @@ bool RayBundle::cast(const btVector3& from, const btVector3& to,
         signs[i] = inv[i] < 0.0;
     const btScalar lambdaMax = dir.dot(to - from);
     btTransform fromT, toT;
-    fromT.setIdentity();
-    fromT.setOrigin(from);
-    toT.setIdentity();
-    toT.setOrigin(to);
+    bool placed = false; // the ray's frames, made for the first shape it is cast against
     for (const btDbvtNode* leaf : leaves_) {
         btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
         btScalar tmin = 1.0f;
@@ -88,9 +85,17 @@ bool RayBundle::cast(const btVector3& from, const btVector3& to,
             continue;
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (cb.needsCollision(object->getBroadphaseHandle()))
-            btCollisionWorld::rayTestSingle(fromT, toT, object, object->getCollisionShape(),
-                                            object->getWorldTransform(), cb);
+        if (!cb.needsCollision(object->getBroadphaseHandle()))
+            continue;
+        if (!placed) {
+            fromT.setIdentity();
+            fromT.setOrigin(from);
+            toT.setIdentity();
+            toT.setOrigin(to);
+            placed = true;
+        }
+        btCollisionWorld::rayTestSingle(fromT, toT, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), cb);
     }
     return true;
 }

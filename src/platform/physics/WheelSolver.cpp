@@ -23,6 +23,10 @@ constexpr float kSpinBlendSpeed = 5.0f; // m/s: below it the drawn spin follows 
 constexpr float kHardStopBeta = 0.2f;
 constexpr float kHardStopMaxPush = 2.0f; // m/s
 
+bool sameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
 struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     const PhysicsWorldImpl* w;
     BodyId exclude;
@@ -194,8 +198,14 @@ bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve
         n = -n;
     k.point = ray.m_hitPointWorld;
     k.normal = n;
-    btVector3 steered = basis * quatRotate(btQuaternion(btVector3(0, 1, 0), st.steerAngle * mathf::Deg2Rad),
-                                           btVector3(0, 0, 1));
+    WheelRec& rec = *k.rec;
+    if (!rec.headingValid || !sameBits(rec.headingFor, st.steerAngle)) {
+        rec.heading =
+            quatRotate(btQuaternion(btVector3(0, 1, 0), st.steerAngle * mathf::Deg2Rad), btVector3(0, 0, 1));
+        rec.headingFor = st.steerAngle;
+        rec.headingValid = true;
+    }
+    btVector3 steered = basis * rec.heading;
     btVector3 fwd = steered - n * steered.dot(n);
     if (fwd.length2() < 1e-8f)
         fwd = basis.getColumn(0).cross(n);
@@ -336,10 +346,6 @@ void spinUnloadedWheels(const BodySolve& s, std::vector<Work>& work) {
             st.angularVelocity = s.contactVelocity(k).dot(k.forward) / k.radius;
         }
     }
-}
-
-bool sameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
 // Sequential impulses (projected Gauss-Seidel on velocity constraints): every
