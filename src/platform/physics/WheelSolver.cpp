@@ -60,6 +60,62 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+// The tyre passes' vector maths, four floats at a time where Bullet's own
+// vectors are plain floats: every lane does the same IEEE operations in the
+// same order as btVector3 and btMatrix3x3 would, so the results are the same
+// bit for bit. Where Bullet's vectors are SIMD themselves, its own maths runs.
+#if !defined(BT_USE_SSE_IN_API) && !defined(BT_USE_NEON) && (defined(__clang__) || __GNUC__ >= 12)
+using Lanes = float __attribute__((vector_size(16)));
+Lanes lanes(const btVector3& v) {
+    return Lanes{v.x(), v.y(), v.z(), 0.0f};
+}
+btVector3 vec(Lanes l) {
+    return btVector3(l[0], l[1], l[2]);
+}
+Lanes splat(float f) {
+    return Lanes{f, f, f, f};
+}
+Lanes cross(Lanes a, Lanes b) {
+    Lanes ayzx = __builtin_shufflevector(a, a, 1, 2, 0, 3), azxy = __builtin_shufflevector(a, a, 2, 0, 1, 3);
+    Lanes byzx = __builtin_shufflevector(b, b, 1, 2, 0, 3), bzxy = __builtin_shufflevector(b, b, 2, 0, 1, 3);
+    return ayzx * bzxy - azxy * byzx;
+}
+float dot(Lanes a, Lanes b) {
+    Lanes p = a * b;
+    return p[0] + p[1] + p[2];
+}
+// A 3x3 matrix by its columns: row i of m * v is (m[i][0] vx + m[i][1] vy) + m[i][2] vz.
+struct Columns {
+    Lanes c0, c1, c2;
+    explicit Columns(const btMatrix3x3& m)
+        : c0{m[0][0], m[1][0], m[2][0], 0.0f}, c1{m[0][1], m[1][1], m[2][1], 0.0f}, c2{m[0][2], m[1][2],
+                                                                                       m[2][2], 0.0f} {}
+    Lanes operator*(Lanes v) const { return c0 * splat(v[0]) + c1 * splat(v[1]) + c2 * splat(v[2]); }
+};
+#else
+using Lanes = btVector3;
+Lanes lanes(const btVector3& v) {
+    return v;
+}
+btVector3 vec(const Lanes& l) {
+    return l;
+}
+Lanes splat(float f) {
+    return btVector3(f, f, f);
+}
+Lanes cross(const Lanes& a, const Lanes& b) {
+    return a.cross(b);
+}
+float dot(const Lanes& a, const Lanes& b) {
+    return a.dot(b);
+}
+struct Columns {
+    btMatrix3x3 m;
+    explicit Columns(const btMatrix3x3& matrix) : m(matrix) {}
+    Lanes operator*(const Lanes& v) const { return m * v; }
+};
+#endif
+
 // Per-wheel scratch of one solve. Impulses are accumulated over the iterations
 // (the values the clamps apply to); inverse masses are effective masses at the
 // contact along one direction.
@@ -75,6 +131,8 @@ struct Work {
     float invMassForward = 0, invMassSide = 0, invMassNormal = 0;
     float massForward = 0;  // what the forward row divides by, the wheel's spin included
     float hardStopBias = 0; // push-out speed of a fully compressed wheel
+    // The contact frame as the passes read it.
+    Lanes armL, forwardL, sideL, normalL, groundL;
     float springImpulse = 0;
     float gripForward = 0, gripSide = 0, gripCombined = 0; // friction coefficients, ground grip included
     float impulseForward = 0, impulseSide = 0, impulseNormal = 0;
@@ -353,14 +411,35 @@ void spinUnloadedWheels(const BodySolve& s, std::vector<Work>& work) {
 // velocities and clamps the accumulated impulse, not the increment, to the
 // friction limits, so a later pass can take back what an earlier one overshot.
 // Position errors (hard stop, anchor) enter as a bias velocity.
+// The body's velocities as the passes move them.
+struct PassBody {
+    Lanes v, w, linearFactor, angularFactor;
+    Columns invInertia;
+    float invMass;
+    explicit PassBody(const BodySolve& s)
+        : v(lanes(s.v)), w(lanes(s.w)), linearFactor(lanes(s.linearFactor)),
+          angularFactor(lanes(s.angularFactor)), invInertia(s.invInertia), invMass(s.invMass) {}
+    Lanes contactVelocity(const Work& k) const { return v + cross(w, k.armL) - k.groundL; }
+    void impulse(Lanes J, Lanes arm) {
+        v = v + J * linearFactor * splat(invMass);
+        w = w + angularFactor * (invInertia * cross(arm, J));
+    }
+};
+
 void solveTyres(BodySolve& s, std::vector<Work>& work) {
     const float dt = s.dt;
+    PassBody p(s);
     for (Work& k : work) {
         if (!k.grounded)
             continue;
         // A locked wheel does not turn: only the body answers the tyre force.
         k.massForward = k.invMassForward + (k.locked ? 0.0f : k.radius * k.radius * k.invWheelInertia);
         k.hardStopBias = std::min(k.penetration * kHardStopBeta / dt, kHardStopMaxPush);
+        k.armL = lanes(k.contactArm);
+        k.forwardL = lanes(k.forward);
+        k.sideL = lanes(k.side);
+        k.normalL = lanes(k.normal);
+        k.groundL = lanes(k.groundVelocity);
     }
     for (int it = 0; it < kIterations; ++it) {
         // A pass that leaves every impulse, spin and velocity bit for bit as it
@@ -372,21 +451,21 @@ void solveTyres(BodySolve& s, std::vector<Work>& work) {
             WheelState& st = k.rec->state;
             if (k.hardStop && k.invMassNormal > 0.0f) {
                 // Fully compressed: the wheel acts as a rigid contact.
-                float vn = s.contactVelocity(k).dot(k.normal);
+                float vn = dot(p.contactVelocity(k), k.normalL);
                 float newN = std::max(0.0f, k.impulseNormal + (k.hardStopBias - vn) / k.invMassNormal);
                 float dN = newN - k.impulseNormal;
                 moved |= !sameBits(newN, k.impulseNormal);
                 k.impulseNormal = newN;
                 if (dN != 0.0f)
-                    s.impulse(k.normal * dN, k.contactArm);
+                    p.impulse(k.normalL * splat(dN), k.armL);
             }
             float load = k.springImpulse + k.impulseNormal;
-            btVector3 vp = s.contactVelocity(k);
-            float u = st.angularVelocity * k.radius - vp.dot(k.forward);
+            Lanes vp = p.contactVelocity(k);
+            float u = st.angularVelocity * k.radius - dot(vp, k.forwardL);
             const float mass = k.massForward;
             float newF = mass > 0.0f ? k.impulseForward + (u - k.forwardSlipTarget) / mass : k.impulseForward;
             float newS = k.invMassSide > 0.0f
-                             ? k.impulseSide + (k.sideVelocityTarget - vp.dot(k.side)) / k.invMassSide
+                             ? k.impulseSide + (k.sideVelocityTarget - dot(vp, k.sideL)) / k.invMassSide
                              : k.impulseSide;
             float limF = k.gripForward * load, limS = k.gripSide * load, limC = k.gripCombined * load;
             if (k.locked)
@@ -403,7 +482,7 @@ void solveTyres(BodySolve& s, std::vector<Work>& work) {
             k.impulseForward = newF;
             k.impulseSide = newS;
             if (dF != 0.0f || dS != 0.0f)
-                s.impulse(k.forward * dF + k.side * dS, k.contactArm);
+                p.impulse(k.forwardL * splat(dF) + k.sideL * splat(dS), k.armL);
             if (!k.locked) {
                 float spin = st.angularVelocity - dF * k.radius * k.invWheelInertia;
                 moved |= !sameBits(spin, st.angularVelocity);
@@ -413,6 +492,8 @@ void solveTyres(BodySolve& s, std::vector<Work>& work) {
         if (!moved)
             break;
     }
+    s.v = vec(p.v);
+    s.w = vec(p.w);
     s.rb->setLinearVelocity(s.rb->getLinearVelocity() + (s.v - s.v0));
     s.rb->setAngularVelocity(s.rb->getAngularVelocity() + (s.w - s.w0));
 }
