@@ -3,6 +3,9 @@
 # peer engine's headless package, printed side by side. Skips the peer
 # column cleanly when godot3-server is not installed.
 #   bash bench/peer/run.sh [BUILD_DIR] [CARS...]     (default build-rel, 1 5 20)
+# Both engines run on one CPU (PEER_CPU, default the last; PEER_CPU=none lets
+# them float): on a VM whose CPUs differ in speed, a ratio means something only
+# when both sides ran on the same one.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -19,6 +22,11 @@ if command -v godot3-server >/dev/null 2>&1; then
 else
     echo "godot3-server is not installed (apt-get install godot3-server): our figures only" >&2
 fi
+pin=()
+cpu="${PEER_CPU:-$(($(nproc) - 1))}"
+if [ "$cpu" != none ] && command -v taskset >/dev/null 2>&1; then
+    pin=(taskset -c "$cpu")
+fi
 project="$(mktemp -d)"
 trap 'rm -rf "$project"' EXIT
 touch "$project/project.godot"
@@ -26,14 +34,14 @@ touch "$project/project.godot"
 ours() { # cars mode -> median frame in microseconds
     local name="Straight"
     [ "$2" = circling ] && name="Circling"
-    "$bench" --benchmark_filter="^BM_Cars_${name}/$1/" --benchmark_repetitions=5 \
+    "${pin[@]}" "$bench" --benchmark_filter="^BM_Cars_${name}/$1/" --benchmark_repetitions=5 \
         --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
         awk -F, '/_median"/ {print $3; exit}'
 }
 theirs() { # cars mode, median of three runs
     [ -n "$peer" ] || { echo "-"; return; }
     for _ in 1 2 3; do
-        timeout 300 "$peer" --path "$project" --fixed-fps 50 -s "$here/drive.gd" -- "$1" "$2" 2>/dev/null |
+        "${pin[@]}" timeout 300 "$peer" --path "$project" --fixed-fps 50 -s "$here/drive.gd" -- "$1" "$2" 2>/dev/null |
             sed -n 's/.*frame_us=\([0-9]*\).*/\1/p'
     done | sort -n | sed -n 2p
 }
