@@ -2,7 +2,6 @@
 
 #include "garage/CarSelector.h"
 #include "garage/GarageUi.h"
-#include "paint/LiveryFile.h"
 #include "paint/StoredPaint.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -17,20 +16,6 @@ using profile::store;
 using profile::UiFields;
 
 namespace paint {
-
-namespace {
-std::string key(int c, const char* suffix) {
-    return carKey(c, suffix);
-}
-std::string key(const char* prefix, int c) {
-    return carKey(prefix, c);
-}
-// A stored index outside its list would read past it; such a value is
-// logged and leaves the material as it is.
-TexturePtr entry(const std::vector<TexturePtr>& list, int index, const char* what) {
-    return listEntry(list, index, what);
-}
-} // namespace
 
 void ChangeColor::reflect(TypeBuilder<ChangeColor>& b) {
     ENG_FIELD(b, Paint);
@@ -164,14 +149,10 @@ void ChangeColor::LoadColor() {
     Glossiness = p.Glossiness;
     Metallic = p.Metallic;
     SelectedLivery = p.SelectedLivery;
-    Material* body = carMaterial(Mat);
-    if (SelectedLivery == kPaintedLivery) {
-        // A missing folder or file keeps whatever the body shows.
-        if (TexturePtr t = loadLiveryTexture(c); t && body)
+    // A missing file or an index outside the list keeps whatever the body shows.
+    if (Material* body = carMaterial(Mat))
+        if (TexturePtr t = chosenLivery(c, SelectedLivery, Livery))
             body->setMainTexture(t);
-    } else if (TexturePtr t = entry(Livery, SelectedLivery, "livery"); t && body) {
-        body->setMainTexture(t);
-    }
     gR = p.gR;
     gG = p.gG;
     gB = p.gB;
@@ -200,15 +181,15 @@ void ChangeColor::UpdateUI() {
 void ChangeColor::SetLivery(int liv) {
     SelectedLivery = liv;
     if (Material* body = carMaterial(Mat))
-        if (TexturePtr t = entry(Livery, liv, "livery"))
+        if (TexturePtr t = listEntry(Livery, liv, "livery"))
             body->setMainTexture(t);
-    store().setInt(key(CarSelected, "Livery"), liv);
+    store().setInt(carKey(CarSelected, "Livery"), liv);
 }
 
 void ChangeColor::applyPlate() {
     if (!PlateMaterial)
         return;
-    if (TexturePtr t = entry(Plates, PlateIndex, "plate"))
+    if (TexturePtr t = listEntry(Plates, PlateIndex, "plate"))
         PlateMaterial->setMainTexture(t);
 }
 
@@ -217,7 +198,7 @@ void ChangeColor::applyDecal() {
         return;
     if (DecalsIndex == -1) {
         DecalMaterial->setMainTexture(CompleteAlpha);
-    } else if (TexturePtr t = entry(Decals, DecalsIndex, "windscreen decal")) {
+    } else if (TexturePtr t = listEntry(Decals, DecalsIndex, "windscreen decal")) {
         DecalMaterial->setMainTexture(t);
     }
 }
@@ -283,31 +264,31 @@ void ChangeColor::ConfirmColor() {
     }
     SaveStore& s = store();
     int c = CarSelected;
-    s.setFloat(key(c, "RedMat"), R);
-    s.setFloat(key(c, "GreenMat"), G);
-    s.setFloat(key(c, "BlueMat"), B);
-    s.setFloat(key(c, "GlossMat"), Glossiness);
-    s.setFloat(key(c, "MetalMat"), Metallic);
-    s.setInt(key(c, "Livery"), SelectedLivery);
-    s.setFloat(key(c, "GlassR"), gR);
-    s.setFloat(key(c, "GlassG"), gG);
-    s.setFloat(key(c, "GlassB"), gB);
-    s.setFloat(key(c, "GlassA"), gA);
-    s.setFloat(key(c, "wheel1R"), w1R);
-    s.setFloat(key(c, "wheel1G"), w1G);
-    s.setFloat(key(c, "wheel1B"), w1B);
-    s.setFloat(key(c, "wheel2R"), w2R);
-    s.setFloat(key(c, "wheel2G"), w2G);
-    s.setFloat(key(c, "wheel2B"), w2B);
-    s.setFloat(key(c, "neonR"), nR);
-    s.setFloat(key(c, "neonG"), nG);
-    s.setFloat(key(c, "neonB"), nB);
-    s.setFloat(key(c, "smokeR"), sR);
-    s.setFloat(key(c, "smokeG"), sG);
-    s.setFloat(key(c, "smokeB"), sB);
-    s.setInt(key("Plate", c), PlateIndex);
-    s.setString(key("Plate_Text", c), PlateTextValue);
-    s.setInt(key("WindShield_Decal", c), DecalsIndex);
+    s.setFloat(carKey(c, "RedMat"), R);
+    s.setFloat(carKey(c, "GreenMat"), G);
+    s.setFloat(carKey(c, "BlueMat"), B);
+    s.setFloat(carKey(c, "GlossMat"), Glossiness);
+    s.setFloat(carKey(c, "MetalMat"), Metallic);
+    s.setInt(carKey(c, "Livery"), SelectedLivery);
+    s.setFloat(carKey(c, "GlassR"), gR);
+    s.setFloat(carKey(c, "GlassG"), gG);
+    s.setFloat(carKey(c, "GlassB"), gB);
+    s.setFloat(carKey(c, "GlassA"), gA);
+    s.setFloat(carKey(c, "wheel1R"), w1R);
+    s.setFloat(carKey(c, "wheel1G"), w1G);
+    s.setFloat(carKey(c, "wheel1B"), w1B);
+    s.setFloat(carKey(c, "wheel2R"), w2R);
+    s.setFloat(carKey(c, "wheel2G"), w2G);
+    s.setFloat(carKey(c, "wheel2B"), w2B);
+    s.setFloat(carKey(c, "neonR"), nR);
+    s.setFloat(carKey(c, "neonG"), nG);
+    s.setFloat(carKey(c, "neonB"), nB);
+    s.setFloat(carKey(c, "smokeR"), sR);
+    s.setFloat(carKey(c, "smokeG"), sG);
+    s.setFloat(carKey(c, "smokeB"), sB);
+    s.setInt(carKey("Plate", c), PlateIndex);
+    s.setString(carKey("Plate_Text", c), PlateTextValue);
+    s.setInt(carKey("WindShield_Decal", c), DecalsIndex);
     markColorSource(c, ColorPart::Body, ColorSource::PaintScreen);
     markColorSource(c, ColorPart::Neon, ColorSource::PaintScreen);
 }

@@ -1,7 +1,6 @@
 #include "paint/PaintLoader.h"
 
 #include "paint/ColorPickers.h"
-#include "paint/LiveryFile.h"
 #include "paint/StoredPaint.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/RenderFields.h"
@@ -75,13 +74,10 @@ void PaintLoader::start() {
             body->setColor("_Color", Color(p.R, p.G, p.B, 1));
         body->setFloat("_Glossiness", p.Glossiness);
         body->setFloat("_Metallic", p.Metallic);
-        if (p.SelectedLivery == kPaintedLivery) {
-            // A missing folder or file, or a picture that does not decode, keeps the body's texture.
-            if (TexturePtr t = loadLiveryTexture(c))
-                body->setMainTexture(t);
-        } else if (TexturePtr t = listEntry(Livery, p.SelectedLivery, "livery")) {
+        // A missing file, a picture that does not decode or an index outside
+        // the list keeps the body's texture.
+        if (TexturePtr t = chosenLivery(c, p.SelectedLivery, Livery))
             body->setMainTexture(t);
-        }
     }
     if (MaterialPtr glass = ownCopy(Glass))
         glass->setColor("_Color", Color(p.gR, p.gG, p.gB, p.gA));

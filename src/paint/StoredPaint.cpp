@@ -1,5 +1,7 @@
 #include "paint/StoredPaint.h"
 
+#include "paint/LiveryFile.h"
+
 #include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
@@ -23,6 +25,10 @@ TexturePtr listEntry(const std::vector<TexturePtr>& list, int index, const char*
     LOG_WARN("paint: %s index %d is outside 0..%d; left unchanged", what, index,
              static_cast<int>(list.size()) - 1);
     return nullptr;
+}
+
+TexturePtr chosenLivery(int car, int selected, const std::vector<TexturePtr>& list) {
+    return selected == kPaintedLivery ? loadLiveryTexture(car) : listEntry(list, selected, "livery");
 }
 
 StoredPaint StoredPaint::read(int c) {

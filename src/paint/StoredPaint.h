@@ -14,6 +14,11 @@ std::string carKey(const char* prefix, int car);
 // A stored index into a scene list; null (logged) when it lies outside it.
 eng::TexturePtr listEntry(const std::vector<eng::TexturePtr>& list, int index, const char* what);
 
+// The body picture a stored livery choice stands for: the car's painted file
+// for the painted choice, else the scene's list entry. Null (logged) when the
+// file is missing or does not decode, or the index is outside the list.
+eng::TexturePtr chosenLivery(int car, int selected, const std::vector<eng::TexturePtr>& list);
+
 // The paint screen's keys for one car, with the screen's read defaults.
 struct StoredPaint {
     float R = 0, G = 0, B = 0;

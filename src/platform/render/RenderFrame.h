@@ -83,6 +83,9 @@ struct ProjectorItem {
     uint32_t ignoreLayers = 0;
 };
 
+// The light a scene gets when it says nothing of its own.
+inline constexpr Color kDefaultAmbient{0.36f, 0.38f, 0.42f, 1};
+
 struct SkySettings {
     Color zenith{0.22f, 0.42f, 0.78f, 1};
     Color horizon{0.72f, 0.82f, 0.93f, 1};
@@ -103,7 +106,7 @@ struct RenderFrame {
     std::vector<FlareItem> flares;
     std::vector<ProjectorItem> projectors;
     SkySettings sky;
-    Color ambient{0.36f, 0.38f, 0.42f, 1};
+    Color ambient = kDefaultAmbient;
     float shadowDistance = 60.0f;
     float shadowStrength = 0.85f;
 

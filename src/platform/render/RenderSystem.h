@@ -26,7 +26,7 @@ class RenderSystem : public WorldSystem {
     void buildFrame(RenderFrame& out);
 
     SkySettings sky;
-    Color ambient{0.36f, 0.38f, 0.42f, 1};
+    Color ambient = kDefaultAmbient;
     float shadowDistance = 60.0f;
     // Off in headless runs: no one would look at the frame, so none is built
     // (and renderers get no visibility callbacks).

@@ -10,13 +10,14 @@ namespace eng {
 // what surrounds them too.
 class SceneLighting : public Component {
   public:
-    Color ambient{0.36f, 0.38f, 0.42f, 1};
-    Color skyZenith{0.22f, 0.42f, 0.78f, 1};
-    Color skyHorizon{0.72f, 0.82f, 0.93f, 1};
-    Color skyGround{0.31f, 0.335f, 0.385f, 1};
-    float sunSize = 1.0f;
+    // The renderer's own sky and ambient until a scene sets them.
+    Color ambient = kDefaultAmbient;
+    Color skyZenith = SkySettings{}.zenith;
+    Color skyHorizon = SkySettings{}.horizon;
+    Color skyGround = SkySettings{}.ground;
+    float sunSize = SkySettings{}.sunSize;
     // Scale on the sky seen in glossy paint and glass.
-    float reflections = 1.0f;
+    float reflections = SkySettings{}.reflections;
     float brightness = 1.0f;
 
     // Writes this scene's values over the frame's sky and ambient.
