@@ -38,21 +38,37 @@ ours() { # cars mode -> median frame in microseconds
         --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
         awk -F, '/_median"/ {print $3; exit}'
 }
-theirs() { # cars mode, median of three runs
+theirs() { # cars mode -> the peer's median frame in microseconds
     [ -n "$peer" ] || { echo "-"; return; }
-    for _ in 1 2 3; do
-        "${pin[@]}" timeout 300 "$peer" --path "$project" --fixed-fps 50 -s "$here/drive.gd" -- "$1" "$2" 2>/dev/null |
-            sed -n 's/.*frame_us=\([0-9]*\).*/\1/p'
-    done | sort -n | sed -n 2p
+    "${pin[@]}" timeout 300 "$peer" --path "$project" --fixed-fps 50 -s "$here/drive.gd" -- "$1" "$2" 2>/dev/null |
+        sed -n 's/.*frame_us=\([0-9]*\).*/\1/p'
 }
+median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "-"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
 
-printf '%-6s %-9s %14s %14s %8s\n' cars drive "ours (us)" "peer (us)" ratio
+# The host's speed drifts over seconds, so the two engines are measured in
+# rounds, back to back, and the ratio is the median of the rounds' ratios.
+rounds="${PEER_ROUNDS:-5}"
+printf '%-6s %-9s %14s %14s %8s %18s\n' cars drive "ours (us)" "peer (us)" ratio "ratio range"
 for n in "${counts[@]}"; do
     for mode in straight circling; do
-        a="$(ours "$n" "$mode")"
-        b="$(theirs "$n" "$mode")"
-        r="-"
-        [ "$b" != "-" ] && [ -n "$b" ] && r="$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.2f", a / b}')"
-        printf '%-6s %-9s %14.1f %14s %8s\n' "$n" "$mode" "$a" "$b" "$r"
+        a_all=() b_all=() r_all=()
+        for _ in $(seq "$rounds"); do
+            a="$(ours "$n" "$mode")"
+            b="$(theirs "$n" "$mode")"
+            a_all+=("$a")
+            b_all+=("$b")
+            if [ "$b" != "-" ] && [ -n "$b" ]; then
+                r_all+=("$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.3f", a / b}')")
+            fi
+        done
+        a="$(printf '%s\n' "${a_all[@]}" | median)"
+        b="-" r="-" range="-"
+        if [ ${#r_all[@]} -gt 0 ]; then
+            b="$(printf '%s\n' "${b_all[@]}" | median)"
+            r="$(printf '%s\n' "${r_all[@]}" | median)"
+            range="$(printf '%s\n' "${r_all[@]}" | sort -g | sed -n '1p;$p' | paste -sd' ')"
+            r="$(printf '%.2f' "$r")"
+        fi
+        printf '%-6s %-9s %14.1f %14s %8s %18s\n' "$n" "$mode" "$a" "$b" "$r" "$range"
     done
 done

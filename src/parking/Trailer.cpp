@@ -41,12 +41,8 @@ void Trailer::update() {
         WheelCollider* w = Wheel_Colliders[i].get();
         if (!w)
             continue;
-        if (i < Wheel_Transforms.size() && Wheel_Transforms[i]) {
-            Vec3 p;
-            Quat q;
-            w->getWorldPose(p, q);
-            Wheel_Transforms[i]->setPositionAndRotation(p, q);
-        }
+        if (i < Wheel_Transforms.size() && Wheel_Transforms[i])
+            w->placeMesh(*Wheel_Transforms[i]);
         if (isActive)
             w->motorTorque = w->isGrounded() ? kRollingTorque : 0.0f;
     }

@@ -28,7 +28,10 @@ void SkidTrail::start() {
     mesh_ = std::make_shared<Mesh>();
     mesh_->name = "skid strip";
     const size_t room = size_t(std::max(maxPoints, 2));
-    mesh_->reserveGpu(room * 2, (room - 1) * 6);
+    mesh_->reserve(room * 2, (room - 1) * 6);
+    points_.reserve(room);
+    normals_.reserve(room);
+    along_.reserve(room);
     // The strip is drawn by a child held at the world origin, so its vertices
     // stay in world space however the trail object is moved.
     GameObject* strip = world().createObject("Strip", transform());
@@ -48,7 +51,15 @@ void SkidTrail::lateUpdate() {
         return;
     Transform* t = transform();
     if (strip_ && t->version() != builtVersion_) {
-        strip_->setPositionAndRotation(Vec3::zero(), Quat::identity());
+        // Left in the world, the trail stands at the root, and the strip's
+        // pose is the inverse of the trail's own: no matrix to invert.
+        if (!t->parent() && t->localScale() == Vec3{1, 1, 1}) {
+            Quat back = t->localRotation().inverse();
+            strip_->setLocalPosition(back * -t->localPosition());
+            strip_->setLocalRotation(back);
+        } else {
+            strip_->setPositionAndRotation(Vec3::zero(), Quat::identity());
+        }
         builtVersion_ = t->version();
     }
     // Steps are measured where the object was, not on the ground below it,

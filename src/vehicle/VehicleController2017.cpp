@@ -137,10 +137,7 @@ void VehicleController2017::update() {
         Transform* t = Wheel_Transforms[i];
         if (!w || !t)
             continue;
-        Vec3 pos;
-        Quat rot;
-        w->getWorldPose(pos, rot);
-        t->setPositionAndRotation(pos, rot);
+        w->placeMesh(*t);
     }
     if (steeringWheel && !Wheel_Colliders.empty() && Wheel_Colliders[0]) {
         // The wheel mesh is tilted towards the driver and turns against the road wheels.

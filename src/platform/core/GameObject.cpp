@@ -25,8 +25,9 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::setTag(std::string t) {
     if (t == tag_)
         return;
+    std::string from = std::move(tag_);
     tag_ = std::move(t);
-    world_->indexesChanged();
+    world_->tagChanged(*this, from);
 }
 
 void GameObject::setActive(bool on) {

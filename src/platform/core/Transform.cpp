@@ -60,6 +60,9 @@ const Mat4& Transform::localToWorldMatrix() const {
 }
 
 Vec3 Transform::position() const {
+    // A root's matrix holds its position as it is: no need to build it.
+    if (!parent_)
+        return localPosition_;
     const Mat4& m = localToWorldMatrix();
     return {m.m[12], m.m[13], m.m[14]};
 }
@@ -90,6 +93,37 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
         localPosition_ = p;
         localRotation_ = q.normalized();
     }
+    markDirty();
+}
+
+Vec3 Transform::pointIn(const Transform& frame, const Vec3& localPoint) const {
+    Vec3 v = localPoint;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &frame)
+            return Vec3::scale(t->localScale_, v);
+        v = t->localPosition_ + t->localRotation_ * Vec3::scale(t->localScale_, v);
+    }
+    return frame.rotation().inverse() * (transformPoint(localPoint) - frame.position());
+}
+
+void Transform::setPoseIn(const Transform& frame, const Vec3& p, const Quat& q) {
+    // The parent's pose in the frame; scaled parents go through the world.
+    const Vec3 one{1, 1, 1};
+    Vec3 at{};
+    Quat turn = Quat::identity();
+    const Transform* t = parent_;
+    for (; t && t != &frame && t->localScale_ == one; t = t->parent_) {
+        at = t->localPosition_ + t->localRotation_ * at;
+        turn = t->localRotation_ * turn;
+    }
+    if (t != &frame || !(frame.localScale_ == one)) {
+        Quat r = frame.rotation();
+        setPositionAndRotation(frame.position() + r * p, r * q);
+        return;
+    }
+    Quat back = turn.inverse();
+    localPosition_ = back * (p - at);
+    localRotation_ = (back * q).normalized();
     markDirty();
 }
 

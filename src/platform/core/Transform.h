@@ -27,6 +27,12 @@ class Transform : public Component {
     void setRotation(const Quat& q);
     void setEulerAngles(const Vec3& e) { setRotation(Quat::euler(e)); }
     void setPositionAndRotation(const Vec3& p, const Quat& q);
+    // Placement relative to a transform above this one: its position and
+    // rotation, its scale applied as to its children. Worked down the parents
+    // rather than through the world, so a pose fixed on a moving body stays
+    // fixed to the last bit. Go through the world when `frame` is not above.
+    Vec3 pointIn(const Transform& frame, const Vec3& localPoint) const;
+    void setPoseIn(const Transform& frame, const Vec3& p, const Quat& q);
 
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }

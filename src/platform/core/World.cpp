@@ -67,8 +67,10 @@ GameObject* World::createObject(const std::string& name, Transform* parent) {
     raw->id_ = nextId_++;
     raw->transform_->id_ = nextId_++;
     byId_[raw->id_] = raw;
-    indexesChanged();
     objects_.push_back(std::move(go));
+    indexComponent(*raw->transform_);
+    if (auto it = tagIndex_.find(raw->tag_); it != tagIndex_.end())
+        it->second.push_back(raw);
     if (parent)
         raw->transform_->setParent(parent, false);
     if (batchDepth_ > 0) {
@@ -122,7 +124,7 @@ void World::runCreatedHooks(GameObject& go) {
 
 void World::componentAdded(Component& c) {
     c.id_ = nextId_++;
-    indexesChanged();
+    indexComponent(c);
     GameObject& go = *c.gameObject_;
     if (!go.awakeDone_ || !go.activeInHierarchy())
         return;
@@ -297,7 +299,7 @@ void World::destroyNow(GameObject* root) {
             c->destroyed_ = true;
             c->markDead();
         }
-        indexesChanged();
+        indexesHoldDead();
         for (size_t si = 0; si < systems_.size(); ++si)
             systems_[si]->onObjectDestroyed(*go);
         go->destroyed_ = true;
@@ -338,7 +340,7 @@ void World::flushDestroyed() {
                 c->onDestroy();
             c->destroyed_ = true;
             c->markDead();
-            indexesChanged();
+            indexesHoldDead();
             listsDirty_ = true;
         }
     }
@@ -347,6 +349,7 @@ void World::flushDestroyed() {
     compactLists();
     batch_.erase(std::remove_if(batch_.begin(), batch_.end(), [](GameObject* g) { return g->destroyed_; }),
                  batch_.end());
+    sweepIndexes();
     // Detach and free dead objects and components.
     for (auto& o : objects_) {
         if (o->destroyed_) {
@@ -413,16 +416,38 @@ GameObject* World::find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
-void World::dropStaleIndexes() const {
-    if (indexedVersion_ == indexVersion_)
+void World::indexComponent(Component& c) {
+    ++lookupVersion_;
+    for (auto& [type, index] : typeIndex_)
+        index->add(c);
+}
+
+void World::indexesHoldDead() {
+    ++lookupVersion_;
+    indexesHoldDead_ = true;
+}
+
+void World::sweepIndexes() const {
+    if (!indexesHoldDead_)
         return;
-    typeIndex_.clear();
-    tagIndex_.clear();
-    indexedVersion_ = indexVersion_;
+    indexesHoldDead_ = false;
+    for (auto& [type, index] : typeIndex_)
+        index->sweepDead();
+    for (auto& [tag, list] : tagIndex_)
+        std::erase_if(list, [](GameObject* go) { return go->destroyed_; });
+}
+
+void World::tagChanged(GameObject& go, const std::string& from) {
+    ++lookupVersion_;
+    if (auto it = tagIndex_.find(from); it != tagIndex_.end())
+        std::erase(it->second, &go);
+    if (auto it = tagIndex_.find(go.tag_); it != tagIndex_.end())
+        fileInOrder(it->second, &go,
+                    [](const GameObject* a, const GameObject* b) { return a->id_ < b->id_; });
 }
 
 const std::vector<GameObject*>& World::tagIndex(std::string_view tag) const {
-    dropStaleIndexes();
+    sweepIndexes();
     auto [it, made] = tagIndex_.try_emplace(std::string(tag));
     if (made)
         for (auto& o : objects_)

@@ -13,6 +13,7 @@
 //  7. systems render, then the GUI pass (onGUI);
 //  8. end-of-frame sequences resume; destroyed objects go; a requested scene
 //     load takes effect.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -95,11 +96,8 @@ class World {
     // Activity or a parent changed: lookups may answer differently, the
     // indexes (which hold inactive objects too) stay.
     void lookupsChanged() { ++lookupVersion_; }
-    // Objects, components or tags came or went: the indexes are rebuilt.
-    void indexesChanged() {
-        ++indexVersion_;
-        ++lookupVersion_;
-    }
+    // An object's tag changed from `from`: it moves between the tag indexes.
+    void tagChanged(GameObject& go, const std::string& from);
 
     // Runs one frame of `dt` seconds (scaled by timeScale for game time).
     void frame(float dt);
@@ -208,18 +206,52 @@ class World {
     void compactLists();
 
     // Live objects and components in object order, inactive ones included;
-    // kept until indexVersion_ moves. Queries filter by activity.
+    // queries filter by activity. An index is built by the first lookup of
+    // its type or tag and kept up to date from then on: a made object or
+    // component is filed in place, the dead are swept before the next lookup
+    // (and before their memory goes), so spawning never costs a world scan.
     template <class T> const std::vector<T*>& typeIndex() const;
     const std::vector<GameObject*>& tagIndex(std::string_view tag) const;
-    void dropStaleIndexes() const;
+    struct TypeIndexBase {
+        virtual ~TypeIndexBase() = default;
+        virtual void add(Component& c) = 0;
+        virtual void sweepDead() = 0;
+    };
+    template <class T> struct TypeIndexOf final : TypeIndexBase {
+        std::vector<T*> list;
+        void add(Component& c) override {
+            if (auto* t = dynamic_cast<T*>(&c))
+                fileInOrder(list, t);
+        }
+        void sweepDead() override {
+            std::erase_if(list, [](T* t) { return dead(t); });
+        }
+    };
+    // Object order: by object, then by component, as both are numbered when made.
+    static bool before(const Component* a, const Component* b) {
+        return a->gameObject_->id_ != b->gameObject_->id_ ? a->gameObject_->id_ < b->gameObject_->id_
+                                                          : a->id_ < b->id_;
+    }
+    static bool dead(const Component* c) { return c->destroyed_ || c->gameObject_->destroyed_; }
+    template <class T, class Before> static void fileInOrder(std::vector<T*>& list, T* item, Before less) {
+        if (list.empty() || less(list.back(), item))
+            list.push_back(item);
+        else
+            list.insert(std::upper_bound(list.begin(), list.end(), item, less), item);
+    }
+    template <class T> static void fileInOrder(std::vector<T*>& list, T* item) {
+        fileInOrder(list, item, [](const T* a, const T* b) { return before(a, b); });
+    }
+    void indexComponent(Component& c);
+    void indexesHoldDead();
+    void sweepIndexes() const;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<unsigned long long, GameObject*> byId_;
-    unsigned long long lookupVersion_ = 1, indexVersion_ = 1;
-    mutable unsigned long long indexedVersion_ = 0;
-    // type -> std::vector<T*>
-    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> typeIndex_;
+    unsigned long long lookupVersion_ = 1;
+    mutable std::unordered_map<std::type_index, std::unique_ptr<TypeIndexBase>> typeIndex_;
     mutable std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
+    mutable bool indexesHoldDead_ = false;
     unsigned long long nextId_ = 1;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     // getSystem's answers by type (null when there is none), until a system is added.
@@ -284,20 +316,20 @@ template <class T> T* World::getSystem() const {
 }
 
 template <class T> const std::vector<T*>& World::typeIndex() const {
-    dropStaleIndexes();
-    std::shared_ptr<void>& slot = typeIndex_[std::type_index(typeid(T))];
+    sweepIndexes();
+    std::unique_ptr<TypeIndexBase>& slot = typeIndex_[std::type_index(typeid(T))];
     if (!slot) {
-        auto list = std::make_shared<std::vector<T*>>();
+        auto index = std::make_unique<TypeIndexOf<T>>();
         for (auto& o : objects_) {
             if (o->destroyed_)
                 continue;
             for (auto& c : o->components_)
                 if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
-                    list->push_back(t);
+                    index->list.push_back(t);
         }
-        slot = std::move(list);
+        slot = std::move(index);
     }
-    return *static_cast<const std::vector<T*>*>(slot.get());
+    return static_cast<const TypeIndexOf<T>*>(slot.get())->list;
 }
 
 template <class T> T* World::findObjectOfType(bool includeInactive) const {

@@ -314,7 +314,7 @@ void PhysicsSystem::syncToPhysics() {
         if (!s || !rb)
             continue;
         WheelSettings& ws = s->settings;
-        ws.center = poseOf(*rb->transform()).inverseTransformPoint(w->transform()->transformPoint(w->center));
+        ws.center = w->transform()->pointIn(*rb->transform(), w->center);
         ws.radius = w->radius;
         ws.mass = w->mass;
         ws.suspensionDistance = w->suspensionDistance;

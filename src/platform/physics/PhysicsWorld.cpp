@@ -87,6 +87,10 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>()) {
     gCalculateCombinedRestitutionCallback = averageRestitution;
     w.dispatcher = std::make_unique<btCollisionDispatcher>(&w.config);
     w.broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving body's box in the broadphase reaches half its size ahead, so a
+    // driving car is re-filed in the tree every few steps instead of every
+    // step. Pairs are found a little earlier; contacts still come from shapes.
+    w.broadphase->m_prediction = 1.0f;
     w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     w.world = std::make_unique<btDiscreteDynamicsWorld>(w.dispatcher.get(), w.broadphase.get(),
                                                         w.solver.get(), &w.config);

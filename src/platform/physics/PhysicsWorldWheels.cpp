@@ -52,6 +52,19 @@ BodyId PhysicsWorld::wheelBody(WheelId id) const {
     return r ? r->body : kNoPhysicsId;
 }
 
+namespace {
+// The steer turn is kept while the angle holds: most frames it does.
+const Quat& steerTurn(WheelRec& r) {
+    const WheelState& s = r.state;
+    if (!r.steerValid || std::memcmp(&r.steerFor, &s.steerAngle, sizeof(float)) != 0) {
+        r.steerTurn = Quat::angleAxis(s.steerAngle, Vec3::up());
+        r.steerFor = s.steerAngle;
+        r.steerValid = true;
+    }
+    return r.steerTurn;
+}
+} // namespace
+
 PhysicsPose PhysicsWorld::wheelPose(WheelId id, float alpha) const {
     auto& w = *impl_;
     WheelRec* r = w.liveWheel(id, __func__);
@@ -66,13 +79,20 @@ PhysicsPose PhysicsWorld::wheelPose(WheelId id, float alpha) const {
     float len = mathf::lerpUnclamped(s.prevSuspensionLength, s.suspensionLength, a);
     float spin = mathf::lerpUnclamped(s.prevSpinAngle, s.spinAngle, a);
     Vec3 centre = p.transformPoint(s.settings.center + Vec3{0, -len, 0});
-    if (!r->steerValid || std::memcmp(&r->steerFor, &s.steerAngle, sizeof(float)) != 0) {
-        r->steerTurn = Quat::angleAxis(s.steerAngle, Vec3::up());
-        r->steerFor = s.steerAngle;
-        r->steerValid = true;
-    }
-    Quat rot = p.rotation * r->steerTurn * Quat::angleAxis(spin, Vec3::right());
+    Quat rot = p.rotation * steerTurn(*r) * Quat::angleAxis(spin, Vec3::right());
     return {centre, rot.normalized()};
+}
+
+PhysicsPose PhysicsWorld::wheelPoseOnBody(WheelId id, float alpha) const {
+    WheelRec* r = impl_->liveWheel(id, __func__);
+    if (!r)
+        return {};
+    const WheelState& s = r->state;
+    float a = mathf::clamp01(alpha);
+    float len = mathf::lerpUnclamped(s.prevSuspensionLength, s.suspensionLength, a);
+    float spin = mathf::lerpUnclamped(s.prevSpinAngle, s.spinAngle, a);
+    Quat rot = steerTurn(*r) * Quat::angleAxis(spin, Vec3::right());
+    return {s.settings.center + Vec3{0, -len, 0}, rot.normalized()};
 }
 
 } // namespace eng

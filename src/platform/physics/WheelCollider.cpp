@@ -3,6 +3,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace eng {
 
@@ -56,6 +57,19 @@ void WheelCollider::getWorldPose(Vec3& pos, Quat& rot) const {
     PhysicsPose p = system_->physics().wheelPose(id_, system_->renderAlpha(body_));
     pos = p.position;
     rot = p.rotation;
+}
+
+void WheelCollider::placeMesh(Transform& mesh) const {
+    Rigidbody* rb = system_ && id_ != kNoPhysicsId ? system_->rigidbodyFor(body_) : nullptr;
+    if (!rb) {
+        Vec3 pos;
+        Quat rot;
+        getWorldPose(pos, rot);
+        mesh.setPositionAndRotation(pos, rot);
+        return;
+    }
+    PhysicsPose p = system_->physics().wheelPoseOnBody(id_, system_->renderAlpha(body_));
+    mesh.setPoseIn(*rb->transform(), p.position, p.rotation);
 }
 
 bool WheelCollider::getGroundHit(WheelHit& hit) const {

@@ -43,6 +43,9 @@ class WheelCollider : public Component {
     bool isGrounded() const;
     // Wheel centre and rotation (steer and spin), interpolated like its body.
     void getWorldPose(Vec3& pos, Quat& rot) const;
+    // Puts a wheel mesh at that pose, worked out in the body's frame: no round
+    // trip through the world, and a mesh at rest on its car stays put.
+    void placeMesh(Transform& mesh) const;
     bool getGroundHit(WheelHit& hit) const;
     Rigidbody* attachedRigidbody() const;
     WheelId wheelId() const { return id_; }

@@ -22,6 +22,9 @@ constexpr float kAnchorSlack = 0.05f;   // m: farther than this the anchor is dr
 constexpr float kSpinBlendSpeed = 5.0f; // m/s: below it the drawn spin follows the rolling speed
 constexpr float kHardStopBeta = 0.2f;
 constexpr float kHardStopMaxPush = 2.0f; // m/s
+// m/s: a pass that changes no contact's speed by more than this has converged;
+// what further passes would add is below the float steps of a moving car's speed.
+constexpr float kSettledSpeed = 1e-6f;
 
 bool sameBits(float a, float b) {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
@@ -442,8 +445,6 @@ void solveTyres(BodySolve& s, std::vector<Work>& work) {
         k.groundL = lanes(k.groundVelocity);
     }
     for (int it = 0; it < kIterations; ++it) {
-        // A pass that leaves every impulse, spin and velocity bit for bit as it
-        // found them would be repeated exactly by every later pass.
         bool moved = false;
         for (Work& k : work) {
             if (!k.grounded)
@@ -454,7 +455,7 @@ void solveTyres(BodySolve& s, std::vector<Work>& work) {
                 float vn = dot(p.contactVelocity(k), k.normalL);
                 float newN = std::max(0.0f, k.impulseNormal + (k.hardStopBias - vn) / k.invMassNormal);
                 float dN = newN - k.impulseNormal;
-                moved |= !sameBits(newN, k.impulseNormal);
+                moved |= std::fabs(dN) * k.invMassNormal > kSettledSpeed;
                 k.impulseNormal = newN;
                 if (dN != 0.0f)
                     p.impulse(k.normalL * splat(dN), k.armL);
@@ -478,15 +479,13 @@ void solveTyres(BodySolve& s, std::vector<Work>& work) {
                 newS *= limC / len;
             }
             float dF = newF - k.impulseForward, dS = newS - k.impulseSide;
-            moved |= !sameBits(newF, k.impulseForward) || !sameBits(newS, k.impulseSide);
+            moved |= std::fabs(dF) * mass > kSettledSpeed || std::fabs(dS) * k.invMassSide > kSettledSpeed;
             k.impulseForward = newF;
             k.impulseSide = newS;
             if (dF != 0.0f || dS != 0.0f)
                 p.impulse(k.forwardL * splat(dF) + k.sideL * splat(dS), k.armL);
             if (!k.locked) {
-                float spin = st.angularVelocity - dF * k.radius * k.invWheelInertia;
-                moved |= !sameBits(spin, st.angularVelocity);
-                st.angularVelocity = spin;
+                st.angularVelocity -= dF * k.radius * k.invWheelInertia;
             }
         }
         if (!moved)

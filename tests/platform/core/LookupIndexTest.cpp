@@ -48,6 +48,17 @@ TEST(LookupIndex, EveryChangeShowsInTheNextLookup) {
              w.frame(0.01f); // component removal lands at the end of a frame
              return static_cast<GameObject*>(nullptr);
          }},
+        {"the earlier object is found first when it gains tag and probe later",
+         [](World& w, GameObject* a, GameObject* b) {
+             a->setTag("Untagged");
+             w.destroy(a->getComponent<Probe>());
+             w.frame(0.01f);
+             EXPECT_EQ(w.findWithTag("Wanted"), b);
+             EXPECT_EQ(w.findObjectOfType<Probe>()->gameObject(), b);
+             a->setTag("Wanted");
+             a->addComponent<SubProbe>();
+             return a;
+         }},
         {"an earlier object gains tag and probe after both went inactive",
          [](World& w, GameObject* a, GameObject* b) {
              a->setActive(false);

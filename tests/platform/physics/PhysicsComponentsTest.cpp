@@ -275,6 +275,20 @@ TEST(PhysicsComponents, WheelCollidersDriveTheCarAndReportGround) {
     EXPECT_GT(speed, 3.0f);
     EXPECT_GT(car.root->transform()->position().z, 3.0f) << "the transform follows the body";
     EXPECT_GT(car.wheels[0]->rpm(), 60.0f);
+    // Wheel meshes stand where the wheel is, on the car or apart from it.
+    car.wheels[0]->steerAngle = 20;
+    s.frames(5);
+    Transform* holder = s.world.createObject("Wheels", car.root->transform())->transform();
+    holder->setLocalPosition({0, 0.1f, -0.2f});
+    holder->setLocalRotation(Quat::euler(0, 5, 0));
+    Transform* onCar = s.world.createObject("FL", holder)->transform();
+    Transform* apart = s.world.createObject("Loose")->transform();
+    car.wheels[0]->getWorldPose(pos, rot);
+    for (Transform* mesh : {onCar, apart}) {
+        car.wheels[0]->placeMesh(*mesh);
+        EXPECT_LT((mesh->position() - pos).magnitude(), 1e-4f) << mesh->gameObject()->name();
+        EXPECT_GT(std::fabs(Quat::dot(mesh->rotation(), rot)), 0.99999f) << mesh->gameObject()->name();
+    }
     // A level end freezes the car: it stops where it is.
     car.body->setKinematic(true);
     Vec3 frozen = car.root->transform()->position();
