@@ -5,7 +5,7 @@
 #   bash bench/peer/run.sh [BUILD_DIR] [CARS...]     (default build-rel, 1 5 20)
 # Both engines run on one CPU (PEER_CPU, default the last; PEER_CPU=none lets
 # them float): on a VM whose CPUs differ in speed, a ratio means something only
-# when both sides ran on the same one.
+# when both sides ran on the same one. They take turns over PEER_ROUNDS rounds.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"

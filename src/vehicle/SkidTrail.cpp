@@ -32,9 +32,11 @@ void SkidTrail::start() {
     points_.reserve(room);
     normals_.reserve(room);
     along_.reserve(room);
-    // The strip is drawn by a child held at the world origin, so its vertices
-    // stay in world space however the trail object is moved.
-    GameObject* strip = world().createObject("Strip", transform());
+    // The strip is drawn by an object of its own at the world origin, so its
+    // vertices are world positions and nothing moves it while the trail
+    // object is dragged along; it lives, shows and goes with the trail.
+    GameObject* strip = world().createObject("Strip");
+    strip->setActive(isActiveAndEnabled());
     strip->addComponent<MeshFilter>()->mesh = mesh_;
     auto* r = strip->addComponent<MeshRenderer>();
     r->castShadows = false;
@@ -46,22 +48,23 @@ void SkidTrail::start() {
     lateUpdate();
 }
 
+void SkidTrail::onEnable() {
+    if (strip_)
+        strip_->gameObject()->setActive(true);
+}
+void SkidTrail::onDisable() {
+    if (strip_)
+        strip_->gameObject()->setActive(false);
+}
+void SkidTrail::onDestroy() {
+    if (strip_)
+        world().destroy(strip_->gameObject());
+}
+
 void SkidTrail::lateUpdate() {
     if (!mesh_)
         return;
     Transform* t = transform();
-    if (strip_ && t->version() != builtVersion_) {
-        // Left in the world, the trail stands at the root, and the strip's
-        // pose is the inverse of the trail's own: no matrix to invert.
-        if (!t->parent() && t->localScale() == Vec3{1, 1, 1}) {
-            Quat back = t->localRotation().inverse();
-            strip_->setLocalPosition(back * -t->localPosition());
-            strip_->setLocalRotation(back);
-        } else {
-            strip_->setPositionAndRotation(Vec3::zero(), Quat::identity());
-        }
-        builtVersion_ = t->version();
-    }
     // Steps are measured where the object was, not on the ground below it,
     // which lies a wheel's radius away: a trail left standing adds nothing.
     Vec3 p = t->position();

@@ -29,12 +29,17 @@ class SkidTrail : public eng::Component {
 
     size_t pointCount() const { return points_.size(); }
     const eng::MeshPtr& mesh() const { return mesh_; }
+    // The object that draws the strip (world space), made on start.
+    eng::Transform* strip() const { return strip_.get(); }
 
     // Where the wheel laying the trail touches the ground this frame: the
     // next point is laid there instead of casting a ray of its own.
     void groundBelow(const eng::Vec3& point, const eng::Vec3& normal);
 
     void start() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
     void lateUpdate() override;
     // Strip points in world space.
     const std::vector<eng::Vec3>& points() const { return points_; }
@@ -54,7 +59,6 @@ class SkidTrail : public eng::Component {
     eng::MeshPtr mesh_;
     eng::Ref<eng::Transform> strip_;
     eng::Ref<eng::Rigidbody> car_; // the body it was started under, never the ground
-    unsigned builtVersion_ = ~0u;
 };
 
 } // namespace vehicle

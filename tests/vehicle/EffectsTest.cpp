@@ -155,7 +155,7 @@ TEST(SkidTrailOnACar, HardCorneringLaysMarksThatStayAndGo) {
         for (const Vec3& p : t->points())
             ASSERT_NEAR(p.y, 0.01f, 0.02f);
         if (t->mesh() && !t->mesh()->vertices().empty()) {
-            Vec3 first = t->transform()->find("Strip")->transformPoint(t->mesh()->vertices()[0]);
+            Vec3 first = t->strip()->transformPoint(t->mesh()->vertices()[0]);
             EXPECT_NEAR(first.y, 0.01f, 0.05f) << "the drawn strip is on the road";
         }
         // The strip grows in place: two rows a point, each row across the

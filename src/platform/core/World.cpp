@@ -309,6 +309,15 @@ void World::destroyNow(GameObject* root) {
 }
 
 void World::flushDestroyed() {
+    // A destroy hook that destroys more outside a frame lands here again: the
+    // running flush takes it on, as nothing may be freed under its feet.
+    if (flushing_)
+        return;
+    flushing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{flushing_};
     for (size_t i = 0; i < delayedDestroy_.size();) {
         if (!delayedDestroy_[i].target) {
             delayedDestroy_.erase(delayedDestroy_.begin() + long(i));

@@ -289,6 +289,7 @@ class World {
     int frameCount_ = 0;
     bool inFixedStep_ = false;
     bool inFrame_ = false;
+    bool flushing_ = false;
     int holdDepth_ = 0;
 };
 

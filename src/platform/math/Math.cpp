@@ -66,26 +66,6 @@ Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
     return angleAxis(yDeg, Vec3::up()) * angleAxis(xDeg, Vec3::right()) * angleAxis(zDeg, Vec3::forward());
 }
 
-Quat Quat::inverse() const {
-    float n = x * x + y * y + z * z + w * w;
-    if (n < 1e-20f)
-        return identity();
-    return {-x / n, -y / n, -z / n, w / n};
-}
-
-Quat Quat::normalized() const {
-    float n = std::sqrt(x * x + y * y + z * z + w * w);
-    if (n < 1e-20f)
-        return identity();
-    return {x / n, y / n, z / n, w / n};
-}
-
-Vec3 Quat::operator*(const Vec3& v) const {
-    Vec3 u{x, y, z};
-    Vec3 t = Vec3::cross(u, v) * 2.0f;
-    return v + t * w + Vec3::cross(u, t);
-}
-
 namespace {
 float wrap360(float deg) {
     float r = std::fmod(deg, 360.0f);

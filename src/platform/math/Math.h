@@ -225,8 +225,18 @@ struct Quat {
     static float dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     static Quat inverse(const Quat& q) { return q.inverse(); }
 
-    Quat inverse() const;
-    Quat normalized() const;
+    Quat inverse() const {
+        float n = x * x + y * y + z * z + w * w;
+        if (n < 1e-20f)
+            return identity();
+        return {-x / n, -y / n, -z / n, w / n};
+    }
+    Quat normalized() const {
+        float n = std::sqrt(x * x + y * y + z * z + w * w);
+        if (n < 1e-20f)
+            return identity();
+        return {x / n, y / n, z / n, w / n};
+    }
     Vec3 eulerAngles() const; // each in [0, 360)
     void toAngleAxis(float& deg, Vec3& axis) const;
     bool isFinite() const {
@@ -236,7 +246,12 @@ struct Quat {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
                 w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
     }
-    Vec3 operator*(const Vec3& v) const;
+    // Inline: the engine turns vectors everywhere, often a few at a time.
+    Vec3 operator*(const Vec3& v) const {
+        Vec3 u{x, y, z};
+        Vec3 t = Vec3::cross(u, v) * 2.0f;
+        return v + t * w + Vec3::cross(u, t);
+    }
     bool operator==(const Quat&) const = default;
 };
 

@@ -145,3 +145,32 @@ TEST(Lifecycle, ReferencesGoNullAndSurvivorsStay) {
     EXPECT_NE(tw.world.findPath("fresh"), nullptr);
     EXPECT_EQ(tw.world.activeSceneName(), "Next");
 }
+
+namespace {
+// Takes another object with it when it goes, as a trail takes its strip.
+struct TakesAlong : Component {
+    Ref<GameObject> other;
+    void onDestroy() override { world().destroy(other.get()); }
+};
+} // namespace
+
+// Outside a frame a destroy runs at once; one made from a destroy hook must
+// wait for the running one, or the parent would be freed under its children.
+TEST(Lifecycle, DestroyHookThatDestroysMoreOutsideAFrame) {
+    testing_support::TestWorld tw;
+    World& w = tw.world;
+    GameObject* parent = w.createObject("parent");
+    GameObject* child = w.createObject("child", parent->transform());
+    GameObject* grandchild = w.createObject("grandchild", child->transform());
+    GameObject* apart = w.createObject("apart");
+    child->addComponent<TakesAlong>()->other = apart;
+    Ref<GameObject> refs[] = {Ref<GameObject>(parent), Ref<GameObject>(child), Ref<GameObject>(grandchild),
+                              Ref<GameObject>(apart)};
+    GameObject* stays = w.createObject("stays");
+    w.destroy(parent);
+    for (auto& r : refs)
+        EXPECT_FALSE(r) << "everything went in the one destroy";
+    EXPECT_EQ(w.roots().size(), 1u);
+    EXPECT_EQ(w.roots()[0], stays);
+    EXPECT_EQ(w.findPath("stays"), stays);
+}
