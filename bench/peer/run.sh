@@ -46,29 +46,41 @@ theirs() { # cars mode -> the peer's median frame in microseconds
 median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "-"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
 
 # The host's speed drifts over seconds, so the two engines are measured in
-# rounds, back to back, and the ratio is the median of the rounds' ratios.
+# rounds, back to back, and each ratio is the median of the rounds' ratios.
 rounds="${PEER_ROUNDS:-5}"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (a == "" || b == "" || b == "-" || b + 0 == 0) print "-"; else printf "%.3f", a / b}'; }
+declare -A ours_all theirs_all ratios slip
+for _ in $(seq "$rounds"); do
+    for n in "${counts[@]}"; do
+        for mode in straight circling; do
+            a="$(ours "$n" "$mode")"
+            b="$(theirs "$n" "$mode")"
+            ours_all[$n,$mode]+="$a "
+            theirs_all[$n,$mode]+="$b "
+            r="$(ratio "$a" "$b")"
+            [ "$r" = "-" ] || ratios[$n,$mode]+="$r "
+            [ "$mode" = straight ] && straight_now="$a"
+            [ "$mode" = circling ] && slip[$n]+="$(ratio "$a" "$straight_now") "
+        done
+    done
+done
+list() { tr ' ' '\n' | grep -v '^$' || true; }
 printf '%-6s %-9s %14s %14s %8s %18s\n' cars drive "ours (us)" "peer (us)" ratio "ratio range"
 for n in "${counts[@]}"; do
     for mode in straight circling; do
-        a_all=() b_all=() r_all=()
-        for _ in $(seq "$rounds"); do
-            a="$(ours "$n" "$mode")"
-            b="$(theirs "$n" "$mode")"
-            a_all+=("$a")
-            b_all+=("$b")
-            if [ "$b" != "-" ] && [ -n "$b" ]; then
-                r_all+=("$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.3f", a / b}')")
-            fi
-        done
-        a="$(printf '%s\n' "${a_all[@]}" | median)"
+        a="$(printf '%s' "${ours_all[$n,$mode]}" | list | median)"
         b="-" r="-" range="-"
-        if [ ${#r_all[@]} -gt 0 ]; then
-            b="$(printf '%s\n' "${b_all[@]}" | median)"
-            r="$(printf '%s\n' "${r_all[@]}" | median)"
-            range="$(printf '%s\n' "${r_all[@]}" | sort -g | sed -n '1p;$p' | paste -sd' ')"
-            r="$(printf '%.2f' "$r")"
+        if [ -n "${ratios[$n,$mode]:-}" ]; then
+            b="$(printf '%s' "${theirs_all[$n,$mode]}" | list | median)"
+            r="$(printf '%.2f' "$(printf '%s' "${ratios[$n,$mode]}" | list | median)")"
+            range="$(printf '%s' "${ratios[$n,$mode]}" | list | sort -g | sed -n '1p;$p' | paste -sd' ')"
         fi
         printf '%-6s %-9s %14.1f %14s %8s %18s\n' "$n" "$mode" "$a" "$b" "$r" "$range"
     done
+done
+# Ours alone: circling over straight, taken in the same rounds.
+for n in "${counts[@]}"; do
+    v="$(printf '%s' "${slip[$n]}" | list)"
+    printf '%-6s %-24s %8.2f %18s\n' "$n" "ours circling/straight" "$(printf '%s\n' "$v" | median)" \
+        "$(printf '%s\n' "$v" | sort -g | sed -n '1p;$p' | paste -sd' ')"
 done

@@ -276,6 +276,7 @@ void World::dontDestroyOnLoad(GameObject* go) {
 void World::destroyNow(GameObject* root) {
     if (!root || root->destroyed_)
         return;
+    Destroying busy(*this);
     std::vector<GameObject*> subtree;
     root->transform_->walk([&](Transform& t) { subtree.push_back(t.gameObject()); });
     for (GameObject* go : subtree) {
@@ -309,15 +310,12 @@ void World::destroyNow(GameObject* root) {
 }
 
 void World::flushDestroyed() {
-    // A destroy hook that destroys more outside a frame lands here again: the
-    // running flush takes it on, as nothing may be freed under its feet.
-    if (flushing_)
+    // A destroy hook that destroys more outside a frame lands here while a
+    // destroy is running: nothing may be freed under its feet, and the
+    // running flush (or the one that follows the destroy) takes it on.
+    if (destroying_ > 0)
         return;
-    flushing_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{flushing_};
+    Destroying busy(*this);
     for (size_t i = 0; i < delayedDestroy_.size();) {
         if (!delayedDestroy_[i].target) {
             delayedDestroy_.erase(delayedDestroy_.begin() + long(i));

@@ -289,7 +289,13 @@ class World {
     int frameCount_ = 0;
     bool inFixedStep_ = false;
     bool inFrame_ = false;
-    bool flushing_ = false;
+    // Destroys under way (hooks running, memory being freed).
+    int destroying_ = 0;
+    struct Destroying {
+        World& w;
+        explicit Destroying(World& world) : w(world) { ++w.destroying_; }
+        ~Destroying() { --w.destroying_; }
+    };
     int holdDepth_ = 0;
 };
 

@@ -154,6 +154,13 @@ struct TakesAlong : Component {
 };
 } // namespace
 
+void replaceWithEmptyScene(World& w) {
+    auto parsed = SceneFile::parseText(R"({"objects": []})", "t");
+    ASSERT_TRUE(parsed) << parsed.error();
+    std::string err;
+    ASSERT_TRUE(SceneFile::replaceScene(w, "Next", *parsed, err)) << err;
+}
+
 // Outside a frame a destroy runs at once; one made from a destroy hook must
 // wait for the running one, or the parent would be freed under its children.
 TEST(Lifecycle, DestroyHookThatDestroysMoreOutsideAFrame) {
@@ -173,4 +180,23 @@ TEST(Lifecycle, DestroyHookThatDestroysMoreOutsideAFrame) {
     EXPECT_EQ(w.roots().size(), 1u);
     EXPECT_EQ(w.roots()[0], stays);
     EXPECT_EQ(w.findPath("stays"), stays);
+
+    // The same through destroyImmediate, a scene change and the world's end.
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        auto world = std::make_unique<World>();
+        GameObject* p = world->createObject("parent");
+        GameObject* c = world->createObject("child", p->transform());
+        world->createObject("grandchild", c->transform());
+        GameObject* o = world->createObject("apart");
+        c->addComponent<TakesAlong>()->other = o;
+        Ref<GameObject> gone(o);
+        if (way == 0)
+            world->destroyImmediate(p);
+        else if (way == 1)
+            replaceWithEmptyScene(*world);
+        else
+            world.reset();
+        EXPECT_FALSE(gone);
+    }
 }
