@@ -58,8 +58,10 @@ void expectSame(Scene& s, const btVector3& from, const btVector3& to, const eng:
     EXPECT_EQ(among.hits, world.hits);
     EXPECT_EQ(among.m_collisionObject, world.m_collisionObject);
     EXPECT_EQ(among.m_closestHitFraction, world.m_closestHitFraction);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(among.m_hitNormalWorld[i], world.m_hitNormalWorld[i]);
+    // Bullet leaves the normal unset when nothing is hit.
+    if (world.hasHit())
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(among.m_hitNormalWorld[i], world.m_hitNormalWorld[i]);
 }
 
 TEST(RayBundle, SeesWhatTheWorldRayTestSeesInTheSameOrder) {
