@@ -114,16 +114,23 @@ void SkidTrail::addPoint(const Vec3& ground, const Vec3& normal) {
 }
 
 void SkidTrail::extendStrip() {
-    // The new point settles the row before it (its direction now points at
-    // the new one) and adds the last row, which points the same way.
+    // The new point settles the row before it and adds the last row. An inner
+    // row lies across the bisector of its two segments, so the strip bends
+    // smoothly where the wheel turned; the last row lies across its segment.
     const size_t n = points_.size();
     const size_t from = n - 2;
-    const Vec3 dir = points_[n - 1] - points_[n - 2];
+    const Vec3 out = (points_[n - 1] - points_[n - 2]).normalized();
+    Vec3 bend = out;
+    if (n >= 3) {
+        Vec3 both = (points_[n - 2] - points_[n - 3]).normalized() + out;
+        if (both.sqrMagnitude() > 1e-6f) // not a turn back on itself
+            bend = both;
+    }
     Vec3 v[4], nn[4];
     Vec2 uv[4];
     for (size_t k = 0; k < 2; ++k) {
         const size_t i = from + k;
-        Vec3 side = Vec3::cross(normals_[i], dir).normalized() * (width * 0.5f);
+        Vec3 side = Vec3::cross(normals_[i], k == 0 ? bend : out).normalized() * (width * 0.5f);
         v[2 * k] = points_[i] - side;
         v[2 * k + 1] = points_[i] + side;
         nn[2 * k] = nn[2 * k + 1] = normals_[i];

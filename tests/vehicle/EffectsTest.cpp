@@ -158,8 +158,9 @@ TEST(SkidTrailOnACar, HardCorneringLaysMarksThatStayAndGo) {
             Vec3 first = t->strip()->transformPoint(t->mesh()->vertices()[0]);
             EXPECT_NEAR(first.y, 0.01f, 0.05f) << "the drawn strip is on the road";
         }
-        // The strip grows in place: two rows a point, each row across the
-        // segment that leaves its point, bounds around every row.
+        // The strip grows in place: two rows a point, bounds around every
+        // row; an inner row lies across the bisector of its two segments,
+        // the end rows across their own segment.
         const eng::Mesh& m = *t->mesh();
         const auto& pts = t->points();
         if (pts.size() < 2)
@@ -174,9 +175,13 @@ TEST(SkidTrailOnACar, HardCorneringLaysMarksThatStayAndGo) {
         for (size_t i = 0; i < pts.size(); ++i) {
             Vec3 a = m.vertices()[2 * i], b = m.vertices()[2 * i + 1];
             EXPECT_LT(Vec3::distance((a + b) * 0.5f, pts[i]), 1e-4f) << "row " << i;
-            Vec3 dir = i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
+            Vec3 in = i > 0 ? (pts[i] - pts[i - 1]).normalized() : Vec3{};
+            Vec3 out = i + 1 < pts.size() ? (pts[i + 1] - pts[i]).normalized() : Vec3{};
+            Vec3 dir = i == 0 ? out : i + 1 == pts.size() ? in : in + out;
+            if (dir.sqrMagnitude() <= 1e-6f)
+                dir = out;
             EXPECT_LT(std::fabs(Vec3::dot((b - a).normalized(), dir.normalized())), 1e-3f)
-                << "row " << i << " of " << pts.size() << " is not across its segment";
+                << "row " << i << " of " << pts.size() << " is not across its bisector";
             EXPECT_GE(m.uv()[2 * i].y, i ? m.uv()[2 * i - 2].y : 0.0f) << "texture runs along the strip";
         }
     }
