@@ -28,10 +28,7 @@ void SkidTrail::start() {
     mesh_ = std::make_shared<Mesh>();
     mesh_->name = "skid strip";
     const size_t room = size_t(std::max(maxPoints, 2));
-    mesh_->reserve(room * 2, (room - 1) * 6);
-    points_.reserve(room);
-    normals_.reserve(room);
-    along_.reserve(room);
+    mesh_->reserveGpu(room * 2, (room - 1) * 6);
     // The strip is drawn by an object of its own at the world origin, so its
     // vertices are world positions and nothing moves it while the trail
     // object is dragged along; it lives, shows and goes with the trail.

@@ -145,15 +145,6 @@ void Mesh::editTail(size_t first, std::span<const Vec3> v, std::span<const Vec3>
     ++version_;
 }
 
-void Mesh::reserve(size_t vertices, size_t indices) {
-    vertices_.reserve(vertices);
-    normals_.reserve(vertices);
-    uv_.reserve(vertices);
-    indices_.reserve(indices);
-    gpuVertexRoom_ = vertices;
-    gpuIndexRoom_ = indices;
-}
-
 Mesh::TailChange Mesh::takeTailChange() const {
     TailChange c{tailVertexFrom_, tailIndexFrom_};
     tailVertexFrom_ = vertices_.size();

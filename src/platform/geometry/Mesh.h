@@ -54,9 +54,11 @@ class Mesh {
     // box for the whole mesh. The GPU copy then takes only the changed ranges.
     void editTail(size_t first, std::span<const Vec3> vertices, std::span<const Vec3> normals,
                   std::span<const Vec2> uv, std::span<const uint32_t> tris, const Bounds& bounds);
-    // Room kept for growing by editTail, here and in the GPU copy, so that
-    // neither reallocates (and copies) as the strip grows.
-    void reserve(size_t vertices, size_t indices);
+    // Room the GPU copy keeps, so growing by editTail does not reallocate it.
+    void reserveGpu(size_t vertices, size_t indices) {
+        gpuVertexRoom_ = vertices;
+        gpuIndexRoom_ = indices;
+    }
     size_t gpuVertexRoom() const { return gpuVertexRoom_; }
     size_t gpuIndexRoom() const { return gpuIndexRoom_; }
     // Bumped by every change other than editTail: the GPU copy is rebuilt whole.
