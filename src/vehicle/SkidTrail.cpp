@@ -104,6 +104,16 @@ void SkidTrail::tryAddPoint(const Vec3& p) {
 }
 
 void SkidTrail::addPoint(const Vec3& ground, const Vec3& normal) {
+    // A trail this long is a real slide: room for all of it at once, so it
+    // stops reallocating as it grows. Short skids never take that much.
+    constexpr size_t kLongTrail = 32;
+    if (points_.size() == kLongTrail) {
+        const size_t room = size_t(std::max(maxPoints, 2));
+        points_.reserve(room);
+        normals_.reserve(room);
+        along_.reserve(room);
+        mesh_->reserve(room * 2, (room - 1) * 6);
+    }
     Vec3 q = ground + normal * lift;
     along_.push_back(points_.empty() ? 0.0f : along_.back() + (q - points_.back()).magnitude());
     points_.push_back(q);

@@ -145,6 +145,15 @@ void Mesh::editTail(size_t first, std::span<const Vec3> v, std::span<const Vec3>
     ++version_;
 }
 
+void Mesh::reserve(size_t vertices, size_t indices) {
+    vertices_.reserve(vertices);
+    normals_.reserve(vertices);
+    uv_.reserve(vertices);
+    if (!colors_.empty())
+        colors_.reserve(vertices);
+    indices_.reserve(indices);
+}
+
 Mesh::TailChange Mesh::takeTailChange() const {
     TailChange c{tailVertexFrom_, tailIndexFrom_};
     tailVertexFrom_ = vertices_.size();

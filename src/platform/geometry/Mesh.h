@@ -54,6 +54,8 @@ class Mesh {
     // box for the whole mesh. The GPU copy then takes only the changed ranges.
     void editTail(size_t first, std::span<const Vec3> vertices, std::span<const Vec3> normals,
                   std::span<const Vec2> uv, std::span<const uint32_t> tris, const Bounds& bounds);
+    // Room in the arrays here, so growing by editTail does not reallocate them.
+    void reserve(size_t vertices, size_t indices);
     // Room the GPU copy keeps, so growing by editTail does not reallocate it.
     void reserveGpu(size_t vertices, size_t indices) {
         gpuVertexRoom_ = vertices;
