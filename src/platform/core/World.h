@@ -331,8 +331,8 @@ template <class T> const std::vector<T*>& World::typeIndex() const {
             if (o->destroyed_)
                 continue;
             for (auto& c : o->components_)
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
-                    index->list.push_back(t);
+                if (!c->destroyed_)
+                    index->add(*c);
         }
         slot = std::move(index);
     }

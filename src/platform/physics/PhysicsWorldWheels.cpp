@@ -63,6 +63,16 @@ const Quat& steerTurn(WheelRec& r) {
     }
     return r.steerTurn;
 }
+
+// The wheel centre and turn in its body's frame, between the last two steps.
+PhysicsPose poseOnBody(WheelRec& r, float alpha) {
+    const WheelState& s = r.state;
+    float a = mathf::clamp01(alpha);
+    float len = mathf::lerpUnclamped(s.prevSuspensionLength, s.suspensionLength, a);
+    float spin = mathf::lerpUnclamped(s.prevSpinAngle, s.spinAngle, a);
+    Quat rot = steerTurn(r) * Quat::angleAxis(spin, Vec3::right());
+    return {s.settings.center + Vec3{0, -len, 0}, rot.normalized()};
+}
 } // namespace
 
 PhysicsPose PhysicsWorld::wheelPose(WheelId id, float alpha) const {
@@ -73,26 +83,12 @@ PhysicsPose PhysicsWorld::wheelPose(WheelId id, float alpha) const {
     BodyRec* b = w.body(r->body);
     if (!b)
         return {};
-    const WheelState& s = r->state;
-    PhysicsPose p = interpolatedPose(b->id, alpha);
-    float a = mathf::clamp01(alpha);
-    float len = mathf::lerpUnclamped(s.prevSuspensionLength, s.suspensionLength, a);
-    float spin = mathf::lerpUnclamped(s.prevSpinAngle, s.spinAngle, a);
-    Vec3 centre = p.transformPoint(s.settings.center + Vec3{0, -len, 0});
-    Quat rot = p.rotation * steerTurn(*r) * Quat::angleAxis(spin, Vec3::right());
-    return {centre, rot.normalized()};
+    return interpolatedPose(b->id, alpha) * poseOnBody(*r, alpha);
 }
 
 PhysicsPose PhysicsWorld::wheelPoseOnBody(WheelId id, float alpha) const {
     WheelRec* r = impl_->liveWheel(id, __func__);
-    if (!r)
-        return {};
-    const WheelState& s = r->state;
-    float a = mathf::clamp01(alpha);
-    float len = mathf::lerpUnclamped(s.prevSuspensionLength, s.suspensionLength, a);
-    float spin = mathf::lerpUnclamped(s.prevSpinAngle, s.spinAngle, a);
-    Quat rot = steerTurn(*r) * Quat::angleAxis(spin, Vec3::right());
-    return {s.settings.center + Vec3{0, -len, 0}, rot.normalized()};
+    return r ? poseOnBody(*r, alpha) : PhysicsPose{};
 }
 
 } // namespace eng
