@@ -3,7 +3,6 @@
 #include "ParkingFixture.h"
 #include <climits>
 
-
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/SaveStore.h"
 
