@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "AudioTestUtil.h"
+#include "platform/audio/AudioTestUtil.h"
 #include "platform/app/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
