@@ -22,7 +22,10 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/InvokeScheduler.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/SequenceScheduler.h"
 #include "platform/input/Input.h"
 
 namespace eng {
@@ -41,14 +44,6 @@ class WorldSystem {
     virtual void onObjectDestroyed(GameObject&) {}
     virtual void onSceneUnloading() {}
     virtual void onSceneLoaded() {}
-};
-
-// A background scene load; progress runs from 0 to 1.
-struct AsyncLoad {
-    std::string scene;
-    float progress = 0.0f;
-    bool isDone = false;
-    bool failed = false;
 };
 
 class World {
@@ -105,8 +100,8 @@ class World {
     // Scenes. loadScene takes effect at the end of the frame (or at once when
     // no frame is running); loadSceneAsync parses in the background.
     void loadScene(const std::string& name);
-    bool loadSceneNow(const std::string& name); // false (logged) when it fails
-    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+    bool loadSceneNow(const std::string& name) { return scenes_.loadNow(name); } // false (logged) on failure
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name) { return scenes_.loadAsync(name); }
     const std::string& activeSceneName() const { return sceneName_; }
     // While held (an event handled outside a frame), scene loads and destroys
     // wait as they would inside a frame; the last release applies them.
@@ -114,7 +109,7 @@ class World {
     void releaseChanges();
     void onSceneLoaded(std::function<void(const std::string&)> fn) { sceneLoaded_.push_back(std::move(fn)); }
     // Error text of the last scene load that failed (cleared on success).
-    const std::string& lastLoadError() const { return lastLoadError_; }
+    const std::string& lastLoadError() const { return scenes_.lastError(); }
     // Called by scene loads for the app's own reactions (store commit).
     std::function<void(const std::string&)> beforeSceneChange;
 
@@ -140,6 +135,8 @@ class World {
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     bool inFixedStep() const { return inFixedStep_; }
+    // Between the start of frame() and its end-of-frame scene swap.
+    bool inFrame() const { return inFrame_; }
     // Game time not yet simulated by a fixed step (inside a step: after it).
     float fixedAccumulator() const { return accumulator_; }
     // Longest game time one frame may simulate (keeps a stall from snowballing).
@@ -149,15 +146,25 @@ class World {
     bool deterministicLoads = false;
 
     // Sequences and scheduled calls (used through Component).
-    void startSequence(Component& owner, const std::string& name, Sequence seq);
-    void stopSequences(Component& owner, const std::string* name);
-    bool sequenceRunning(const Component& owner, const std::string& name) const;
+    void startSequence(Component& owner, const std::string& name, Sequence seq) {
+        sequences_.start(owner, name, std::move(seq));
+    }
+    void stopSequences(Component& owner, const std::string* name) { sequences_.stop(owner, name); }
+    bool sequenceRunning(const Component& owner, const std::string& name) const {
+        return sequences_.running(owner, name);
+    }
     void addInvoke(Component& owner, const std::string& name, float delay, float rate,
-                   std::function<void()> fn);
-    void cancelInvokes(Component& owner, const std::string* name);
-    bool invoking(const Component& owner, const std::string& name) const;
+                   std::function<void()> fn) {
+        invokes_.add(owner, name, time_, delay, rate, std::move(fn));
+    }
+    void cancelInvokes(Component& owner, const std::string* name) { invokes_.cancel(owner, name); }
+    bool invoking(const Component& owner, const std::string& name) const {
+        return invokes_.pending(owner, name);
+    }
     // For Sequence::await_suspend of a child sequence.
-    void runChildSequence(Sequence::Handle parent, Sequence::Handle child);
+    void runChildSequence(Sequence::Handle parent, Sequence::Handle child) {
+        sequences_.runChild(parent, child);
+    }
 
     // Hook plumbing used by GameObject and Component.
     void componentAdded(Component& c);
@@ -169,23 +176,6 @@ class World {
     void runStartsNow();
 
   private:
-    struct SeqEntry {
-        Ref<Component> owner;
-        std::string name;
-        Sequence::Handle handle;
-        Sequence::Handle parent; // set on children
-        float resumeAt = 0;
-        int readyFrame = 0;
-        bool dead = false;
-    };
-    struct InvokeEntry {
-        Ref<Component> owner;
-        std::string name;
-        float at = 0;
-        float rate = -1;
-        std::function<void()> fn;
-        bool dead = false;
-    };
     struct DelayedDestroy {
         Ref<GameObject> target;
         float at;
@@ -194,12 +184,26 @@ class World {
     void runCreatedHooks(GameObject& go);
     void enableComponent(Component& c);
     void disableComponent(Component& c);
+    // The steps of frame().
+    void advanceClock(float dt);
+    void pollInput();
+    void runFixedSteps();
     void runStarts();
-    void runFixed();
-    void resumeSequences(bool endOfFrame);
-    bool resumeEntry(size_t index);
-    void armWait(SeqEntry& e);
-    void runInvokes();
+    void runLateUpdates();
+    void render();
+    static void callHook(const std::vector<Component*>& list, void (Component::*hook)());
+    template <class F> void eachSystem(F&& f) {
+        for (size_t i = 0; i < systems_.size(); ++i)
+            f(*systems_[i]);
+    }
+    // Makes a world current for the length of a frame.
+    struct CurrentDuring {
+        explicit CurrentDuring(World& w);
+        ~CurrentDuring();
+        World& world_;
+        World* prev_;
+    };
+
     void flushDestroyed();
     void destroyNow(GameObject* go);
     void unloadScene();
@@ -267,8 +271,8 @@ class World {
     bool listsDirty_ = false;
     int startCounter_ = 0;
 
-    std::vector<SeqEntry> sequences_;
-    std::vector<InvokeEntry> invokes_;
+    SequenceScheduler sequences_{*this};
+    InvokeScheduler invokes_;
     std::vector<GameObject*> toDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<Component*> componentsToDestroy_;
@@ -277,11 +281,8 @@ class World {
     std::vector<GameObject*> batch_;
 
     std::string sceneName_;
-    std::string pendingScene_;
-    std::string lastLoadError_;
     std::vector<std::function<void(const std::string&)>> sceneLoaded_;
-    struct AsyncJob;
-    std::vector<std::shared_ptr<AsyncJob>> asyncJobs_;
+    SceneLoader scenes_{*this};
 
     Input input_;
     float time_ = 0, deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f;

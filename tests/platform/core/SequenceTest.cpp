@@ -110,6 +110,33 @@ TEST(Sequence, EndsWithItsObject) {
     SUCCEED();
 }
 
+// A sequence that frees an object mid-frame (destroyImmediate) while an
+// ended sequence still sits in the list: its own wait must stay its own.
+TEST(Sequence, FreeingObjectsFromASequenceKeepsItsWait) {
+    struct Freer : Component {
+        GameObject* victim = nullptr;
+        std::vector<int> resumedAt;
+        Sequence shortOne() { co_await NextFrame(); }
+        Sequence freeThenWait() {
+            co_await NextFrame();
+            world().destroyImmediate(victim);
+            co_await WaitForSeconds(1.0f);
+            resumedAt.push_back(world().frameCount());
+        }
+    };
+    testing_support::TestWorld tw;
+    tw.dt = 0.1f;
+    auto* f = tw.world.createObject("f")->addComponent<Freer>();
+    f->victim = tw.world.createObject("victim");
+    f->startSequence("short", f->shortOne());
+    f->startSequence("free", f->freeThenWait());
+    tw.frames(5);
+    EXPECT_TRUE(f->resumedAt.empty()) << "resumed at frame " << f->resumedAt.front() << ", before its second";
+    EXPECT_EQ(tw.world.findPath("victim"), nullptr);
+    tw.frames(10);
+    EXPECT_EQ(f->resumedAt, (std::vector<int>{11}));
+}
+
 TEST(Invoke, OnceRepeatingCancelAndByName) {
     Registry::instance().add<Runner>("SeqRunner").op("Tick", &Runner::Tick);
     testing_support::TestWorld tw;
