@@ -57,9 +57,8 @@ GameObject* World::createObject(const std::string& name, Transform* parent) {
     raw->transform_->id_ = nextId_++;
     byId_[raw->id_] = raw;
     objects_.push_back(std::move(go));
-    indexComponent(*raw->transform_);
-    if (auto it = tagIndex_.find(raw->tag_); it != tagIndex_.end())
-        it->second.push_back(raw);
+    lookups_.componentAdded(*raw->transform_);
+    lookups_.objectMade(*raw);
     if (parent)
         raw->transform_->setParent(parent, false);
     if (batchDepth_ > 0) {
@@ -73,10 +72,6 @@ GameObject* World::createObject(const std::string& name, Transform* parent) {
 GameObject* World::objectById(unsigned long long id) const {
     auto it = byId_.find(id);
     return it == byId_.end() ? nullptr : it->second;
-}
-
-void World::beginBatch() {
-    ++batchDepth_;
 }
 
 void World::endBatch() {
@@ -113,7 +108,7 @@ void World::runCreatedHooks(GameObject& go) {
 
 void World::componentAdded(Component& c) {
     c.id_ = nextId_++;
-    indexComponent(c);
+    lookups_.componentAdded(c);
     GameObject& go = *c.gameObject_;
     if (!go.awakeDone_ || !go.activeInHierarchy())
         return;
@@ -286,7 +281,7 @@ void World::destroyNow(GameObject* root) {
             c->destroyed_ = true;
             c->markDead();
         }
-        indexesHoldDead();
+        lookups_.holdDead();
         eachSystem([go](WorldSystem& s) { s.onObjectDestroyed(*go); });
         go->destroyed_ = true;
         go->markDead();
@@ -332,7 +327,7 @@ void World::flushDestroyed() {
                 c->onDestroy();
             c->destroyed_ = true;
             c->markDead();
-            indexesHoldDead();
+            lookups_.holdDead();
             listsDirty_ = true;
         }
     }
@@ -343,7 +338,7 @@ void World::flushDestroyed() {
     compactLists();
     batch_.erase(std::remove_if(batch_.begin(), batch_.end(), [](GameObject* g) { return g->destroyed_; }),
                  batch_.end());
-    sweepIndexes();
+    lookups_.sweep();
     // Detach and free dead objects and components.
     for (auto& o : objects_) {
         if (o->destroyed_) {
@@ -406,48 +401,8 @@ GameObject* World::find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
-void World::indexComponent(Component& c) {
-    ++lookupVersion_;
-    for (auto& [type, index] : typeIndex_)
-        index->add(c);
-}
-
-void World::indexesHoldDead() {
-    ++lookupVersion_;
-    indexesHoldDead_ = true;
-}
-
-void World::sweepIndexes() const {
-    if (!indexesHoldDead_)
-        return;
-    indexesHoldDead_ = false;
-    for (auto& [type, index] : typeIndex_)
-        index->sweepDead();
-    for (auto& [tag, list] : tagIndex_)
-        std::erase_if(list, [](GameObject* go) { return go->destroyed_; });
-}
-
-void World::tagChanged(GameObject& go, const std::string& from) {
-    ++lookupVersion_;
-    if (auto it = tagIndex_.find(from); it != tagIndex_.end())
-        std::erase(it->second, &go);
-    if (auto it = tagIndex_.find(go.tag_); it != tagIndex_.end())
-        fileInOrder(it->second, &go,
-                    [](const GameObject* a, const GameObject* b) { return a->id_ < b->id_; });
-}
-
-const std::vector<GameObject*>& World::tagIndex(std::string_view tag) const {
-    sweepIndexes();
-    auto [it, made] = tagIndex_.try_emplace(std::string(tag));
-    if (made)
-        for (auto& o : objects_)
-            if (!o->destroyed_ && o->tag_ == tag)
-                it->second.push_back(o.get());
-    return it->second;
-}
-
 GameObject* World::findWithTag(std::string_view tag) const {
-    for (GameObject* go : tagIndex(tag))
+    for (GameObject* go : lookups_.withTag(tag))
         if (go->activeInHierarchy())
             return go;
     return nullptr;
@@ -455,7 +410,7 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (GameObject* go : tagIndex(tag))
+    for (GameObject* go : lookups_.withTag(tag))
         if (go->activeInHierarchy())
             out.push_back(go);
     return out;
@@ -473,33 +428,39 @@ Component* World::findComponentByTypeName(std::string_view type, bool includeIna
 
 // ---- frame ---------------------------------------------------------------
 
-// Each step reads the state the steps before it left; components rely on this order.
+// One frame, in the order every component relies on; each step reads what
+// the steps before it left.
 void World::frame(float dt) {
     CurrentDuring current(*this);
     inFrame_ = true;
     advanceClock(dt);
-    // 1. Input first, so every hook of the frame sees the same keys and touches.
+    // 1. Input first (the app has fed the input layer), so every hook of the
+    //    frame sees the same keys and touches.
     pollInput();
-    // 2. Physics at its fixed rate, whatever the frame rate; contacts are
-    //    reported before any update reads the bodies.
+    // 2. Physics at its fixed rate whatever the frame rate: each fixedUpdate,
+    //    then each system's step (physics simulates and reports triggers and
+    //    collisions), before any update reads the bodies.
     runFixedSteps();
-    // 3. Components made since the last frame start before their first
+    // 3. Components made since the last frame start once, before their first
     //    update, when their whole scene exists.
     runStarts();
     // 4. Game logic, in start order.
     callHook(updates_, &Component::update);
-    // 5. Sequences and scheduled calls act on what this frame's updates did.
+    // 5. Sequences waiting for time, a frame or a condition, then scheduled
+    //    calls, act on what this frame's updates did.
     sequences_.resumeDue();
     invokes_.run(time_);
-    // 6. Followers (cameras, listeners) catch up with where things ended up.
+    // 6. lateUpdate, then the systems' (cameras follow, audio): followers see
+    //    where things ended up.
     runLateUpdates();
-    // 7. Draw what the frame settled on, the GUI on top.
+    // 7. Systems draw what the frame settled on, then the GUI pass on top.
     render();
     // 8. End-of-frame sequences see the drawn frame; the dead go only now, so
     //    nothing was freed under a running hook.
     sequences_.resumeEndOfFrame();
     flushDestroyed();
-    // A scene swap builds and destroys at once, outside the frame.
+    // A requested or background scene swap builds and destroys at once,
+    // outside the frame.
     inFrame_ = false;
     scenes_.endFrame();
 }
@@ -582,10 +543,6 @@ void World::callHook(const std::vector<Component*>& list, void (Component::*hook
         if (c->enabledCalled_ && !c->destroyed_)
             (c->*hook)();
     }
-}
-
-void World::runStartsNow() {
-    runStarts();
 }
 
 // ---- scenes --------------------------------------------------------------

@@ -1,28 +1,17 @@
 #pragma once
-// The world holds the scene's objects and runs the frame. One frame, in order:
-//  1. input is polled (the app feeds the input layer, then beginFrame);
-//  2. fixed steps from an accumulator: each component's fixedUpdate, then
-//     each system's fixedStep (physics simulates and dispatches its trigger
-//     and collision callbacks);
-//  3. components that have not started get start(), once, before their
-//     first update;
-//  4. update() of every enabled component, in start order;
-//  5. sequences waiting for time, a frame or a condition resume; scheduled
-//     calls run;
-//  6. lateUpdate(), then each system's lateUpdate (cameras follow, audio);
-//  7. systems render, then the GUI pass (onGUI);
-//  8. end-of-frame sequences resume; destroyed objects go; a requested scene
-//     load takes effect.
-#include <algorithm>
+// The world holds the scene's objects and runs the frame; World::frame reads
+// as the frame order, step by step, each with why it sits there. Its parts
+// are their own classes: lookup indexes, timed sequences, scheduled calls
+// and scene loads.
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/InvokeScheduler.h"
+#include "platform/core/LookupIndex.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/SequenceScheduler.h"
@@ -87,12 +76,12 @@ class World {
     // Moves on whenever a tag or type lookup could answer differently: objects
     // made or destroyed, components added or removed, activity, parents, tags.
     // A component that keeps a lookup's answer re-asks when this has moved.
-    unsigned long long lookupVersion() const { return lookupVersion_; }
+    unsigned long long lookupVersion() const { return lookups_.version(); }
     // Activity or a parent changed: lookups may answer differently, the
     // indexes (which hold inactive objects too) stay.
-    void lookupsChanged() { ++lookupVersion_; }
+    void lookupsChanged() { lookups_.changed(); }
     // An object's tag changed from `from`: it moves between the tag indexes.
-    void tagChanged(GameObject& go, const std::string& from);
+    void tagChanged(GameObject& go, const std::string& from) { lookups_.tagChanged(go, from); }
 
     // Runs one frame of `dt` seconds (scaled by timeScale for game time).
     void frame(float dt);
@@ -115,7 +104,7 @@ class World {
 
     // Objects made between beginBatch and endBatch get their created and
     // enabled hooks at endBatch, after every field was set.
-    void beginBatch();
+    void beginBatch() { ++batchDepth_; }
     void endBatch();
 
     template <class T, class... Args> T* addSystem(Args&&... args);
@@ -173,7 +162,7 @@ class World {
     // Scene swap plumbing for SceneFile: before=true unloads, false announces.
     void sceneReplaced(const std::string& name, bool before);
     // Runs pending start hooks outside a frame (script `load`, tests).
-    void runStartsNow();
+    void runStartsNow() { runStarts(); }
 
   private:
     struct DelayedDestroy {
@@ -209,53 +198,9 @@ class World {
     void unloadScene();
     void compactLists();
 
-    // Live objects and components in object order, inactive ones included;
-    // queries filter by activity. An index is built by the first lookup of
-    // its type or tag and kept up to date from then on: a made object or
-    // component is filed in place, the dead are swept before the next lookup
-    // (and before their memory goes), so spawning never costs a world scan.
-    template <class T> const std::vector<T*>& typeIndex() const;
-    const std::vector<GameObject*>& tagIndex(std::string_view tag) const;
-    struct TypeIndexBase {
-        virtual ~TypeIndexBase() = default;
-        virtual void add(Component& c) = 0;
-        virtual void sweepDead() = 0;
-    };
-    template <class T> struct TypeIndexOf final : TypeIndexBase {
-        std::vector<T*> list;
-        void add(Component& c) override {
-            if (auto* t = dynamic_cast<T*>(&c))
-                fileInOrder(list, t);
-        }
-        void sweepDead() override {
-            std::erase_if(list, [](T* t) { return dead(t); });
-        }
-    };
-    // Object order: by object, then by component, as both are numbered when made.
-    static bool before(const Component* a, const Component* b) {
-        return a->gameObject_->id_ != b->gameObject_->id_ ? a->gameObject_->id_ < b->gameObject_->id_
-                                                          : a->id_ < b->id_;
-    }
-    static bool dead(const Component* c) { return c->destroyed_ || c->gameObject_->destroyed_; }
-    template <class T, class Before> static void fileInOrder(std::vector<T*>& list, T* item, Before less) {
-        if (list.empty() || less(list.back(), item))
-            list.push_back(item);
-        else
-            list.insert(std::upper_bound(list.begin(), list.end(), item, less), item);
-    }
-    template <class T> static void fileInOrder(std::vector<T*>& list, T* item) {
-        fileInOrder(list, item, [](const T* a, const T* b) { return before(a, b); });
-    }
-    void indexComponent(Component& c);
-    void indexesHoldDead();
-    void sweepIndexes() const;
-
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<unsigned long long, GameObject*> byId_;
-    unsigned long long lookupVersion_ = 1;
-    mutable std::unordered_map<std::type_index, std::unique_ptr<TypeIndexBase>> typeIndex_;
-    mutable std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
-    mutable bool indexesHoldDead_ = false;
+    LookupIndex lookups_{objects_};
     unsigned long long nextId_ = 1;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     // getSystem's answers by type (null when there is none), until a system is added.
@@ -323,32 +268,15 @@ template <class T> T* World::getSystem() const {
     return found;
 }
 
-template <class T> const std::vector<T*>& World::typeIndex() const {
-    sweepIndexes();
-    std::unique_ptr<TypeIndexBase>& slot = typeIndex_[std::type_index(typeid(T))];
-    if (!slot) {
-        auto index = std::make_unique<TypeIndexOf<T>>();
-        for (auto& o : objects_) {
-            if (o->destroyed_)
-                continue;
-            for (auto& c : o->components_)
-                if (!c->destroyed_)
-                    index->add(*c);
-        }
-        slot = std::move(index);
-    }
-    return static_cast<const TypeIndexOf<T>*>(slot.get())->list;
-}
-
 template <class T> T* World::findObjectOfType(bool includeInactive) const {
-    for (T* c : typeIndex<T>())
+    for (T* c : lookups_.ofType<T>())
         if (includeInactive || c->gameObject()->activeInHierarchy())
             return c;
     return nullptr;
 }
 
 template <class T> std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
-    const std::vector<T*>& all = typeIndex<T>();
+    const std::vector<T*>& all = lookups_.ofType<T>();
     if (includeInactive)
         return all;
     std::vector<T*> out;

@@ -158,3 +158,20 @@ TEST(Invoke, OnceRepeatingCancelAndByName) {
     EXPECT_EQ(r->ticks, 4);
     EXPECT_EQ(once, 1);
 }
+
+// A call that frees an object at once must not make the calls after it,
+// due in the same frame, slip to the next one.
+TEST(Invoke, FreeingObjectsFromACallKeepsTheOthersDue) {
+    testing_support::TestWorld tw;
+    tw.dt = 0.1f;
+    auto* r = tw.world.createObject("r")->addComponent<Runner>();
+    auto* victim = tw.world.createObject("victim");
+    std::vector<int> ranAt;
+    r->invoke("cancelled", 0.1f, [] {});
+    r->invoke("free", 0.1f, [&] { tw.world.destroyImmediate(victim); });
+    r->invoke("after", 0.1f, [&] { ranAt.push_back(tw.world.frameCount()); });
+    r->cancelInvoke("cancelled");
+    tw.frames(1);
+    EXPECT_EQ(ranAt, (std::vector<int>{1}));
+    EXPECT_EQ(tw.world.findPath("victim"), nullptr);
+}
