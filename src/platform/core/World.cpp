@@ -536,7 +536,7 @@ void World::render() {
     eachSystem([](WorldSystem& s) { s.endFrame(); });
 }
 
-// Index loop: a hook may start components, which join the list's end.
+// Index loop: the list may change under a hook (components started or freed).
 void World::callHook(const std::vector<Component*>& list, void (Component::*hook)()) {
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
