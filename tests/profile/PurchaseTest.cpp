@@ -59,8 +59,8 @@ TEST_F(ProfileTest, APurchaseWritesBalanceAndItemOrNothing) {
     EXPECT_EQ(store.getInt("2CarUnlocked"), 1);
 
     store.setInt("Money", INT_MIN);
-    Charge edited =
-        profile::purchase(money, INT_MIN, 10, profile::WriteSet().set(profile::keys::CarUnlocked(3), 1), "a car");
+    Charge edited = profile::purchase(money, INT_MIN, 10,
+                                      profile::WriteSet().set(profile::keys::CarUnlocked(3), 1), "a car");
     EXPECT_EQ(edited.result, Charge::Result::OutOfRange);
     EXPECT_FALSE(store.hasKey("3CarUnlocked"));
 }
