@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Regenerates every asset under assets/ (models, textures, audio).
 
-usage: python3 tools/generate_assets.py [cars|props|textures|audio ...]
+usage: python3 tools/generate_assets.py [cars|props|places|textures|audio ...]
 With no arguments every group is rebuilt. Output is deterministic.
 """
 import os
@@ -14,7 +14,7 @@ ASSETS = os.path.join(os.path.dirname(HERE), "assets")
 
 
 def main(argv):
-    groups = argv or ["cars", "props", "textures", "audio"]
+    groups = argv or ["cars", "props", "places", "textures", "audio"]
     for g in groups:
         t0 = time.time()
         if g == "cars":
@@ -23,6 +23,9 @@ def main(argv):
         elif g == "props":
             import props
             props.generate(ASSETS)
+        elif g == "places":
+            import place_props
+            place_props.generate(ASSETS)
         elif g == "textures":
             import textures
             textures.generate(ASSETS)

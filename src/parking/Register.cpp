@@ -5,6 +5,7 @@
 #include "parking/CollisionItem.h"
 #include "parking/LevelMap.h"
 #include "parking/LevelPause.h"
+#include "parking/NightDrive.h"
 #include "parking/ParkingAutopilot.h"
 #include "parking/ParkingManager.h"
 #include "parking/RaceSelection.h"
@@ -40,6 +41,7 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, SpawnRecovery);
     ENG_REFLECT(r, LevelPause);
     ENG_REFLECT(r, LevelMap);
+    ENG_REFLECT(r, NightDrive);
 }
 
 } // namespace parking

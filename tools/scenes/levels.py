@@ -32,6 +32,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 from profile_scenes import (BLUE, DARK, GREEN, MUTED, ORANGE, PANEL, RED, WHITE, advert_offer, bind, button,  # noqa: E402
                             house_advert, image, label, node, rect, text, write)
 from assetlib import png  # noqa: E402
+import places  # noqa: E402
 
 MODELS = {"hatchback": "models/cars/hatchback.glb", "saloon": "models/cars/saloon.glb",
           "coupe": "models/cars/coupe.glb", "suv": "models/cars/suv.glb", "pickup": "models/cars/pickup.glb",
@@ -274,6 +275,8 @@ def level_root(index, lv, scene_kind, place=""):
                                     comp("TrailerCamera", cameraIndex=2)]})
     if trailer:
         kids.append(trailer_objects(path))
+    if lv["name"] in places.NIGHT:
+        kids += places.night_objects(path, place)
     if scene_kind == "tuning":
         kids.append({"name": "Damage", "components": [comp("CollisionDamage", CarNames=TUNING_NAMES, lifePerCollision=8)]})
     hud = [label("Title", "LEVEL %d  -  %s" % (index + 1, lv["name"].upper()), (0.5, 1), (0, -150), (1100, 50), 34, WHITE)]
@@ -428,25 +431,7 @@ def world(levels, ground="textures/ground/ground_asphalt.png", place=""):
         comp("CameraManager", camerasName=["Main Camera", "Camera-Orbit", "Camera-Top"]), comp("DragCamera")]})
     objs.append({"name": "Sun", "rotation": [50, -35, 0],
                  "components": [comp("Light", type=0, intensity=1.15, color=[1, 0.96, 0.9, 1], shadows=True)]})
-    objs.append({"name": "Ground", "tag": "Road", "scale": [24, 1, 24], "components": [
-        comp("MeshRenderer", mesh="Plane", receiveShadows=True,
-             material={"textures": {"_MainTex": ground}, "scales": {"_MainTex": [60, 60]},
-                       "floats": {"_Glossiness": 0.15}})]})
-    objs.append({"name": "GroundCollider", "tag": "Road", "position": [0, -0.5, 0],
-                 "components": [comp("BoxCollider", size=[240, 1, 240])]})
-    scenery = []
-    for i, (x, z, m, r) in enumerate([(-30, 62, "building_office", 180), (0, 66, "building_warehouse", 180),
-                                      (34, 60, "building_shop", 200), (56, 0, "building_garage", 270),
-                                      (-58, -10, "building_warehouse", 90)]):
-        scenery.append({"name": "Building %d" % i, "position": [x, 0, z], "rotation": [0, r, 0],
-                        "model": "models/props/%s.glb" % m})
-    for i, (x, z) in enumerate([(-40, 30), (40, 30), (-40, -30), (40, -34), (-20, -54), (22, -54), (0, 54)]):
-        scenery.append({"name": "Tree %d" % i, "position": [x, 0, z],
-                        "model": "models/props/tree_round.glb" if i % 2 else "models/props/tree_pine.glb"})
-    for i, (x, z) in enumerate([(-28, 40), (28, 40), (-28, -40), (28, -40)]):
-        scenery.append({"name": "Lamp %d" % i, "position": [x, 0, z], "model": "models/props/lamp_post.glb"})
-    objs.append({"name": "Scenery", "children": scenery})
-    objs.append({"name": "Walls", "children": walls()})
+    objs += places.setting(place, walls())
     objs.append({"name": "HornSource", "components": [comp("AudioSource", clip="audio/horn.wav", loop=True,
                                                            playOnAwake=False, volume=0.9)]})
     objs.append({"name": "Results", "components": [comp("Success", LoadingTXT="Canvas/Loading"),
@@ -561,7 +546,7 @@ TRACKS = [
 
 def level_scene(levels, kind, ground="textures/ground/ground_asphalt.png", place="", garage="Garage", map_name=""):
     roots = [level_root(i, lv, kind, place) for i, lv in enumerate(levels)]
-    doc = world(roots, ground, place)
+    doc = world(roots, places.GROUND.get(place, ground), place)
     for o in doc["objects"]:
         if o["name"] == "Results":
             f = o["components"][0]["fields"]

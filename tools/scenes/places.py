@@ -1,0 +1,294 @@
+"""The surroundings of each place's levels: ground, edges, props and, for
+the night levels, their lamps and sky.
+
+The lot the levels are drawn on is 64 x 88 m (x -32..32, z -44..44); the
+routes keep to |x| <= 24 and -38 <= z <= 34, so whatever stands inside the
+edge keeps to |x| >= 27 or z >= 37 or z <= -40. Every prop a car can reach
+carries colliders that follow its shape (sizes from tools/place_props.py);
+props out of reach (beyond a wall, a fence or the quay rail) carry none.
+"""
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(HERE, ".."))
+
+import place_props as pp  # noqa: E402
+
+LOT_X, LOT_Z = 32, 44
+P = "models/props/"
+
+GROUND = {"": "textures/ground/ground_asphalt.png", "Harbour": "textures/ground/ground_concrete.png",
+          "Airfield": "textures/places/apron.png", "Quarry": "textures/places/dirt.png"}
+
+# Levels played after dark, by name: the last ones of the day lot.
+NIGHT = {"Full lot", "Trailer: first tow", "Trailer: round the block"}
+
+
+def comp(t, **f):
+    d = {"type": t}
+    if f:
+        d["fields"] = f
+    return d
+
+
+def thing(name, model, x, z, yaw=0, y=0):
+    return {"name": name, "position": [x, y, z], "rotation": [0, yaw, 0], "model": model}
+
+
+def solid(name, model, x, z, yaw, boxes, y=0):
+    """A prop with one collider box per (centre, size), as children so a
+    shape of several boxes can follow the model."""
+    o = thing(name, model, x, z, yaw, y)
+    if len(boxes) == 1:
+        c, s = boxes[0]
+        o["components"] = [comp("BoxCollider", center=list(c), size=list(s))]
+    else:
+        o["children"] = [{"name": "Shape%d" % i, "components": [comp("BoxCollider", center=list(c), size=list(s))]}
+                         for i, (c, s) in enumerate(boxes)]
+    return o
+
+
+def edge(name, x, z, yaw, length, height, thick=0.2, y=0):
+    """An invisible-free boundary: the collider of a row of visible props (wall, rail, fence, rock)."""
+    return {"name": name, "position": [x, y, z], "rotation": [0, yaw, 0],
+            "components": [comp("BoxCollider", center=[0, height / 2, 0], size=[thick, height, length])]}
+
+
+def ground(texture, z0=-120, z1=120, x0=-120, x1=120, y=0, name="Ground", tile=4.0, road=True, glossy=0.15):
+    w, d = x1 - x0, z1 - z0
+    o = {"name": name, "position": [(x0 + x1) / 2, y, (z0 + z1) / 2], "scale": [w / 10, 1, d / 10],
+         "components": [comp("MeshRenderer", mesh="Plane", receiveShadows=True,
+                             material={"textures": {"_MainTex": texture}, "scales": {"_MainTex": [w / tile, d / tile]},
+                                       "floats": {"_Glossiness": glossy}})]}
+    if road:
+        o["tag"] = "Road"
+    return o
+
+
+def decal(name, x, z, yaw, w, d, texture=None, colour=(1, 1, 1, 1), y=0.008):
+    mat = {"shader": "Sprite", "colors": {"_Color": list(colour)}}
+    if texture:
+        mat["textures"] = {"_MainTex": texture}
+    else:
+        mat = {"shader": "Standard", "colors": {"_Color": list(colour)}, "floats": {"_Glossiness": 0.2}}
+    return {"name": name, "position": [x, y, z], "rotation": [0, yaw, 0], "scale": [w / 10, 1, d / 10],
+            "components": [comp("MeshRenderer", mesh="Plane", castShadows=False, receiveShadows=True, material=mat)]}
+
+
+def ground_collider():
+    return {"name": "GroundCollider", "tag": "Road", "position": [0, -0.5, 0],
+            "components": [comp("BoxCollider", size=[240, 1, 240])]}
+
+
+def buildings(spots):
+    return [thing("Building %d" % i, P + "%s.glb" % m, x, z, r) for i, (x, z, m, r) in enumerate(spots)]
+
+
+# ---- the day lot: a city car park ----------------------------------------------------
+
+# Lamp posts inside the walls: (x, z, yaw), the arm over the lot.
+DAY_LAMPS = [(-30.4, z, 90) for z in (-30, -10, 10, 30)] + [(30.4, z, -90) for z in (-30, -10, 10, 30)] + \
+            [(-12, -42.4, 0), (12, -42.4, 0)]
+LAMP_ARM = 1.25
+
+
+def lamp_head(x, z, yaw):
+    a = math.radians(yaw)
+    return x + LAMP_ARM * math.sin(a), 5.8, z + LAMP_ARM * math.cos(a)
+
+
+def day_lot(walls):
+    out = [ground(GROUND[""]), ground_collider()]
+    out.append({"name": "Scenery", "children": buildings(
+        [(-30, 62, "building_office", 180), (0, 66, "building_warehouse", 180), (34, 60, "building_shop", 200),
+         (56, 0, "building_garage", 270), (-58, -10, "building_warehouse", 90)]) + [
+        thing("Tree %d" % i, P + ("tree_round.glb" if i % 2 else "tree_pine.glb"), x, z)
+        for i, (x, z) in enumerate([(-40, 30), (40, 30), (-40, -30), (40, -34), (-20, -54), (22, -54), (0, 54)])]})
+    out.append({"name": "Walls", "children": walls})
+    props = []
+    for i, (x, z, yaw) in enumerate(DAY_LAMPS):
+        props.append(solid("Lamp %d" % i, P + "lamp_post.glb", x, z, yaw, [((0, 3.0, 0), (0.3, 6.0, 0.3))]))
+    ph = pp.PLANTER[1]
+    for i, (x, z) in enumerate([(-28.6, 40.4), (28.6, 40.4), (-28.6, -40.4), (28.6, -40.4)]):
+        p = solid("Planter %d" % i, P + "planter.glb", x, z, 0,
+                  [((0, ph / 2, 0), pp.PLANTER), ((0, 1.6, 0), (0.34, 2.4, 0.34))])
+        p["children"].append(thing("Tree", P + "tree_round.glb", 0, 0, 30 * i, y=ph - 0.08))
+        props.append(p)
+    tw, th, tl = pp.TROLLEY_BAY
+    for i, (x, z) in enumerate([(29.6, -20), (-29.6, 20)]):
+        props.append(solid("Trolleys %d" % i, P + "trolley_bay.glb", x, z, 0, [((0, th / 2, 0), (tw, th, tl))]))
+    # A raised footway along the north wall behind a kerb line.
+    kerbs = [thing("Kerb%d" % k, P + "kerb.glb", -30 + 2 * k, 40.9, 90) for k in range(31)]
+    out.append({"name": "Footway", "children": kerbs + [
+        {"name": "Pavement", "position": [0, 0.075, 42.45], "scale": [63.6, 0.15, 2.8],
+         "components": [comp("MeshRenderer", mesh="Cube", receiveShadows=True,
+                             material={"textures": {"_MainTex": "textures/ground/ground_paving.png"},
+                                       "scales": {"_MainTex": [16, 0.7]}}),
+                        comp("BoxCollider")]},
+        edge("KerbLine", 0, 40.9, 90, 62, 0.15, 0.3)]})
+    arrows = [decal("Arrow %d" % i, x, z, yaw, 1.6, 3.2, "textures/places/arrow.png", (1, 1, 1, 0.9))
+              for i, (x, z, yaw) in enumerate([(-26.5, -24, 0), (-26.5, 6, 0), (26.5, 24, 180), (26.5, -6, 180),
+                                               (-8, 36.5, 90), (8, -40.5, 270)])]
+    out.append({"name": "Props", "children": props})
+    out.append({"name": "Markings", "children": arrows})
+    return out
+
+
+# ---- the harbour ---------------------------------------------------------------------
+
+QUAY_Z = 52.0  # the quay's edge; the rail along the lot's north side keeps cars off it
+
+
+def harbour(walls):
+    out = [ground(GROUND["Harbour"], z1=QUAY_Z + 0.5), ground_collider()]
+    water = ground("textures/places/water.png", z0=QUAY_Z + 0.4, z1=200, y=-1.2, name="Water", tile=8, road=False,
+                   glossy=0.85)
+    water["components"].append(comp("WaterScroll", scrollSpeed1=-0.02, scrollSpeed2=-0.02))
+    out.append(water)
+    quay = [thing("Edge %d" % k, P + "quay_edge.glb", -60 + pp.QUAY_LEN * (k + 0.5), QUAY_Z - 0.5)
+            for k in range(15)]
+    quay += [thing("Mooring %d" % k, P + "mooring_bollard.glb", -42 + 12 * k, QUAY_Z - 1.1) for k in range(8)]
+    quay += [thing("Crane %d" % k, P + "crane.glb", x, 48.3) for k, x in enumerate((-18, 16))]
+    quay.append({"name": "Ship", "position": [6, 2.0, 74], "scale": [70, 7, 12], "components": [
+        comp("MeshRenderer", mesh="Cube", material={"colors": {"_Color": [0.12, 0.16, 0.22, 1]},
+                                                     "floats": {"_Glossiness": 0.4}})]})
+    quay.append({"name": "ShipDeck", "position": [-14, 7.2, 74], "scale": [12, 4, 10], "components": [
+        comp("MeshRenderer", mesh="Cube", material={"colors": {"_Color": [0.92, 0.92, 0.9, 1]}})]})
+    out.append({"name": "Quay", "children": quay})
+    rail = [thing("Rail %d" % k, P + "quay_rail.glb", -30 + 4 * k, LOT_Z) for k in range(16)]
+    rail.append(edge("RailLine", 0, LOT_Z, 90, 2 * LOT_X, 1.05, 0.12))
+    out.append({"name": "QuayRail", "children": rail})
+    # Container stacks are the east and west edges: the bottom row touches end
+    # to end, so one collider per side follows it.
+    w, h, L = pp.CONTAINER
+    colours = list(pp.CONTAINER_COLOURS)
+    stacks = []
+    n = 14
+    pitch = 2 * LOT_Z / n
+    for side, x in (("East", LOT_X + w / 2), ("West", -LOT_X - w / 2)):
+        for k in range(n):
+            z = -LOT_Z + pitch * (k + 0.5)
+            tiers = 1 + (k * 7 + (3 if side == "East" else 0)) % 3
+            for t in range(tiers):
+                c = colours[(k * 3 + t * 5 + len(side)) % len(colours)]
+                stacks.append(thing("%s %d-%d" % (side, k, t), P + "container_%s.glb" % c, x, z, 180 * (t % 2),
+                                    y=h * t))
+        stacks.append(edge("%sLine" % side, x, 0, 0, 2 * LOT_Z, h, w))
+    out.append({"name": "Containers", "children": stacks})
+    out.append({"name": "Walls", "children": [wl for wl in walls if wl["name"] == "Wall South"]})
+    out.append({"name": "Scenery", "children": buildings(
+        [(-20, -60, "building_warehouse", 0), (20, -60, "building_warehouse", 0), (56, -10, "building_office", 270)])})
+    return out
+
+
+# ---- the airfield --------------------------------------------------------------------
+
+def fence_line(name, x, z, yaw, length):
+    n = int(round(length / 4))
+    a = math.radians(yaw)
+    kids = []
+    for k in range(n):
+        d = -length / 2 + 4 * (k + 0.5)
+        kids.append(thing("Panel%d" % k, P + "fence.glb", d * math.cos(a), -d * math.sin(a), yaw))
+    kids.append(edge("Line", 0, 0, yaw + 90, length, 2.2, 0.1))
+    return {"name": name, "position": [x, 0, z], "children": kids}
+
+
+def airfield(walls):
+    out = [ground("textures/ground/ground_grass.png", name="Grass", road=False), ground_collider(),
+           ground(GROUND["Airfield"], -60, 120, -50, 50, y=0.004, tile=10)]
+    out.append({"name": "Fences", "children": [
+        fence_line("North", 0, LOT_Z, 0, 2 * LOT_X), fence_line("South", 0, -LOT_Z, 0, 2 * LOT_X),
+        fence_line("East", LOT_X, 0, 90, 2 * LOT_Z), fence_line("West", -LOT_X, 0, 90, 2 * LOT_Z)]})
+    out.append({"name": "Airside", "children": [
+        thing("Hangar 0", P + "hangar.glb", -22, 68), thing("Hangar 1", P + "hangar.glb", 22, 68),
+        thing("Tower", P + "control_tower.glb", 46, 26, -90), thing("Jet", P + "jet.glb", 0, 58, 200),
+        thing("Jet 2", P + "jet.glb", -46, 10, 80)]})
+    sw, sl = pp.STEPS
+    steps = [solid("Steps %d" % i, P + "aircraft_steps.glb", x, z, yaw,
+                   [((0, 0.72, 0), (sw, 1.44, sl)), ((0, 2.3, 1.0), (1.5, 1.8, 3.0))])
+             for i, (x, z, yaw) in enumerate([(29.4, 36, 0), (-29.4, -34, 180), (29.4, -10, 0)])]
+    out.append({"name": "Props", "children": steps})
+    yellow = (0.95, 0.78, 0.1, 1)
+    lines = [decal("Lead %d" % i, x, 0, 0, 0.2, 84, colour=yellow) for i, x in enumerate((-26.5, 26.5))]
+    lines += [decal("Stop %d" % i, x, z, 90, 0.2, 5, colour=yellow) for i, (x, z) in enumerate([(29.4, 39.5), (29.4, -6.5)])]
+    lines += [decal("Hold", 0, -41, 90, 0.5, 60, colour=(0.85, 0.15, 0.1, 1))]
+    out.append({"name": "Markings", "children": lines})
+    return out
+
+
+# ---- the quarry ----------------------------------------------------------------------
+
+def rock_side(name, x, z, yaw, length):
+    """Rock faces along one side, their front plane on the lot's edge."""
+    n = int(math.ceil(length / pp.ROCK_W)) + 1
+    a = math.radians(yaw)
+    kids = []
+    for k in range(n):
+        d = -(n - 1) * pp.ROCK_W / 2 + pp.ROCK_W * k
+        kids.append(thing("Face%d" % k, P + "rock_face.glb", d * math.cos(a), -d * math.sin(a), yaw))
+    # The face is the model's z = 0 plane; the box stands behind it.
+    kids.append({"name": "Line", "rotation": [0, yaw, 0], "components": [
+        comp("BoxCollider", center=[0, pp.ROCK_H / 2, -1.0], size=[n * pp.ROCK_W, pp.ROCK_H, 2.0])]})
+    return {"name": name, "position": [x, 0, z], "children": kids}
+
+
+def quarry(walls):
+    out = [ground(GROUND["Quarry"], tile=6), ground_collider()]
+    out.append({"name": "Faces", "children": [
+        rock_side("North", 0, LOT_Z, 180, 2 * LOT_X), rock_side("South", 0, -LOT_Z, 0, 2 * LOT_X),
+        rock_side("East", LOT_X, 0, -90, 2 * LOT_Z), rock_side("West", -LOT_X, 0, 90, 2 * LOT_Z)]})
+    road = [decal("Road %d" % i, x, z, 0, w, d, "textures/places/gravel.png", y=0.006 + 0.001 * i)
+            for i, (x, z, w, d) in enumerate([(-20, -20, 7, 48), (0, 8, 47, 7), (20, 26, 7, 36)])]
+    for r in road:
+        r["components"][0]["fields"]["material"]["scales"] = {"_MainTex": [1, 1]}
+    out.append({"name": "HaulRoad", "children": road})
+    dw, dl = pp.DIGGER
+    tw, tl = pp.DUMPER
+    machines = [
+        solid("Digger", P + "digger.glb", -28.6, 33, 180,
+              [((0, 1.3, -0.3), (dw, 2.6, dl)), ((0, 0.45, 5.7), (1.2, 0.9, 1.3)), ((0, 2.6, 4.2), (0.5, 3.0, 2.0))]),
+        solid("Dumper", P + "dump_truck.glb", 28.4, 30, 0,
+              [((0, 0.85, 2.6), (tw - 0.3, 1.7, 1.7)), ((0, 0.85, -1.6), (tw - 0.3, 1.7, 1.7)),
+               ((0, 1.05, 0.5), (1.6, 1.3, tl - 0.6)), ((0, 2.95, -1.0), (tw, 1.3, 5.4)),
+               ((0, 2.3, 3.0), (2.4, 2.2, 1.6))])]
+    boulders = [solid("Boulder %d" % i, P + "boulder.glb", x, z, yaw, [((0, 0.55, 0), (1.4, 1.1, 1.4))])
+                for i, (x, z, yaw) in enumerate([(28.5, -40.5, 0), (-28.5, -40.5, 70), (29, -25, 140),
+                                                  (-29, 8, 200), (29, 10, 30)])]
+    out.append({"name": "Props", "children": machines + boulders})
+    pines = [thing("Pine %d" % i, P + "tree_pine.glb", x, z, 0, y=pp.ROCK_H)
+             for i, (x, z) in enumerate([(-24, 50), (-8, 52), (10, 49), (26, 51), (38, 20), (39, -12), (-38, -20),
+                                         (-39, 24)])]
+    out.append({"name": "Scenery", "children": pines})
+    return out
+
+
+SETTINGS = {"": day_lot, "Harbour": harbour, "Airfield": airfield, "Quarry": quarry}
+
+
+def setting(place, walls):
+    """The world objects round a place's levels, in place of the bare lot."""
+    return SETTINGS.get(place, day_lot)(walls)
+
+
+# ---- night -------------------------------------------------------------------------
+
+def night_objects(level_path, place=""):
+    """Children of a night level's root: the lamps of its place lit, the sun
+    turned to moonlight and the sky, ambient and reflections darkened. They
+    switch on with the level and off with it."""
+    lamps = []
+    for i, (x, z, yaw) in enumerate(DAY_LAMPS if place == "" else []):
+        hx, hy, hz = lamp_head(x, z, yaw)
+        lamps.append({"name": "LampLight%d" % i, "position": [hx, hy - 0.2, hz], "components": [
+            comp("Light", type=2, intensity=2.6, range=19, color=[1, 0.86, 0.62, 1])]})
+    night = {"name": "Night", "components": [
+        comp("SceneLighting", ambient=[0.16, 0.18, 0.26, 1], skyZenith=[0.015, 0.025, 0.06, 1],
+             skyHorizon=[0.07, 0.08, 0.14, 1], skyGround=[0.03, 0.03, 0.04, 1], sunSize=0.0, reflections=0.35),
+        comp("NightLights", lighting={"ref": level_path + "/Night", "component": "SceneLighting"},
+             lights=["Sun"], nightBrightness=1.0, nightLampScale=0.18, night=True),
+        comp("NightDrive")], "children": lamps}
+    return [night]
