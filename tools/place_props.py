@@ -11,7 +11,7 @@ import os
 import random
 
 from assetlib.canvas import Canvas, clamp, fbm, value_noise
-from assetlib.glb import Gltf, Node
+from assetlib.glb import Gltf, Node, quat_axis
 from assetlib.mesh import Soup, cylinder_y, fix_winding
 from cars import box, rim_mesh, rot_x, tyre_mesh
 from props import OUT, fix_winding_dir, flat_quad, icosphere, save
@@ -535,12 +535,20 @@ def trolley_bay(out_dir, log):
 
 # ------------------------------------------------------------------ garage
 
-ROOM = 20.0  # the garage room is ROOM x ROOM, walls 6 m high
+ROOM = 24.0  # the garage room is ROOM x ROOM, walls 6 m high
+
+
+def inward(soup):
+    """Faces of the room's shell turned to its middle: it is seen from inside."""
+    fix_winding(soup, (0, 3, 0))
+    for t in soup.tris:
+        t.p = (t.p[0], t.p[2], t.p[1])
+        t.uv = (t.uv[0], t.uv[2], t.uv[1])
 
 
 def garage_room(out_dir, log):
-    """The workshop round the turntable: floor, walls, ceiling with light
-    strips, a lit pit ring round the turntable, benches, a roller door and signs."""
+    """The workshop round the turntable: floor, walls, light strips under the
+    ceiling, a lit pit ring round the turntable, benches, a roller door and signs."""
     g = Gltf()
     g.material("GarageFloor", (1, 1, 1, 1), metallic=0.1, roughness=0.3, texture=floor_texture())
     g.material("GarageWall", (0.78, 0.79, 0.8, 1), roughness=0.85)
@@ -549,7 +557,7 @@ def garage_room(out_dir, log):
     g.material("CeilingLight", (1, 1, 1, 1), emissive=(1.0, 0.98, 0.92))
     g.material("RollerDoor", (0.55, 0.58, 0.62, 1), metallic=0.5, roughness=0.45)
     g.material("Bench", (0.72, 0.2, 0.14, 1), metallic=0.3, roughness=0.5)
-    g.material("Sign", (1, 1, 1, 1), emissive=(0.9, 0.9, 0.9), texture=sign_texture("GARAGE"))
+    g.material("Sign", (1, 1, 1, 1), texture=sign_texture("GARAGE"))
     H = 6.0
     R = ROOM / 2
     root = Node("GarageRoom")
@@ -560,11 +568,8 @@ def garage_room(out_dir, log):
     for name, a, b in (("back", (-R, -R), (R, -R)), ("left", (-R, R), (-R, -R)), ("right", (R, -R), (R, R)),
                        ("front", (R, R), (-R, R))):
         w.quad((a[0], 0, a[1]), (b[0], 0, b[1]), (b[0], H, b[1]), (a[0], H, a[1]))
-    ceil = Soup()
-    ceil.quad((-R, H, -R), (R, H, -R), (R, H, R), (-R, H, R))
-    fix_winding(w, (0, H / 2, 0))
-    fix_winding(ceil, (0, 0, 0))
-    w.extend(ceil)
+    # The ceiling is the scene's: a plane that casts no shadow, so the sun still lights the stand.
+    inward(w)
     add(w, (0, 0.08, -R + 0.05), (ROOM, 0.16, 0.1), 0.0)
     root.add(Node("Walls")).add_soup(w, "GarageWall", 10)
     dk = Soup()
@@ -606,7 +611,7 @@ def garage_room(out_dir, log):
               uv=((1, 1), (0, 1), (0, 0), (1, 0)))
     sign.quad((-3, 3.7, -R + 0.02), (3, 3.7, -R + 0.02), (3, 4.7, -R + 0.02), (-3, 4.7, -R + 0.02),
               uv=((0, 1), (1, 1), (1, 0), (0, 0)))
-    fix_winding(sign, (0, 4, 0))
+    inward(sign)
     root.add(Node("Signs")).add_soup(sign, "Sign", 10)
     return save(g, root, out_dir, "garage_room", log)
 
@@ -618,7 +623,7 @@ def parts_wall(out_dir, log):
     g.material("Shelf", (0.25, 0.27, 0.3, 1), metallic=0.6, roughness=0.4)
     g.material("Boxes", (1, 1, 1, 1), roughness=0.7)
     g.material("Spoilers", (0.1, 0.1, 0.11, 1), metallic=0.3, roughness=0.3)
-    g.material("Sign", (1, 1, 1, 1), emissive=(0.9, 0.9, 0.9), texture=sign_texture("PARTS"))
+    g.material("Sign", (1, 1, 1, 1), texture=sign_texture("PARTS"))
     wheel_materials(g)
     root = Node("PartsWall")
     s = Soup()
@@ -630,7 +635,7 @@ def parts_wall(out_dir, log):
     root.add(Node("Shelves")).add_soup(s, "Shelf", 35)
     for k in range(6):
         x = -4.6 + 0.7 * k
-        nd = root.add(Node("Rim%d" % k, translation=(x, 1.62, 0.3), rotation=None))
+        nd = root.add(Node("Rim%d" % k, translation=(x, 1.62, 0.3), rotation=quat_axis((0, 1, 0), 90)))
         nd.add(Node("Tyre")).add_mesh(tyre_mesh(0.3, 0.2, 0.4), "Tyre")
         nd.add(Node("Rim")).add_mesh(rim_mesh(0.3, 0.2, 0.4, k % 4, (0.8, 0.8, 0.82, 1), True), "Rim")
     b = Soup()

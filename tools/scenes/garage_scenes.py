@@ -65,8 +65,15 @@ def studio(focus_y=0.35):
             {"type": "Light", "fields": {"type": 0, "intensity": 0.5, "color": [0.9, 0.95, 1, 1]}}]},
         {"name": "Fill Light", "position": [-3, 3, -2], "components": [
             {"type": "Light", "fields": {"type": 2, "intensity": 1.6, "range": 12, "color": [1, 0.9, 0.8, 1]}}]},
+        {"name": "Room", "model": "models/props/garage_room.glb", "children": [
+            {"name": "Ceiling", "position": [0, 6, 0], "rotation": [180, 0, 0], "scale": [2.4, 1, 2.4], "components": [
+                {"type": "MeshRenderer", "fields": {"mesh": "Plane", "castShadows": False, "material": {
+                    "colors": {"_Color": [0.55, 0.56, 0.58, 1]}, "floats": {"_Glossiness": 0.05}}}}]},
+            {"name": "Bench Lamp", "position": [-10, 3.2, -2], "components": [
+                {"type": "Light", "fields": {"type": 2, "intensity": 1.2, "range": 9, "color": [1, 0.85, 0.65, 1]}}]},
+            {"name": "Pit Glow", "position": [0, 0.6, 0], "components": [
+                {"type": "Light", "fields": {"type": 2, "intensity": 1.0, "range": 6, "color": [1, 0.7, 0.3, 1]}}]}]},
         {"name": "Stand", "children": [
-            {"name": "Floor", "model": "models/props/showroom_floor.glb"},
             {"name": "Turntable", "model": "models/props/turntable.glb"},
             {"name": "Focus", "position": [0, focus_y, 0]}]},
     ]
@@ -333,7 +340,7 @@ def garage_scene():
                                             "maxDistance": 11, "yMinLimit": 3, "yMaxLimit": 40, "xSpeed": 120,
                                             "ySpeed": 80}}]}
     stand = studio()
-    stand[-1]["children"][1]["components"] = [{"type": "GRCamRotate"}]
+    stand[-1]["children"][0]["components"] = [{"type": "GRCamRotate"}]
     stand[-1]["children"].append({"name": "Cars", "children": [garage_car(i) for i in range(N)]})
     # Hangs over the turntable and turns to the camera: from every viewpoint
     # it shows above the car, in the gap between the stats panel and the
@@ -422,7 +429,7 @@ def vehicle_garage_scene():
         "mainMenu": "Canvas/Main Menu", "customizeMenu": "Canvas/Customize Menu", "selectButtons": "Canvas/Select Buttons"}}]}
     flow = {"name": FLOW, "components": [{"type": "PhoneMenu"}, {"type": "MainMenu", "fields": {"Loading": "Canvas/Loading"}}]}
     stand = studio()
-    stand[-1]["children"][1]["components"] = [{"type": "Rotator", "fields": {"dir": [0, 1, 0], "speed": 12}}]
+    stand[-1]["children"][0]["components"] = [{"type": "Rotator", "fields": {"dir": [0, 1, 0], "speed": 12}}]
     stand[-1]["children"].append({"name": "Display Point", "position": [0, 0.12, 0], "rotation": [0, 0, 0]})
     # Cars parked behind the stand wear a random body kit each visit.
     parked = [{"name": "Parked %d" % k, "template": "Parked_" + cat.TITLE[c], "position": pos, "rotation": [0, yaw, 0]}
@@ -477,6 +484,9 @@ def shop_scene():
     box = {"name": "Box Sound", "components": [{"type": "AudioSource", "fields": {"clip": ACCEPT, "playOnAwake": False}}]}
     flow = {"name": FLOW, "components": [{"type": "PhoneMenu"}, {"type": "MainMenu"}]}
     stand = studio()
+    # The shop's wall of parts stands behind the car as the camera first sees it.
+    stand[-2]["children"].append({"name": "Parts Wall", "position": [-4.5, 0, -11.9], "rotation": [0, 0, 0],
+                                  "model": "models/props/parts_wall.glb"})
     # The chosen car ("CarID") is put on the stand when the scene loads.
     stand[-1]["children"].append({"name": "Display Point", "position": [0, 0.12, 0], "components": [
         {"type": "VehicleLoader", "fields": {"Vehicle": ["Show_" + cat.TITLE[c] for c in cat.CARS]}}]})

@@ -606,20 +606,9 @@ def map_scene(title, place, level_scene_name, levels, back):
 
 def track_select_scene():
     tracks = [{"name": title, "SceneName": title + "Map", "price": price, "unlocked": price == 0, "BestScore": 0,
-               "image": "textures/ui/panel.png", "place": title, "levelCount": len(levels)}
+               "image": places.PICTURES[title], "place": title, "levelCount": len(levels)}
               for scene, title, price, _, levels in TRACKS]
-    frame = node("Frame", rect((0.5, 0.5), (0, -20), (900, 560)), image("textures/ui/button.png", PANEL, border=40), children=[
-        label("Name", "", (0.5, 1), (0, -70), (700, 80), 56),
-        label("State", "", (0.5, 1), (0, -150), (700, 50), 34, MUTED),
-        label("Price", "", (0.5, 1), (0, -210), (700, 50), 40, ORANGE),
-        node("BestRow", rect((0.5, 1), (0, -270), (700, 50)), children=[
-            label("Caption", "STARS \u2605", (0, 0.5), (120, 0), (300, 50), 30, MUTED),
-            label("Best", "0", (1, 0.5), (-180, 0), (200, 50), 34)]),
-        button("Previous", "<", (0, 0.5), (90, 0), (110, 110), [bind("Screen", "RaceSelection", "Previous")], BLUE, font_size=56),
-        button("Next", ">", (1, 0.5), (-90, 0), (110, 110), [bind("Screen", "RaceSelection", "Next")], BLUE, font_size=56),
-        button("Buy", "BUY", (0.5, 0), (0, 70), (360, 100), [bind("Screen", "RaceSelection", "BuyFunc")], ORANGE, font_size=40),
-        button("Select", "DRIVE", (0.5, 0), (0, 70), (360, 100), [bind("Screen", "RaceSelection", "SelectFunc")], GREEN, font_size=40),
-    ])
+    frame = places.track_frame(node, rect, image, label, button, bind, PANEL, MUTED, ORANGE, BLUE, GREEN)
     not_money = node("NotMoney", rect(stretch=True), image(None, [0, 0, 0, 0.6]), active=False, children=[
         node("Frame", rect((0.5, 0.5), (0, 0), (760, 360)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "NOT ENOUGH MONEY", (0.5, 1), (0, -90), (700, 70), 46, RED),
@@ -644,7 +633,7 @@ def track_select_scene():
              StateText="Canvas/Frame/State", BestScoreText="Canvas/Frame/BestRow/Best", Buy="Canvas/Frame/Buy",
              Select="Canvas/Frame/Select", NotMoney="Canvas/NotMoney", MoneyText="Canvas/MoneyBox/Money",
              ButtonSound="audio/ui_click.wav", BuySound="audio/ui_buy.wav", NotMoneySound="audio/ui_refusal.wav",
-             ShowLoadingScreen=False),
+             ShowLoadingScreen=False, TrackImage="Canvas/Frame/Picture"),
         comp("MainMenu")]}
     cam = {"name": "Main Camera", "tag": "MainCamera", "position": [4.6, 2.1, -6.2], "rotation": [11, -36, 0],
            "components": [comp("Camera", fieldOfView=42)]}

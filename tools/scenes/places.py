@@ -292,3 +292,33 @@ def night_objects(level_path, place=""):
              lights=["Sun"], nightBrightness=1.0, nightLampScale=0.18, night=True),
         comp("NightDrive")], "children": lamps}
     return [night]
+
+
+# ---- the track screen ----------------------------------------------------------------
+
+PICTURES = {"Harbour": "textures/places/track_harbour.png", "Airfield": "textures/places/track_airfield.png",
+            "Quarry": "textures/places/track_quarry.png"}
+
+
+def track_frame(node, rect, image, label, button, bind, PANEL, MUTED, ORANGE, BLUE, GREEN):
+    """The track card: the place's picture on the left, its name, state,
+    price and stars on the right, the arrows at the edges."""
+    x = 380
+    return node("Frame", rect((0.5, 0.5), (0, -20), (1560, 620)), image("textures/ui/button.png", PANEL, border=40),
+                children=[
+        node("Picture", rect((0.5, 0.5), (-300, 0), (704, 396)), image(None, [1, 1, 1, 1], sliced=False, raycast=False)),
+        label("Name", "", (0.5, 1), (x, -90), (600, 80), 56),
+        label("State", "", (0.5, 1), (x, -170), (600, 50), 34, MUTED),
+        label("Price", "", (0.5, 1), (x, -230), (600, 50), 40, ORANGE),
+        node("BestRow", rect((0.5, 1), (x, -290), (600, 50)), children=[
+            label("Caption", "STARS \u2605", (0.5, 0.5), (-90, 0), (220, 50), 30, MUTED),
+            label("Best", "0", (0.5, 0.5), (110, 0), (180, 50), 34)]),
+        button("Previous", "<", (0, 0.5), (70, 0), (100, 110), [bind("Screen", "RaceSelection", "Previous")], BLUE,
+               font_size=56),
+        button("Next", ">", (1, 0.5), (-70, 0), (100, 110), [bind("Screen", "RaceSelection", "Next")], BLUE,
+               font_size=56),
+        button("Buy", "BUY", (0.5, 0), (x, 80), (360, 100), [bind("Screen", "RaceSelection", "BuyFunc")], ORANGE,
+               font_size=40),
+        button("Select", "DRIVE", (0.5, 0), (x, 80), (360, 100), [bind("Screen", "RaceSelection", "SelectFunc")], GREEN,
+               font_size=40),
+    ])
