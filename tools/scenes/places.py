@@ -113,9 +113,9 @@ def day_lot(walls):
         props.append(solid("Lamp %d" % i, P + "lamp_post.glb", x, z, yaw, [((0, 3.0, 0), (0.3, 6.0, 0.3))]))
     ph = pp.PLANTER[1]
     for i, (x, z) in enumerate([(-28.6, 40.4), (28.6, 40.4), (-28.6, -40.4), (28.6, -40.4)]):
-        p = solid("Planter %d" % i, P + "planter.glb", x, z, 0,
-                  [((0, ph / 2, 0), pp.PLANTER), ((0, 1.6, 0), (0.34, 2.4, 0.34))])
-        p["children"].append(thing("Tree", P + "tree_round.glb", 0, 0, 30 * i, y=ph - 0.08))
+        p = solid("Planter %d" % i, P + "planter.glb", x, z, 0, [((0, ph / 2, 0), pp.PLANTER)])
+        p["children"] = [solid("Tree", P + "tree_round.glb", 0, 0, 30 * i, [((0, 1.2, 0), (0.32, 2.4, 0.32))],
+                               y=ph - 0.08)]
         props.append(p)
     tw, th, tl = pp.TROLLEY_BAY
     for i, (x, z) in enumerate([(29.6, -20), (-29.6, 20)]):
@@ -250,10 +250,10 @@ def quarry(walls):
     tw, tl = pp.DUMPER
     machines = [
         solid("Digger", P + "digger.glb", -28.6, 33, 180,
-              [((0, 1.3, -0.3), (dw, 2.6, dl)), ((0, 0.45, 5.7), (1.2, 0.9, 1.3)), ((0, 2.6, 4.2), (0.5, 3.0, 2.0))]),
+              [((0, 1.3, 0), (dw, 2.6, dl)), ((0, 0.45, 5.7), (1.2, 0.9, 1.3)), ((0, 2.6, 4.2), (0.5, 3.0, 2.0))]),
         solid("Dumper", P + "dump_truck.glb", 28.4, 30, 0,
               [((0, 0.85, 2.6), (tw - 0.3, 1.7, 1.7)), ((0, 0.85, -1.6), (tw - 0.3, 1.7, 1.7)),
-               ((0, 1.05, 0.5), (1.6, 1.3, tl - 0.6)), ((0, 2.95, -1.0), (tw, 1.3, 5.4)),
+               ((0, 1.05, 0), (1.6, 1.3, tl - 0.6)), ((0, 2.95, -1.0), (tw, 1.3, 5.4)),
                ((0, 2.3, 3.0), (2.4, 2.2, 1.6))])]
     boulders = [solid("Boulder %d" % i, P + "boulder.glb", x, z, yaw, [((0, 0.55, 0), (1.4, 1.1, 1.4))])
                 for i, (x, z, yaw) in enumerate([(28.5, -40.5, 0), (-28.5, -40.5, 70), (29, -25, 140),
