@@ -232,6 +232,10 @@ void ProgramCache::savePending() {
     drainErrors();
 }
 
+void ProgramCache::forgetPending() {
+    state().pending.clear();
+}
+
 ProgramCache::Counts ProgramCache::counts() {
     return state().counts;
 }
