@@ -11,7 +11,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 : "${ANDROID_HOME:?set ANDROID_HOME to the Android SDK}"
 
-bash "$root/scripts/fetch-deps.sh"
+bash "$root/scripts/fetch-deps.sh" --android
 
 bash "$here/stage-assets.sh" "$here/app/build/generated/parking-assets"
 

@@ -48,13 +48,22 @@ target_sdk=$(setting targetSdk)
 version_code=$(setting versionCode)
 version_name=$(setting versionName)
 [ "$min_sdk" = 24 ] && [ "$target_sdk" = 34 ] || fail "build.gradle has minSdk '$min_sdk', targetSdk '$target_sdk'"
-grep -Eq "abiFilters +'arm64-v8a' *$" "$gradle_file" || fail "build.gradle does not build arm64-v8a alone"
+grep -Eq "abiFilters +'arm64-v8a' *(}|$)" "$gradle_file" || fail "build.gradle does not build arm64-v8a alone"
 
 # 1. The Android branches, compiled for syntax and types with the NDK's API level.
 sources=$(cd "$root" && find src -name '*.cpp' | sort)
 flags=(-fsyntax-only -std=c++20 -Wall -Wextra -Werror=return-type -D__ANDROID__ "-D__ANDROID_API__=$min_sdk"
        -I "$root/src" -isystem /usr/include/SDL2 -isystem /usr/include/bullet -isystem /usr/include/freetype2
        -isystem /usr/include/android -isystem /usr/include/android/nativehelper)
+# Bionic's <sys/cdefs.h> annotates the NDK's headers with symbol renames for
+# 64-bit file offsets; glibc has no such macro, and with 64-bit Arm the
+# rename is a no-op anyway.
+cat >"$work/bionic_annotations.h" <<'CPP'
+#ifndef __RENAME_IF_FILE_OFFSET64
+#define __RENAME_IF_FILE_OFFSET64(func)
+#endif
+CPP
+flags+=(-include "$work/bionic_annotations.h")
 cat >"$work/android_policy.cpp" <<'CPP'
 #include "app/App.h"
 static_assert(app::kPlatform == app::Platform::Android, "the Android build takes the phone's policy");

@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include <SDL_error.h>
 #include <SDL_misc.h>
 #ifndef __ANDROID__
 #include <spawn.h>

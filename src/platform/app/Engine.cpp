@@ -140,6 +140,13 @@ void Engine::addScriptCommand(std::string name, std::string usage, int minArgs, 
     scriptCommands_.push_back(std::move(c));
 }
 
+EngineModule* Engine::module(std::string_view name) const {
+    for (const auto& m : modules_)
+        if (name == m->name())
+            return m.get();
+    return nullptr;
+}
+
 const ScriptCommand* Engine::scriptCommand(const std::string& name) const {
     for (const ScriptCommand& c : scriptCommands_)
         if (c.name == name)

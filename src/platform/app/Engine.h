@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/app/ScriptCommand.h"
@@ -56,6 +57,8 @@ class Engine {
     ~Engine();
 
     void addModule(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }
+    // The module of that name (EngineModule::name), null when none was added.
+    EngineModule* module(std::string_view name) const;
     // Sets up folders, the log, the store and every module; returns an exit
     // code (0 when the engine is ready).
     int init();
