@@ -76,7 +76,7 @@ if [ -s "$work/failed.txt" ]; then
   while read -r f; do echo "--- $f"; cat "$work/$(echo "$f" | tr / _).err"; done <"$work/failed.txt" >&2
   fail "$(wc -l <"$work/failed.txt") source file(s) do not compile with __ANDROID__"
 fi
-branches=$(cd "$root" && grep -l '__ANDROID__' $sources | wc -l)
+branches=$(cd "$root" && { grep -l '__ANDROID__' $sources || true; } | wc -l)
 ok "$(echo "$sources" | wc -l) sources compile with __ANDROID__ at API $min_sdk ($branches with Android branches)"
 
 # 3a. The icon is the generator's.
@@ -113,7 +113,7 @@ expect() { # file pattern what
 expect "$work/badging.txt" "^package: name='$app_id'" "package name"
 expect "$work/badging.txt" "^sdkVersion:'$min_sdk'" "minSdk"
 expect "$work/badging.txt" "^targetSdkVersion:'$target_sdk'" "targetSdk"
-expect "$work/badging.txt" "^uses-gl-es:'0x30000'" "GLES 3"
+expect "$work/badging.txt" "^ *uses-gl-es: ?'0x30000'" "GLES 3"
 expect "$work/badging.txt" "uses-implied-feature: name='android.hardware.screen.landscape'" "landscape"
 expect "$work/badging.txt" "^application: label='Parking' icon='res/mipmap-[a-z]+(-v4)?/ic_launcher.png'" "icon"
 expect "$work/badging.txt" "^launchable-activity: name='$app_id.ParkingActivity'" "launcher activity"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Unpacks the sources of the native dependencies named in deps/versions.txt
-# into deps/src/NAME-VERSION (PARKING_DEPS_SRC overrides the folder). Each
+# into deps/src/NAME-VERSION (PARKING_DEPS_SRC overrides the folder,
+# PARKING_DEPS_VERSIONS the list). Each
 # comes from its upstream archive when that can be reached, else from the
 # Debian source package of the same release (apt-get source, through a
 # private apt state so the machine's own apt setup is left as it is).
@@ -150,7 +151,7 @@ while read -r name version url sha package debversion suite; do
       continue
     fi
     rm -rf "$fresh"
-    echo "fetch-deps: $name $version ($(head -c 200 "$dest/.source" 2>/dev/null || echo "origin not recorded")) lacks: $lacking;" \
+    echo "fetch-deps: $name $version ($(cut -d' ' -f1-3 "$dest/.source" 2>/dev/null || echo "origin not recorded")) lacks: $lacking;" \
          "its upstream archive ($url) could not be fetched" >&2
     [ -n "$android" ] && status=1
     continue
@@ -172,5 +173,5 @@ while read -r name version url sha package debversion suite; do
     echo "fetch-deps: no source for $name $version" >&2
     status=1
   fi
-done <"$root/deps/versions.txt"
+done <"${PARKING_DEPS_VERSIONS:-$root/deps/versions.txt}"
 exit $status
