@@ -10,6 +10,9 @@ namespace eng {
 class AudioSource;
 class MeshRenderer;
 } // namespace eng
+namespace profile {
+class WriteSet;
+}
 
 namespace parking {
 
@@ -75,8 +78,9 @@ class ParkingManager : public eng::Component {
   private:
     eng::Sequence levelStart();
     eng::Sequence finishCheck();
-    void award(int coins, eng::GameObject* stars, int starCount, const std::string& clip);
-    void updateBestTime(const std::string& level);
+    void award(profile::WriteSet& result, int coins, eng::GameObject* stars, int starCount,
+               const std::string& clip);
+    void updateBestTime(profile::WriteSet& result, int level);
     void endLevelScreens();
     void freezePlayer();
     void setBayColor(float r, float g, float b);

@@ -8,7 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/math/Math.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
@@ -42,7 +42,7 @@ void Success::loading() {
 
 void Success::Continue() {
     loading();
-    profile::store().setInt("LevelID", profile::store().getInt("LevelID") + 1);
+    profile::addTo(profile::keys::LevelID(), 1);
     world().loadScene(world().activeSceneName());
 }
 

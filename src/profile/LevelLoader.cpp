@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/log/Log.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 
 namespace profile {
@@ -17,7 +17,7 @@ void LevelLoader::start() {
         setActive(level.get(), false);
     if (Levels.empty())
         return;
-    int id = store().getInt("LevelID");
+    int id = read(keys::LevelID());
     if (id < 0) {
         // Nothing writes a negative index; a damaged one plays the first level.
         LOG_WARN("LevelID %d is negative; playing the first level", id);
