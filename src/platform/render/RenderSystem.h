@@ -24,6 +24,7 @@ class RenderSystem : public WorldSystem {
     // uploads every mesh and texture again from its CPU copy when it meets it.
     void replaceRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
     void render() override;
+    void onSceneUnloading() override;
     // The frame gathered for the last render (for tests and benchmarks).
     const RenderFrame& lastFrame() const { return frame_; }
     void buildFrame(RenderFrame& out);
