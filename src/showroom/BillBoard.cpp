@@ -118,8 +118,8 @@ void BillBoard::SetPosition() {
 // ---- one label ----
 
 void BillBoardItem::reflect(TypeBuilder<BillBoardItem>& b) {
-    ENG_FIELD(b, canvasGroup);
-    ENG_FIELD(b, uiText);
+    ENG_FIELD(b, canvasGroup).required();
+    ENG_FIELD(b, uiText).required();
     ENG_FIELD(b, rearrangeTransform);
     ENG_FIELD(b, cacheTransform);
     ENG_FIELD(b, locaPositonY);

@@ -27,10 +27,10 @@ constexpr float kFlareFade = 0.2f;
 // ---- parts ----
 
 void Explode::reflect(TypeBuilder<Explode>& b) {
-    ENG_FIELD(b, children);
-    ENG_FIELD(b, cacheTransform);
-    ENG_FIELD(b, originalPoses);
-    ENG_FIELD(b, originalSclaes);
+    ENG_FIELD(b, children).runtime();
+    ENG_FIELD(b, cacheTransform).runtime();
+    ENG_FIELD(b, originalPoses).runtime();
+    ENG_FIELD(b, originalSclaes).runtime();
     ENG_FIELD(b, childCount);
     ENG_FIELD(b, targetPos);
     ENG_FIELD(b, distance);
@@ -96,9 +96,9 @@ Tween LensFlareExtension::DoBrightness(LensFlare* flare, float endValue, float d
 }
 
 void LightFlare::reflect(TypeBuilder<LightFlare>& b) {
-    ENG_FIELD(b, flares);
+    ENG_FIELD(b, flares).runtime();
     ENG_FIELD(b, children);
-    ENG_FIELD(b, originalPoses);
+    ENG_FIELD(b, originalPoses).runtime();
     ENG_FIELD(b, count);
     ENG_FIELD(b, positionMultiply);
     ENG_FIELD(b, opened);

@@ -34,7 +34,7 @@ void MeshAnimBase::draw(float& d, float& w) const {
 void RectMeshAnim::reflect(TypeBuilder<RectMeshAnim>& b) {
     animFields(b);
     ENG_FIELD(b, rectMeshes);
-    ENG_FIELD(b, lengths);
+    ENG_FIELD(b, lengths).runtime();
     ENG_FIELD(b, count);
 }
 
@@ -105,7 +105,7 @@ void RingMeshAnim::StartAnimToAndBack() {
 void TextMeshAnim::reflect(TypeBuilder<TextMeshAnim>& b) {
     animFields(b);
     ENG_FIELD(b, textTf);
-    ENG_FIELD(b, scales);
+    ENG_FIELD(b, scales).runtime();
     ENG_FIELD(b, count);
 }
 

@@ -36,8 +36,8 @@ void WaterScroll::update() {
 void Tiled_Texture_Animation::reflect(TypeBuilder<Tiled_Texture_Animation>& b) {
     ENG_FIELD(b, _uvTieX);
     ENG_FIELD(b, _uvTieY);
-    ENG_FIELD(b, _fps);
-    ENG_FIELD(b, mWaitBeforeStart);
+    ENG_FIELD(b, _fps).nonNegative();
+    ENG_FIELD(b, mWaitBeforeStart).nonNegative();
     ENG_FIELD(b, mLoopStartFrame);
     ENG_FIELD(b, mStartWait);
     ENG_FIELD(b, iX);

@@ -104,6 +104,12 @@ const FieldInfo* TypeInfo::field(std::string_view n) const {
             return &f;
     return nullptr;
 }
+std::string TypeInfo::checkComponent(const Component& c) const {
+    for (const auto& check : checks)
+        if (std::string bad = check(c); !bad.empty())
+            return bad;
+    return {};
+}
 const OpInfo* TypeInfo::op(std::string_view n) const {
     for (auto& o : ops)
         if (o.name == n)

@@ -92,8 +92,14 @@ struct TypeInfo {
     unsigned hooks = 0;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Rules that join fields (a clock switched on needs time on it), for the
+    // values a scene starts with: empty when they fit together, else what is
+    // wrong. A running game may leave them behind (the clock runs out).
+    std::vector<std::function<std::string(const Component&)>> checks;
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
+    // The first complaint of `checks` about `c`, or empty.
+    std::string checkComponent(const Component& c) const;
 };
 
 template <class T> struct FieldCodec; // json <-> T
@@ -419,6 +425,13 @@ template <class C> class TypeBuilder : public FieldRuleSetters<TypeBuilder<C>> {
     template <class T, class B> TypeBuilder& field(const std::string& name, T B::*member) {
         static_assert(std::is_base_of_v<B, C>, "field of an unrelated class");
         info_.fields.push_back(makeField<C>(name, static_cast<T C::*>(member)));
+        return *this;
+    }
+    // A rule over several fields of a scene's starting values.
+    template <class F> TypeBuilder& check(F&& fn) {
+        info_.checks.push_back([fn = std::forward<F>(fn)](const Component& c) {
+            return std::string(fn(static_cast<const C&>(c)));
+        });
         return *this;
     }
     // A field served by a getter and a setter (transform placement, say).

@@ -302,6 +302,8 @@ struct Builder {
                         throw BuildError(p.objectPath + ": component '" + info->name + "': field '" +
                                          it.key() + "': " + bad);
                 }
+                if (std::string bad = info->checkComponent(*p.component); !bad.empty())
+                    throw BuildError(p.objectPath + ": component '" + info->name + "': " + bad);
             }
         }
         for (auto& p : pending)
