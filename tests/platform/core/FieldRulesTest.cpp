@@ -93,7 +93,8 @@ TEST(FieldRules, SceneValuesOutsideTheirMeaningAreRefusedNamingFileObjectCompone
         {R"("reached": 4)", "reached", "index 4 is outside 0..3"},
         {R"("reached": -1)", "reached", "index -1 is outside 0..3"},
         {R"("stops": [{"wait": -2}])", "stops", "[0]: wait: -2 is below the least allowed value 0"},
-        {R"("stops": [{"position": [0, 0, 500]}])", "stops", "position: [0.0,0.0,500.0] has a coordinate"},
+        {R"("stops": [{"position": [0, 0, 500]}])", "stops",
+         "[0]: position: [0,0,500] has a coordinate beyond +-100"},
         {R"("currentSpeed": 3)", "currentSpeed", "state the component computes while it runs"},
     };
     for (const Case& c : cases) {
