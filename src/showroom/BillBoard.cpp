@@ -44,10 +44,10 @@ void BillBoardEngine::start() {
 void BillBoard::reflect(TypeBuilder<BillBoard>& b) {
     ENG_FIELD(b, itemObject);
     ENG_FIELD(b, cacheTransform);
-    ENG_FIELD(b, targetTfs);
-    ENG_FIELD(b, billBoardItems);
-    ENG_FIELD(b, count);
-    ENG_FIELD(b, showBillBoard);
+    ENG_FIELD(b, targetTfs).runtime();
+    ENG_FIELD(b, billBoardItems).runtime();
+    ENG_FIELD(b, count).runtime();
+    ENG_FIELD(b, showBillBoard).runtime();
     ENG_OP(b, ShowBillBoard);
 }
 

@@ -24,7 +24,7 @@ void CameraParameter::reflect(RecordBuilder<CameraParameter>& b) {
 }
 
 void CameraOrbit::reflect(TypeBuilder<CameraOrbit>& b) {
-    ENG_FIELD(b, lastMousePos);
+    ENG_FIELD(b, lastMousePos).runtime();
     ENG_FIELD(b, targetEulerAngle);
     ENG_FIELD(b, eulerAngle);
     ENG_FIELD(b, freeOrbitParameter);
@@ -41,7 +41,7 @@ void CameraOrbit::reflect(TypeBuilder<CameraOrbit>& b) {
     ENG_FIELD(b, originalRotate).runtime();
     ENG_FIELD(b, yMinAngles);
     ENG_FIELD(b, yMaxAngles);
-    ENG_FIELD(b, isAlreadyFire);
+    ENG_FIELD(b, isAlreadyFire).runtime();
 }
 
 void CameraOrbit::start() {

@@ -22,8 +22,8 @@ void CarBodyColor::reflect(TypeBuilder<CarBodyColor>& b) {
     ENG_FIELD(b, cacheTransform).runtime();
     ENG_FIELD(b, dragDate);
     ENG_FIELD(b, items).runtime();
-    ENG_FIELD(b, count);
-    ENG_FIELD(b, targetColor);
+    ENG_FIELD(b, count).runtime();
+    ENG_FIELD(b, targetColor).runtime();
     ENG_FIELD(b, startOffset);
     ENG_FIELD(b, endOffset);
     ENG_FIELD(b, duration);

@@ -35,7 +35,7 @@ void RectMeshAnim::reflect(TypeBuilder<RectMeshAnim>& b) {
     animFields(b);
     ENG_FIELD(b, rectMeshes);
     ENG_FIELD(b, lengths).runtime();
-    ENG_FIELD(b, count);
+    ENG_FIELD(b, count).runtime();
 }
 
 void RectMeshAnim::start() {
@@ -66,7 +66,7 @@ void RingMeshAnim::reflect(TypeBuilder<RingMeshAnim>& b) {
     animFields(b);
     ENG_FIELD(b, ringMeshes);
     ENG_FIELD(b, endAngles);
-    ENG_FIELD(b, count);
+    ENG_FIELD(b, count).runtime();
     ENG_OP(b, StartAnimToAndBack);
 }
 
@@ -106,7 +106,7 @@ void TextMeshAnim::reflect(TypeBuilder<TextMeshAnim>& b) {
     animFields(b);
     ENG_FIELD(b, textTf);
     ENG_FIELD(b, scales).runtime();
-    ENG_FIELD(b, count);
+    ENG_FIELD(b, count).runtime();
 }
 
 void TextMeshAnim::start() {
