@@ -137,6 +137,11 @@ int run(int argc, char** argv) {
     if (p.engine.script.empty() && p.engine.scene.empty())
         p.engine.scene = "Menu";
     registerAll();
+    if (const auto& problems = eng::Registry::instance().problems(); !problems.empty()) {
+        for (const std::string& why : problems)
+            std::fprintf(stderr, "parking: cannot start: %s\n", why.c_str());
+        return 2;
+    }
     eng::Engine engine(p.engine);
     addModules(engine);
     vehicle::installVehicleCommands(engine);

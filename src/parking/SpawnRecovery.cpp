@@ -11,7 +11,7 @@ namespace parking {
 
 void SpawnRecovery::reflect(TypeBuilder<SpawnRecovery>& b) {
     ENG_FIELD(b, fallHeight);
-    ENG_FIELD(b, recoveries);
+    ENG_FIELD(b, recoveries).runtime();
 }
 
 void SpawnRecovery::fixedUpdate() {

@@ -630,7 +630,11 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
             return Status::failure("component '" + c.args[1] + "' has no field '" + c.args[2] + "'");
         FieldContext ctx = pathContext();
         try {
-            f->set(target, tokenToValue(c.args[3], f->kind), ctx);
+            json value = tokenToValue(c.args[3], f->kind);
+            if (std::string bad = checkFieldValue(*f, value, target->typeInfo(), target); !bad.empty())
+                return Status::failure(c.args[0] + ": component '" + c.args[1] + "': field '" + c.args[2] +
+                                       "': " + bad);
+            f->set(target, value, ctx);
         } catch (const FieldError& e) {
             return Status::failure(c.args[2] + ": " + e.what());
         }

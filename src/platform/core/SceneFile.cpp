@@ -249,10 +249,16 @@ struct Builder {
                 if (c.contains("fields")) {
                     if (!c["fields"].is_object())
                         throw BuildError(where + ": component '" + type + "': 'fields' must be an object");
-                    for (auto it = c["fields"].begin(); it != c["fields"].end(); ++it)
-                        if (!info->field(it.key()))
+                    for (auto it = c["fields"].begin(); it != c["fields"].end(); ++it) {
+                        const FieldInfo* f = info->field(it.key());
+                        if (!f)
                             throw BuildError(where + ": component '" + type + "': unknown field '" +
                                              it.key() + "'");
+                        if (f->rules.runtime)
+                            throw BuildError(where + ": component '" + type + "': field '" + it.key() +
+                                             "' is state the component computes while it runs; a scene "
+                                             "file cannot set it");
+                    }
                     pending.push_back({comp, &c["fields"], where});
                 } else {
                     pending.push_back({comp, nullptr, where});
@@ -285,6 +291,19 @@ struct Builder {
                                          it.key() + "': " + e.what());
                     }
                 }
+                // After the whole component is set, so an index sees its list
+                // whatever order the file gives them in.
+                for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+                    const FieldInfo* f = info->field(it.key());
+                    if (!f->rules.limitsValue())
+                        continue;
+                    std::string bad = checkFieldValue(*f, f->get(p.component, ctx), info, p.component);
+                    if (!bad.empty())
+                        throw BuildError(p.objectPath + ": component '" + info->name + "': field '" +
+                                         it.key() + "': " + bad);
+                }
+                if (std::string bad = info->checkComponent(*p.component); !bad.empty())
+                    throw BuildError(p.objectPath + ": component '" + info->name + "': " + bad);
             }
         }
         for (auto& p : pending)
@@ -298,6 +317,47 @@ struct Builder {
             world.destroyImmediate(templateRoot);
     }
 };
+
+// Scene and template builds under way on this thread; only the outermost one
+// checks wiring, after everything inside it (nested templates, the scene's
+// overrides of their fields) is set.
+int& buildDepth() {
+    static thread_local int depth = 0;
+    return depth;
+}
+struct BuildDepth {
+    BuildDepth() : outermost(++buildDepth() == 1) {}
+    ~BuildDepth() { leave(); }
+    BuildDepth(const BuildDepth&) = delete;
+    BuildDepth& operator=(const BuildDepth&) = delete;
+    // Before the batch ends: templates that created hooks copy are builds of their own.
+    void leave() {
+        if (inside)
+            --buildDepth();
+        inside = false;
+    }
+    const bool outermost;
+    bool inside = true;
+};
+
+// One line per required reference left unset, so a wiring gap shows once
+// when the scene starts rather than as a silent no-op every frame.
+void reportMissingReferences(GameObject& go, const std::string& where) {
+    for (auto& c : go.components()) {
+        const TypeInfo* info = c->typeInfo();
+        if (!info || !c->alive())
+            continue;
+        for (const FieldInfo& f : info->fields) {
+            if (!f.rules.required || f.kind != FieldKind::Ref)
+                continue;
+            if (f.get(c.get(), FieldContext{}).is_null())
+                LOG_ERROR("%s: object '%s': %s.%s is not set; the component cannot work without it",
+                          where.c_str(), go.path().c_str(), info->name.c_str(), f.name.c_str());
+        }
+    }
+    for (Transform* child : go.transform()->children())
+        reportMissingReferences(*child->gameObject(), where);
+}
 
 const json* loadTemplate(const std::string& name, std::string& error) {
     auto& cache = templateCache();
@@ -443,6 +503,7 @@ std::vector<std::string> SceneFile::assetsNamedBy(const std::string& name,
 
 bool SceneFile::build(World& world, const json& doc, const std::string& label, std::string& error) {
     StartupTimes::Scope timed("scene build");
+    BuildDepth depth;
     Builder b{world, label, {}, nullptr, {}};
     world.beginBatch();
     try {
@@ -454,15 +515,21 @@ bool SceneFile::build(World& world, const json& doc, const std::string& label, s
     } catch (const BuildError& e) {
         error = e.what();
         b.discard();
+        depth.leave();
         world.endBatch();
         return false;
     } catch (const std::exception& e) {
         // Anything the checks above did not foresee still names the file.
         error = label + ": " + e.what();
         b.discard();
+        depth.leave();
         world.endBatch();
         return false;
     }
+    depth.leave();
+    if (depth.outermost)
+        for (GameObject* go : b.made)
+            reportMissingReferences(*go, label);
     world.endBatch();
     return true;
 }
@@ -495,6 +562,7 @@ GameObject* SceneFile::instantiateTemplate(World& world, const std::string& name
     if (!doc)
         return nullptr;
     ChainEntry entry(name);
+    BuildDepth depth;
     std::string label = "templates/" + name + ".json";
     Builder b{world, label, {}, nullptr, {}};
     world.beginBatch();
@@ -522,9 +590,13 @@ GameObject* SceneFile::instantiateTemplate(World& world, const std::string& name
         error = dynamic_cast<const BuildError*>(&e) ? std::string(e.what()) : label + ": " + e.what();
         if (root)
             world.destroyImmediate(root);
+        depth.leave();
         world.endBatch();
         return nullptr;
     }
+    depth.leave();
+    if (depth.outermost)
+        reportMissingReferences(*root, label + " (copied in scene '" + world.activeSceneName() + "')");
     world.endBatch();
     return root;
 }

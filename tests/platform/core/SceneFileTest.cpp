@@ -39,6 +39,8 @@ class Holder : public Component {
 
 void registerHolder() {
     auto& r = Registry::instance();
+    if (r.find("Holder"))
+        return;
     r.record<Part>("Part")
         .field("title", &Part::title)
         .field("price", &Part::price)
