@@ -445,15 +445,29 @@ void SaveStore::deleteAll() {
         s.wake.notify_one();
 }
 
-void SaveStore::requestCommit() {
+SaveStore::CommitTicket SaveStore::requestCommit() {
     if (!shared_)
-        return;
+        return {};
+    CommitTicket t;
     {
         std::lock_guard lock(shared_->mutex);
-        ++shared_->flushGen;
+        t.seq = shared_->writeSeq;
+        t.gen = ++shared_->flushGen;
         shared_->flushRequested = true;
     }
     shared_->wake.notify_one();
+    return t;
+}
+
+SaveStore::Durability SaveStore::durability(const CommitTicket& ticket) const {
+    if (!shared_)
+        return Durability::Failed;
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->durableSeq >= ticket.seq)
+        return Durability::Durable;
+    if (shared_->attemptedGen >= ticket.gen && !shared_->lastAttemptOk)
+        return Durability::Failed;
+    return Durability::Pending;
 }
 
 bool SaveStore::commitNow(double timeoutSeconds) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -130,6 +131,87 @@ TEST(SaveStoreDisk, FullDiskKeepsChangesInMemoryUntilSpaceReturns) {
     SaveStore again;
     ASSERT_TRUE(again.open(path));
     EXPECT_EQ(diffStore(again, model, keysOf(model)), "");
+}
+
+void fillDisk(const std::string& filler) {
+    int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+}
+
+// A full disk at start-up is no reason to hide the profile: it is read as
+// it is, played from memory, and what the session changes lands once there
+// is space again.
+TEST(SaveStoreDisk, AProfileOpenedOnAFullDiskIsPlayedAndSavedOnceSpaceReturns) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    struct Case {
+        const char* name;
+        bool walLeft; // the last session was killed before its log was folded in
+    } cases[] = {{"closed cleanly", false}, {"killed with a WAL left", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TmpfsMount mnt{dir.file("mnt")};
+        ASSERT_EQ(::mkdir(mnt.path.c_str(), 0755), 0);
+        if (::mount("tmpfs", mnt.path.c_str(), "tmpfs", 0, "size=4m") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        mnt.mounted = true;
+        const std::string path = mnt.path + "/profile.db";
+        const std::string filler = mnt.path + "/filler";
+
+        Model model{{"Coins", 1400}, {"PlayerName", std::string("Ann")}, {"MusicVolume", 0.5f}};
+        for (int i = 0; i < 50; ++i)
+            model["Level" + std::to_string(i)] = i;
+        if (c.walLeft) {
+            // A copy of the files while the writer still holds its log.
+            namespace fs = std::filesystem;
+            const fs::path keep = dir.file("keep");
+            fs::create_directory(keep);
+            SaveStore s;
+            ASSERT_TRUE(s.open(path));
+            writeModel(s, model);
+            ASSERT_TRUE(s.commitNow(5.0));
+            fs::copy_file(path, keep / "profile.db");
+            fs::copy_file(path + "-wal", keep / "profile.db-wal");
+            s.close();
+            fs::copy_file(keep / "profile.db", path, fs::copy_options::overwrite_existing);
+            fs::copy_file(keep / "profile.db-wal", path + "-wal", fs::copy_options::overwrite_existing);
+            ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+        } else {
+            SaveStore s;
+            ASSERT_TRUE(s.open(path));
+            writeModel(s, model);
+            ASSERT_TRUE(s.commitNow(5.0));
+        }
+        fillDisk(filler);
+
+        const size_t mark = eng::Log::lineCount();
+        {
+            SaveStore store;
+            EXPECT_TRUE(store.open(path));
+            EXPECT_EQ(diffStore(store, model, keysOf(model)), "") << joinLines(eng::Log::linesSince(mark));
+            store.setInt("Coins", 1500);
+            model["Coins"] = 1500;
+            EXPECT_FALSE(store.commitNow(2.0));
+            auto lines = eng::Log::linesSince(mark);
+            EXPECT_EQ(linesContaining(lines, "saving resumes when there is space").size(), 1u) << joinLines(lines);
+            EXPECT_TRUE(linesContaining(lines, "damaged").empty()) << joinLines(lines);
+            EXPECT_TRUE(linesContaining(lines, "fresh profile").empty()) << joinLines(lines);
+
+            ASSERT_EQ(::unlink(filler.c_str()), 0);
+            EXPECT_TRUE(waitForFile(path, model, 10.0)) << joinLines(eng::Log::linesSince(mark));
+        }
+        EXPECT_EQ(integrity(path), "ok");
+        SaveStore again;
+        ASSERT_TRUE(again.open(path));
+        EXPECT_EQ(diffStore(again, model, keysOf(model)), "");
+    }
 }
 
 // Checks inside the unprivileged child; the first failure becomes its message.
