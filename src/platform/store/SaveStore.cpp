@@ -253,6 +253,14 @@ bool SaveStore::open(const std::string& dbPath) {
         store::LoadResult r = store::StoreDatabase::checkAndLoad(dbPath, values_);
         if (r.status == store::LoadStatus::Ok) {
             s->backupWanted = true;
+            // The file is whole and read; the writer keeps trying to open it.
+            if (!r.notWritable.empty())
+                LOG_WARN(
+                    "profile store: %s cannot be opened for writing (%s); playing the profile from memory, "
+                    "%s",
+                    dbPath.c_str(), r.notWritable.c_str(),
+                    r.diskFull ? "saving resumes when there is space"
+                               : "saving resumes once the file can be written");
             if (r.skippedRows > 0)
                 LOG_WARN(
                     "profile store: %s holds %zu entries of unknown type or out of range; they are ignored",
