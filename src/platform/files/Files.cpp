@@ -138,9 +138,14 @@ const char* kindOf(mode_t mode) {
     return "not a plain file";
 }
 
-std::string openError(int err) {
-    // O_NOFOLLOW reports a link as a loop.
-    return err == ELOOP ? "is a link (not followed)" : std::strerror(err);
+// Why `leaf` in `dirFd` did not open: its kind when it is something other
+// than a file (a link, which no-follow refuses; a socket), else the error.
+std::string openError(int dirFd, const std::string& leaf, int err) {
+    struct stat st {};
+    if (err != ENOENT && ::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(st.st_mode))
+        return std::string(" is ") + kindOf(st.st_mode) + ", not a regular file";
+    return std::string(": ") + std::strerror(err);
 }
 
 bool under(const std::string& path, const std::string& root) {
@@ -447,7 +452,7 @@ Result<std::string> Files::readDataFile(const std::string& path, size_t maxBytes
     // Non-blocking: opening a FIFO for reading would otherwise wait for a writer.
     FileHandle f(::openat(dir->fd, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (f.fd < 0)
-        return Result<std::string>::failure(path + ": " + openError(errno));
+        return Result<std::string>::failure(path + openError(dir->fd, leaf, errno));
     struct stat st {};
     if (::fstat(f.fd, &st) != 0)
         return Result<std::string>::failure(path + ": " + std::strerror(errno));
