@@ -41,10 +41,11 @@ constexpr double kMaxNumber = 1e9;
 constexpr int kLayerCount = 32;
 
 // The objects one scene load may make (its own, its templates' and its
-// models' nodes) and the size of one scene or template file. The fullest
-// shipped scene is well under a tenth of each; past them a load would take
-// minutes and gigabytes before its first frame.
-constexpr size_t kMaxSceneObjects = 20000;
+// models' nodes) and the size of one scene or template file: about seven
+// times the objects and sixteen times the bytes of the fullest shipped
+// scene. Far past them a load takes minutes and gigabytes before its first
+// frame.
+constexpr size_t kMaxSceneObjects = 50000;
 constexpr size_t kMaxSceneFileBytes = size_t(8) << 20;
 
 // Counts the objects of the scene being built, templates included; off
@@ -325,6 +326,14 @@ struct Builder {
     }
 
     void discard() {
+        // Gathered under one root first: each destroyImmediate sweeps the
+        // whole world, so one per root of a refused large scene took minutes.
+        if (made.size() > 1) {
+            GameObject* bin = world.createObject("discarded", nullptr);
+            for (GameObject* go : made)
+                go->transform()->setParent(bin->transform(), false);
+            made = {bin};
+        }
         for (GameObject* go : made)
             world.destroyImmediate(go);
         if (templateRoot)
@@ -518,6 +527,8 @@ bool SceneFile::build(World& world, const json& doc, const std::string& label, s
         return false;
     }
     world.endBatch();
+    if (outermost)
+        LOG_DEBUG("%s: %zu objects", label.c_str(), budget.made);
     return true;
 }
 
