@@ -41,10 +41,12 @@ struct Setup {
     }
 };
 
-// Objects kept across loads would pile up from one input to the next.
+// Objects kept across loads would pile up from one input to the next, and a
+// paused clock would stop the next input's frames.
 void clearWorld(eng::World& w) {
     for (eng::GameObject* go : w.roots())
         w.destroyImmediate(go);
+    w.setTimeScale(1);
     eng::Application::clearQuit();
 }
 

@@ -98,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     eng::ScriptRunner runner(*s.engine);
     runner.runText(text, "fuzz");
+    w.setTimeScale(1);
     eng::Application::clearQuit();
     return 0;
 }
