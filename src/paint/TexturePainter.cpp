@@ -19,8 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderFields.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/store/SaveStore.h"
-#include "profile/ProfileStore.h"
+#include "profile/Profile.h"
 #include "profile/UiFields.h"
 
 using namespace eng;
@@ -384,7 +383,7 @@ void TexturePainter::ShowCursor() {
 void TexturePainter::SaveLivery() {
     if (carColorManager) {
         carColorManager->SelectedLivery = kPaintedLivery;
-        profile::store().setInt(std::to_string(carColorManager->CarSelected) + "Livery", kPaintedLivery);
+        profile::write(profile::keys::Livery(carColorManager->CarSelected), kPaintedLivery);
     }
     setCursorVisible(false);
     startFlatten();
@@ -399,7 +398,7 @@ void TexturePainter::LoadLivery() {
     }
     if (carColorManager) {
         carColorManager->SelectedLivery = kPaintedLivery;
-        profile::store().setInt(std::to_string(carColorManager->CarSelected) + "Livery", kPaintedLivery);
+        profile::write(profile::keys::Livery(carColorManager->CarSelected), kPaintedLivery);
     }
     startSequence(handOver());
 }
@@ -539,10 +538,9 @@ Sequence TexturePainter::saveToFile(int car, LiverySaveResult result) {
     if (result.written) {
         // Saved means the car wears it after a restart: the file is on disk
         // already, the store's copy of the car's choice has to be too.
-        SaveStore::CommitTicket ticket = profile::store().requestCommit();
-        co_await WaitUntil(
-            [ticket] { return profile::store().durability(ticket) != SaveStore::Durability::Pending; });
-        if (profile::store().durability(ticket) == SaveStore::Durability::Durable) {
+        profile::SaveRequest saved = profile::SaveRequest::now();
+        co_await WaitUntil([saved] { return saved.state() != profile::SaveRequest::State::Pending; });
+        if (saved.state() == profile::SaveRequest::State::Saved) {
             LOG_INFO("<color=orange>Saved Successfully!</color>%s", liveryPath(car).c_str());
             showSaveStatus("");
         } else {
