@@ -459,7 +459,8 @@ Result<std::string> Files::readDataFile(const std::string& path, size_t maxBytes
     if (!S_ISREG(st.st_mode))
         return Result<std::string>::failure(path + " is " + kindOf(st.st_mode) + ", not a regular file");
     if (st.st_size < 0 || uint64_t(st.st_size) > maxBytes)
-        return Result<std::string>::failure(path + " is larger than " + std::to_string(maxBytes) + " bytes");
+        return Result<std::string>::failure(path + " is " + std::to_string(st.st_size) +
+                                            " bytes, over the limit of " + std::to_string(maxBytes));
     std::string data(size_t(st.st_size), '\0');
     size_t off = 0;
     while (off < data.size()) {

@@ -95,8 +95,8 @@ TEST(DataFiles, ReadsRefuseAnythingButARegularFileWithoutBlocking) {
         {"a socket", [&] { makeSocket(file); }, "a socket", file},
         {"a folder", [&] { fs::create_directory(file); }, "a folder", file},
         {"a link to a file outside", [&] { fs::create_symlink(d.outside / "secret", file); }, "a link", file},
-        {"over the size cap", [&] { writeText(file, std::string(2000, 'x')); }, "larger than 1024 bytes",
-         file},
+        {"over the size cap", [&] { writeText(file, std::string(2000, 'x')); },
+         "2000 bytes, over the limit of 1024", file},
         {"missing", [] {}, "No such file", file},
         {"under a folder that is a link out",
          [&] {
