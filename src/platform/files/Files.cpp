@@ -519,8 +519,9 @@ Status Files::writeFileAtomic(const std::string& path, std::string_view data, Sy
         return failed("cannot write " + tmpPath);
     if (::renameat(dfd, tmp.c_str(), dfd, leaf.c_str()) != 0)
         return failed("cannot replace " + path);
-    // The rename is only durable once the folder that records it is.
-    if (sync == Sync::Durable && ::fsync(dfd) != 0)
+    // The rename is only durable once the folder that records it is; a file
+    // system that cannot sync folders (EINVAL) syncs it with the file.
+    if (sync == Sync::Durable && ::fsync(dfd) != 0 && errno != EINVAL)
         return Status::failure("cannot sync the folder of " + path + ": " + std::strerror(errno));
     return Status::success();
 }
