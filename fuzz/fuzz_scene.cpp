@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "app/App.h"
@@ -44,8 +45,14 @@ struct Setup {
 // Objects kept across loads would pile up from one input to the next, and a
 // paused clock would stop the next input's frames.
 void clearWorld(eng::World& w) {
-    for (eng::GameObject* go : w.roots())
-        w.destroyImmediate(go);
+    // One root at a time, asked for afresh: a destroy hook may take other
+    // roots with it.
+    for (size_t left = w.roots().size() + 1000; left > 0; --left) {
+        std::vector<eng::GameObject*> roots = w.roots();
+        if (roots.empty())
+            break;
+        w.destroyImmediate(roots.front());
+    }
     w.setTimeScale(1);
     eng::Application::clearQuit();
 }
