@@ -109,6 +109,12 @@ bool displayAvailable() {
     return (x && *x) || (wl && *wl);
 }
 
+bool needsDisplayCheck(const eng::EngineOptions& options, Platform platform) {
+    if (platform == Platform::Android)
+        return false;
+    return !options.headless && !options.offscreen;
+}
+
 int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParsedOptions p = parseOptions(args);
@@ -120,7 +126,7 @@ int run(int argc, char** argv) {
         std::printf("%s\n", usage().c_str());
         return 0;
     }
-    if (!p.engine.headless && !p.engine.offscreen && !displayAvailable()) {
+    if (needsDisplayCheck(p.engine, kPlatform) && !displayAvailable()) {
         std::fprintf(
             stderr,
             "parking: no display found; start with --offscreen (render without a window) or --headless "
@@ -131,6 +137,11 @@ int run(int argc, char** argv) {
     if (p.engine.script.empty() && p.engine.scene.empty())
         p.engine.scene = "Menu";
     registerAll();
+    if (const auto& problems = eng::Registry::instance().problems(); !problems.empty()) {
+        for (const std::string& why : problems)
+            std::fprintf(stderr, "parking: cannot start: %s\n", why.c_str());
+        return 2;
+    }
     eng::Engine engine(p.engine);
     addModules(engine);
     vehicle::installVehicleCommands(engine);
