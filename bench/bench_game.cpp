@@ -23,6 +23,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/store/SaveStore.h"
 #include "vehicle/PlayerCarInput.h"
 #include "vehicle/SkidMarks.h"
@@ -202,6 +203,47 @@ void BM_Level20Parked_Offscreen(benchmark::State& s) {
 }
 BENCHMARK(BM_Level20Parked_Headless)->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_Level20Parked_Offscreen)->Unit(benchmark::kMicrosecond)->Iterations(60);
+
+// The fullest level of each place, off-screen, from the chase camera on its
+// route: frame time and what the renderer was asked to draw.
+struct PlaceLevel {
+    const char* scene;
+    const char* levelKey;
+    int level;
+};
+const PlaceLevel kPlaces[] = {{"Day_Lot", "LevelID", 10},
+                              {"Track_Harbour", "Harbour.LevelID", 1},
+                              {"Track_Airfield", "Airfield.LevelID", 0},
+                              {"Track_Quarry", "Quarry.LevelID", 1}};
+
+void BM_Place_Offscreen(benchmark::State& state) {
+    const PlaceLevel& pl = kPlaces[state.range(0)];
+    state.SetLabel(pl.scene);
+    Program p(Display::Offscreen);
+    if (!p.start()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    World& w = p.world();
+    p.engine->store().setInt(pl.levelKey, pl.level);
+    if (!w.loadSceneNow(pl.scene)) {
+        state.SkipWithError("the place did not load");
+        return;
+    }
+    p.frames(30, 1.0f / 60.0f);
+    if (auto* pilot = w.findObjectOfType<parking::ParkingAutopilot>())
+        pilot->Drive(true);
+    p.frames(60, 1.0f / 60.0f);
+    for (auto _ : state)
+        p.engine->frame(1.0f / 60.0f);
+    if (RenderSystem* rs = RenderSystem::of(w)) {
+        const RenderStats& st = rs->renderer().stats();
+        state.counters["drawCalls"] = st.drawCalls;
+        state.counters["shadowDrawCalls"] = st.shadowDrawCalls;
+        state.counters["triangles"] = st.triangles;
+    }
+}
+BENCHMARK(BM_Place_Offscreen)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Iterations(30);
 
 // N cars on a wide plane, headless, 50 Hz with one physics step a frame.
 // Straight: half throttle, wheels gripping. Circling: full throttle on full

@@ -372,8 +372,9 @@ def rock_face(out_dir, log):
             def p(a, b):
                 y = ROCK_H * b / ny + (0 if b in (0, ny) else rnd.uniform(-0.15, 0.15) * 0)
                 return (-ROCK_W / 2 + ROCK_W * a / nx, y, -depth[a][b])
-            band = (j + (i // 4) % 2) % 3
-            col = [(0.6, 0.55, 0.48, 1), (0.52, 0.47, 0.41, 1), (0.68, 0.63, 0.55, 1)][band]
+            base = [(0.6, 0.55, 0.48), (0.52, 0.47, 0.41), (0.68, 0.63, 0.55), (0.57, 0.5, 0.42)][j % 4]
+            k = rnd.uniform(0.95, 1.05)
+            col = (base[0] * k, base[1] * k, base[2] * k, 1)
             s.quad(p(i, j), p(i + 1, j), p(i + 1, j + 1), p(i, j + 1), col=col)
     fix_winding_dir(s, (0, 0, 1))
     top = Soup()
@@ -384,7 +385,7 @@ def rock_face(out_dir, log):
     fix_winding_dir(top, (0, 1, 0))
     s.extend(top)
     root = Node("RockFace")
-    root.add(Node("Rock")).add_soup(s, "Rock", 25)
+    root.add(Node("Rock")).add_soup(s, "Rock", 70)
     return save(g, root, out_dir, "rock_face", log)
 
 

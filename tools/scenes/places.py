@@ -286,8 +286,8 @@ def night_objects(level_path, place=""):
         lamps.append({"name": "LampLight%d" % i, "position": [hx, hy - 0.2, hz], "components": [
             comp("Light", type=2, intensity=2.6, range=19, color=[1, 0.86, 0.62, 1])]})
     night = {"name": "Night", "components": [
-        comp("SceneLighting", ambient=[0.16, 0.18, 0.26, 1], skyZenith=[0.015, 0.025, 0.06, 1],
-             skyHorizon=[0.07, 0.08, 0.14, 1], skyGround=[0.03, 0.03, 0.04, 1], sunSize=0.0, reflections=0.35),
+        comp("SceneLighting", ambient=[0.07, 0.08, 0.13, 1], skyZenith=[0.015, 0.025, 0.06, 1],
+             skyHorizon=[0.07, 0.08, 0.14, 1], skyGround=[0.03, 0.03, 0.04, 1], sunSize=0.0, reflections=0.2),
         comp("NightLights", lighting={"ref": level_path + "/Night", "component": "SceneLighting"},
              lights=["Sun"], nightBrightness=1.0, nightLampScale=0.18, night=True),
         comp("NightDrive")], "children": lamps}
