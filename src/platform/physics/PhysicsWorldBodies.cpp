@@ -115,7 +115,7 @@ void PhysicsWorld::rebuildBody(BodyId id) {
         if (c->desc.shape == ColliderShape::Mesh) {
             bool wantHull = !kinematic;
             if (!c->shape || c->shapeIsHull != (wantHull || c->desc.convex))
-                buildShape(*c, wantHull);
+                buildShape(*c, wantHull, &w.shelf);
         } else if (!c->shape) {
             buildShape(*c, false);
         }

@@ -292,7 +292,7 @@ void GlRenderer::cullVisible(RenderFrame& frame, const CameraView& cam, const Ma
         const DrawItem& it = frame.items[i];
         if (!it.mesh || !it.material || it.mesh->empty() || !(it.layer & cam.cullingMask))
             continue;
-        if (!fr.intersects(it.mesh->bounds().transformed(it.world)))
+        if (!fr.intersects(worldBounds(it)))
             continue;
         visible.push_back(static_cast<int>(i));
         frame.visible[i] = 1;
@@ -366,10 +366,12 @@ void GlRenderer::drawBatchRange(const RenderFrame& frame, const CameraView& cam,
             state.shader = k;
             state.material = nullptr;
             state.receive = -1;
+            stats_.stateChanges++;
         }
         if (b.material != state.material) {
             setMaterialUniforms(p, *b.material);
             state.material = b.material;
+            stats_.stateChanges++;
         }
         const int receive = b.receive ? 1 : 0;
         if (receive != state.receive && p.loc[uReceiveShadows] >= 0) {

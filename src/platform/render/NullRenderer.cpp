@@ -2,6 +2,12 @@
 
 namespace eng {
 
+std::string statsText(const RenderStats& s) {
+    return "draws " + std::to_string(s.drawCalls) + " triangles " + std::to_string(s.triangles) +
+           " textures_bytes " + std::to_string(s.textureBytes) + " buffers_bytes " +
+           std::to_string(s.bufferBytes);
+}
+
 void computeVisibility(RenderFrame& frame) {
     frame.visible.assign(frame.items.size(), 0);
     for (const CameraView& cam : frame.cameras) {
@@ -10,7 +16,7 @@ void computeVisibility(RenderFrame& frame) {
             const DrawItem& it = frame.items[i];
             if (frame.visible[i] || !it.mesh || !it.material || !(it.layer & cam.cullingMask))
                 continue;
-            if (f.intersects(it.mesh->bounds().transformed(it.world)))
+            if (f.intersects(worldBounds(it)))
                 frame.visible[i] = 1;
         }
     }

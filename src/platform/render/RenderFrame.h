@@ -64,7 +64,14 @@ struct DrawItem {
     bool castShadows = true;
     bool receiveShadows = true;
     uint32_t id = 0; // caller's key, echoed in visibility
+    // The mesh's box in world space when the caller worked it out already
+    // (invalid: culling works it out from mesh and world).
+    Bounds bounds;
 };
+
+inline Bounds worldBounds(const DrawItem& it) {
+    return it.bounds.valid ? it.bounds : it.mesh->bounds().transformed(it.world);
+}
 
 // Lens flare at a point (or at the sun's direction): glow, streak and ghosts,
 // faded by how much of a small patch around the light is uncovered.
