@@ -288,11 +288,16 @@ void GlRenderer::cullVisible(RenderFrame& frame, const CameraView& cam, const Ma
     Frustum fr = Frustum::fromViewProjection(viewProj);
     std::vector<int>& visible = visibleScratch_;
     visible.clear();
+    const DrawItem* tested = nullptr;
+    bool inside = false;
     for (size_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& it = frame.items[i];
         if (!it.mesh || !it.material || it.mesh->empty() || !(it.layer & cam.cullingMask))
             continue;
-        if (!fr.intersects(worldBounds(it)))
+        if (!tested || !sameBox(*tested, it))
+            inside = fr.intersects(worldBounds(it));
+        tested = &it;
+        if (!inside)
             continue;
         visible.push_back(static_cast<int>(i));
         frame.visible[i] = 1;

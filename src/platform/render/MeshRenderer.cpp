@@ -38,22 +38,23 @@ void MeshRenderer::collect(RenderFrame& frame, uint32_t id) {
     if (coversNoPixel(box))
         return;
     const int subs = std::max(1, m->submeshCount());
+    const uint32_t layer = layerBit();
     for (int s = 0; s < subs; ++s) {
         const Material* mat = materials_[std::min<size_t>(s, materials_.size() - 1)].get();
         if (!mat)
             continue;
-        DrawItem it;
+        // Filled where it lies: a frame holds about a thousand of these.
+        DrawItem& it = frame.items.emplace_back();
         it.mesh = m;
         it.submesh = s;
         it.material = mat;
         it.world = world;
         it.sortingOrder = sortingOrder;
-        it.layer = layerBit();
+        it.layer = layer;
         it.castShadows = castShadows;
         it.receiveShadows = receiveShadows;
         it.id = id;
         it.bounds = box;
-        frame.items.push_back(it);
     }
 }
 

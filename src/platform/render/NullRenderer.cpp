@@ -12,12 +12,17 @@ void computeVisibility(RenderFrame& frame) {
     frame.visible.assign(frame.items.size(), 0);
     for (const CameraView& cam : frame.cameras) {
         Frustum f = Frustum::fromViewProjection(cam.projection * cam.view);
+        // A renderer's submeshes follow each other with one box: it is tested once.
+        const DrawItem* tested = nullptr;
+        bool inside = false;
         for (size_t i = 0; i < frame.items.size(); ++i) {
             const DrawItem& it = frame.items[i];
             if (frame.visible[i] || !it.mesh || !it.material || !(it.layer & cam.cullingMask))
                 continue;
-            if (f.intersects(worldBounds(it)))
-                frame.visible[i] = 1;
+            if (!tested || !sameBox(*tested, it))
+                inside = f.intersects(worldBounds(it));
+            tested = &it;
+            frame.visible[i] = inside;
         }
     }
 }
