@@ -278,19 +278,22 @@ TEST_F(RenderScene, StatsFollowWhatIsDrawnAndWhatIsHeld) {
     EXPECT_EQ(st.triangles - base.triangles, 10 * int(s.box->indices().size() / 3));
     EXPECT_EQ(st.shadowTriangles, base.shadowTriangles);
 
-    // A new mesh and a textured material, then both released.
+    // A new mesh and a textured material in place of the last box (the same
+    // number of instances, so the instance buffer keeps its size), then both released.
+    const DrawItem lastBox = s.frame.items.back();
     MeshPtr ball = meshes::sphere(0.5f, 16, 10);
     Image img(64, 32);
     auto textured = std::make_shared<Material>(ShaderKind::Standard, "textured");
     textured->setTexture("_MainTex", Texture::fromImage(img));
-    s.frame.items.push_back({ball.get(), 0, textured.get(), at({0, 2, 0})});
+    s.frame.items.back() = {ball.get(), 0, textured.get(), at({0, 2, 0})};
+    s.frame.items.back().castShadows = false;
     renderer->render(s.frame);
     const RenderStats held = renderer->stats();
     const uint64_t ballBytes = ball->vertices().size() * 48 + ball->indices().size() * 4;
     EXPECT_EQ(held.bufferBytes - st.bufferBytes, ballBytes);
     EXPECT_GE(held.textureBytes - st.textureBytes, uint64_t(64 * 32 * 4));
     EXPECT_LE(held.textureBytes - st.textureBytes, uint64_t(64 * 32 * 4 * 2));
-    s.frame.items.pop_back();
+    s.frame.items.back() = lastBox;
     ball.reset();
     textured.reset();
     renderer->render(s.frame);
