@@ -22,7 +22,7 @@ namespace app {
 
 std::string usage() {
     return "usage: parking [--headless | --offscreen] [--windowed] [--data-dir DIR] [--storage-dir DIR]\n"
-           "               [--scene NAME] [--script FILE] [--log FILE] [--seed N] [--help]";
+           "               [--scene NAME] [--script FILE] [--log FILE] [--log-stats] [--seed N] [--help]";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -49,6 +49,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.offscreen = true;
         else if (a == "--windowed")
             o.windowed = true;
+        else if (a == "--log-stats")
+            o.logStats = true;
         else if (a == "--help" || a == "-h")
             p.help = true;
         else if (a == "--data-dir") {
