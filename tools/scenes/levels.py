@@ -493,8 +493,8 @@ DAY_LEVELS = [
     dict(name="Across the lot", spawn=(-20, -36, 0), bay=(20, -30, 180),
          checkpoints=[(-20, -10), (-8, 22), (20, 28), (20, 0)],
          bollards=[(-12, 8), (0, 30), (24, 14), (16, 14)],
-         route=[(-20, -10, 6), (-14, 12, 6), (-8, 22, 6), (6, 30, 6), (20, 24, 5), (20, 0, 5), (20, -18, 4),
-                (20, -30, 3)]),
+         route=[(-20, -10, 6), (-14, 12, 6), (-8, 22, 6), (6, 30, 6), (17, 30, 5), (20, 26, 5), (20, 0, 5),
+                (20, -18, 4), (20, -30, 3)]),
     dict(name="Beat the clock", spawn=(0, -36, 0), bay=(-19, 20, 270), clock=("limit", 0),
          parked=row(-19, 20, 1, 1, yaw=270),
          cones=[(-4, -10), (4, -10), (-4, 0), (4, 0)],
@@ -548,7 +548,7 @@ TRACKS = [
              route=[(0, -14, 5), (-9.6, 0, 4), (-9.6, 14, 3)]),
         dict(name="Haul road", spawn=(-20, -36, 0), bay=(20, 24, 0),
              checkpoints=[(-20, 0), (0, 10), (20, 8)],
-             route=[(-20, 0, 6), (-10, 8, 5), (0, 10, 5), (14, 8, 5), (20, 14, 4), (20, 24, 3)]),
+             route=[(-20, 0, 6), (-10, 8, 5), (0, 10, 5), (14, 8, 5), (18, 8, 4), (20, 12, 4), (20, 24, 3)]),
     ]),
 ]
 
@@ -611,6 +611,43 @@ def track_select_scene():
     return {"objects": [cam, sun, ground, car, screen, panels, c]}
 
 
+def route_script(scene, index, lv, car_key):
+    """A script that drives one checkpoint level and expects every ring passed in order."""
+    path = "Level %d" % (index + 1)
+    rings = len(lv["checkpoints"])
+    lines = ["# Written by tools/scenes/levels.py: the autopilot's route through %s of %s passes" % (path, scene),
+             "# all %d rings in order (only the next ring is live), then parks." % rings,
+             "store clear", "store set int LevelNum 1", "store set int LevelID %d" % index]
+    if car_key:
+        lines.append("store set int %s 2" % car_key)
+    lines += ["load " + scene, "frames 2", 'expect active "%s" true' % path,
+              'expect field "%s/Route" CheckpointManager currentCheckpoint == 0' % path,
+              "autopilot on", "wait 45",
+              'expect field "%s/Route" CheckpointManager currentCheckpoint == %d' % (path, rings)]
+    lines += ['expect active "%s/Route/Checkpoint%d" false' % (path, i) for i in range(rings)]
+    lines += ["expect active Canvas/Finish true",
+              'expect field "%s/Manager" ParkingManager CollisionCount == 0' % path]
+    return "\n".join(lines) + "\n"
+
+
+def write_route_scripts():
+    """One script per level with checkpoints, so every shown route is proven on its scene."""
+    out = os.path.join(ROOT, "tests", "scripts")
+    if not os.path.isdir(out):
+        return 0
+    scenes = [("Day_Scene", DAY_LEVELS, None)] + [(s, lv, "CarSelected") for s, _, _, _, lv in TRACKS]
+    n = 0
+    for scene, levels, car_key in scenes:
+        for i, lv in enumerate(levels):
+            if not lv.get("checkpoints"):
+                continue
+            name = "parking_route_%s_%d.txt" % (scene.lower().replace("track_", ""), i + 1)
+            with open(os.path.join(out, name), "w") as f:
+                f.write(route_script(scene, i, lv, car_key))
+            n += 1
+    return n
+
+
 def load_car_boxes():
     import json
     m = json.load(open(os.path.join(ROOT, "assets", "models", "cars", "manifest.json")))
@@ -625,4 +662,5 @@ if __name__ == "__main__":
     for scene, _, _, ground, levels in TRACKS:
         write(scene, level_scene(levels, "tuning", ground))
     write("TrackSelect", track_select_scene())
-    print("wrote Day_Scene, %d tracks and TrackSelect" % len(TRACKS))
+    scripts = write_route_scripts()
+    print("wrote Day_Scene, %d tracks, TrackSelect and %d route scripts" % (len(TRACKS), scripts))

@@ -40,6 +40,10 @@ class Files {
     // each at most maxBytes. Names ending in `preferSuffix` (any case) come first.
     static std::vector<std::string> listUntrusted(const std::string& dir, size_t maxEntries, size_t maxBytes,
                                                   std::string_view preferSuffix = {});
+    // The same checks, in the order the folder itself returns its entries
+    // (readdir order): the first maxEntries regular files that pass.
+    static std::vector<std::string> listUntrustedInFolderOrder(const std::string& dir, size_t maxEntries,
+                                                               size_t maxBytes);
     // Opens with no-follow and checks the size after opening.
     static std::optional<std::string> readUntrusted(const std::string& path, size_t maxBytes);
 };
