@@ -193,21 +193,32 @@ def walls():
 def trailer_objects(path):
     """A single-axle trailer, hitched behind the car when the level starts."""
     wheels = []
-    for side, x in (("L", 0.95), ("R", -0.95)):
+    # The model's left wheel and lamps sit at -X, as the car's do.
+    for side, x in (("L", -0.95), ("R", 0.95)):
         wheels.append({"name": "Wheel" + side, "position": [x, 0.42, 0],
                        "components": [comp("WheelCollider", radius=0.3, mass=15, suspensionDistance=0.15,
                                            suspensionSpring={"spring": 18000, "damper": 2200, "targetPosition": 0.5},
                                            wheelDampingRate=0.25)]})
     visual = [{"name": "Body", "model": "models/props/trailer.glb"}]
+    # Indicators at the model's rear lamps; while hitched they blink towards the bay.
+    amber = [1, 0.55, 0.05, 1]
+    lamps = {"name": "Lights", "children": [
+        {"name": "Indicator" + side, "position": [x, 0.47, -2.45],
+         "components": [comp("Light", type=1, color=amber, intensity=0, range=2.5)]}
+        for side, x in (("L", -0.9), ("R", 0.9))]}
     return {"name": "Trailer", "tag": "Trailer", "position": [0, 0.05, -60],
             "components": [comp("Rigidbody", mass=260, angularDrag=0.3),
                            comp("BoxCollider", center=[0, 0.7, -0.3], size=[2.0, 0.5, 4.6]),
                            comp("ConfigurableJoint", anchor=[0, 0.45, 4.0]),
                            comp("Trailer", Wheel_Colliders=[ref(path + "/Trailer/WheelL", "WheelCollider"),
                                                             ref(path + "/Trailer/WheelR", "WheelCollider")],
+                                Wheel_Transforms=[path + "/Trailer/Body/Wheel_L", path + "/Trailer/Body/Wheel_R"],
                                 centerOfMass=[0, 0.45, 0.4]),
+                           comp("FlashLight", flashLights=[path + "/Trailer/Lights/IndicatorL",
+                                                           path + "/Trailer/Lights/IndicatorR"],
+                                tTarget=path + "/Bay"),
                            comp("TrailerHitch", trailer=ref(path + "/Trailer", "Trailer"))],
-            "children": wheels + visual}
+            "children": wheels + visual + [lamps]}
 
 
 def level_root(index, lv, scene_kind):
