@@ -254,7 +254,9 @@ def level_root(index, lv, scene_kind):
     for i, p in enumerate(lv.get("cones", [])):
         obs.append(obstacle("Cone%d" % i, "models/props/cone.glb", p, (0.4, 0.72, 0.4), 0.36))
     for i, p in enumerate(lv.get("barriers", [])):
-        obs.append(obstacle("Barrier%d" % i, "models/props/barrier.glb", p, (0.6, 0.8, 2.0), 0.4))
+        barrier = obstacle("Barrier%d" % i, "models/props/barrier.glb", p, (0.6, 0.8, 2.0), 0.4)
+        barrier["children"] = [knock_lamp(path + "/Obstacles/Barrier%d" % i)]
+        obs.append(barrier)
     for i, p in enumerate(lv.get("bollards", [])):
         obs.append(obstacle("Bollard%d" % i, "models/props/bollard.glb", p, (0.24, 0.9, 0.24), 0.45))
     if obs:
@@ -409,6 +411,55 @@ def driving_canvas():
                     top, hold, help_overlay, finish, failed, pause, loading])
 
 
+def lamp_flare():
+    """A glow under the lamp head that faces the camera and widens with distance, so a far lamp still reads."""
+    return {"name": "Flare", "position": [0, 5.78, 1.25], "scale": [0.9, 0.9, 0.9], "components": [
+        comp("MeshRenderer", mesh="Quad", castShadows=False, receiveShadows=False,
+             material={"shader": "Additive", "textures": {"_MainTex": "textures/sprites/glow.png"},
+                       "colors": {"_TintColor": [1, 0.9, 0.7, 0.55]}}),
+        comp("SimpleFlare", flareType=1, multiplier=2.2, FadeDist=90)]}
+
+
+def parking_signs():
+    """Lit parking signs on the far wall, facing the lot: a sprite sheet that lights up, then runs its chevrons."""
+    out = []
+    for i, x in enumerate((-14, 14)):
+        out.append({"name": "Parking Sign %d" % i, "position": [x, 0, LOT_Z + 0.4], "rotation": [0, 180, 0],
+                    "children": [
+                        {"name": "Post", "position": [0, 1.3, 0.05], "scale": [0.1, 2.6, 0.1],
+                         "components": [comp("MeshRenderer", mesh="Cube",
+                                             material={"color": [0.3, 0.32, 0.34, 1], "floats": {"_Metallic": 0.6}})]},
+                        {"name": "Face", "position": [0, 2.9, 0], "scale": [1.4, 1.4, 1.4],
+                         "components": [comp("MeshRenderer", mesh="Quad", castShadows=False,
+                                             material={"shader": "Unlit",
+                                                       "textures": {"_MainTex": "textures/sprites/sign_sheet.png"}}),
+                                        comp("Tiled_Texture_Animation", _uvTieX=4, _uvTieY=4, _fps=5,
+                                             mWaitBeforeStart=0.5 * i)]}]})
+    return out
+
+
+def knock_lamp(path):
+    """A warning lamp on a barrier that a car knocks off: a hit turns it into a loose body."""
+    # The trigger wraps the barrier's own box, so whatever hits the barrier reaches it.
+    return {"name": "Warning Lamp", "position": [0, 0.92, 0], "components": [
+        comp("BoxCollider", size=[0.22, 0.14, 0.22]),
+        comp("BoxCollider", isTrigger=True, center=[0, -0.5, 0], size=[0.9, 1.0, 2.3]),
+        comp("unattachBump", bump=path + "/Warning Lamp", mass=2)],
+        "children": [{"name": "Glass", "scale": [0.22, 0.14, 0.22], "components": [
+            comp("MeshRenderer", mesh="Cube", castShadows=False,
+                 material={"color": [1, 0.55, 0.05, 1], "colors": {"_EmissionColor": [0.8, 0.4, 0.02, 1]}})]}]}
+
+
+def harbour_water():
+    """Open water past the lot's south trees, scrolling towards the quay."""
+    return {"name": "Harbour Water", "position": [0, 0.03, -92], "scale": [24, 1, 6], "components": [
+        comp("MeshRenderer", mesh="Plane", castShadows=False, receiveShadows=False,
+             material={"shader": "Unlit", "textures": {"_MainTex": "textures/ground/water.png",
+                                                       "_SpecTex": "textures/ground/water.png"},
+                       "scales": {"_MainTex": [24, 6], "_SpecTex": [24, 6]}}),
+        comp("WaterScroll", scrollSpeed1=-0.03, scrollSpeed2=-0.05)]}
+
+
 def drag_area_fix(c):
     c["children"][0]["components"][0] = {"type": "RectTransform", "fields": {
         "anchorMin": [0.25, 0.42], "anchorMax": [0.75, 0.88], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}}
@@ -449,7 +500,9 @@ def world(levels, ground="textures/ground/ground_asphalt.png"):
         scenery.append({"name": "Tree %d" % i, "position": [x, 0, z],
                         "model": "models/props/tree_round.glb" if i % 2 else "models/props/tree_pine.glb"})
     for i, (x, z) in enumerate([(-28, 40), (28, 40), (-28, -40), (28, -40)]):
-        scenery.append({"name": "Lamp %d" % i, "position": [x, 0, z], "model": "models/props/lamp_post.glb"})
+        scenery.append({"name": "Lamp %d" % i, "position": [x, 0, z], "model": "models/props/lamp_post.glb",
+                        "children": [lamp_flare()]})
+    scenery += parking_signs()
     objs.append({"name": "Scenery", "children": scenery})
     objs.append({"name": "Walls", "children": walls()})
     objs.append({"name": "HornSource", "components": [comp("AudioSource", clip="audio/horn.wav", loop=True,
@@ -671,7 +724,10 @@ if __name__ == "__main__":
     bay_outline_texture()
     write("Day_Scene", level_scene(DAY_LEVELS, "classic"))
     for scene, _, _, ground, levels in TRACKS:
-        write(scene, level_scene(levels, "tuning", ground))
+        doc = level_scene(levels, "tuning", ground)
+        if scene == "Track_Harbour":
+            doc["objects"].append(harbour_water())
+        write(scene, doc)
     write("TrackSelect", track_select_scene())
     scripts = write_route_scripts()
     print("wrote Day_Scene, %d tracks, TrackSelect and %d route scripts" % (len(TRACKS), scripts))
