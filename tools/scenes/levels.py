@@ -424,7 +424,8 @@ def parking_signs():
     """Lit parking signs on the far wall, facing the lot: a sprite sheet that lights up, then runs its chevrons."""
     out = []
     for i, x in enumerate((-14, 14)):
-        out.append({"name": "Parking Sign %d" % i, "position": [x, 0, LOT_Z + 0.4], "rotation": [0, 180, 0],
+        # A quad's face looks down -Z, here back into the lot.
+        out.append({"name": "Parking Sign %d" % i, "position": [x, 0, LOT_Z + 0.4],
                     "children": [
                         {"name": "Post", "position": [0, 1.3, 0.05], "scale": [0.1, 2.6, 0.1],
                          "components": [comp("MeshRenderer", mesh="Cube",
