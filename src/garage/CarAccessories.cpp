@@ -3,19 +3,19 @@
 #include "garage/GarageUi.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 
 using namespace eng;
-using profile::store;
+namespace keys = profile::keys;
 
 namespace garage {
 
 namespace {
 // A fitted index beyond the list is clamped (with a log line); an empty list shows nothing.
-int fittedIndex(const std::string& key, int count) {
-    int v = store().getInt(key, 0);
-    return count > 0 ? clampIndex(v, count, key.c_str()) : v;
+int fittedIndex(const profile::IntKey& key, int count) {
+    int v = profile::read(key);
+    return count > 0 ? clampIndex(v, count, key.name.c_str()) : v;
 }
 } // namespace
 
@@ -60,7 +60,7 @@ void T_Rings::ShowOnly(int id) {
 }
 
 void T_Rings::start() {
-    int v = store().getInt(std::to_string(carID) + "RingID", 0);
+    int v = profile::read(keys::ShopItemFitted(carID, profile::ShopItem::Ring));
     if (v < 0 || v > 10) {
         LOG_WARN("%dRingID: rim set %d does not exist; showing set 0", carID, v);
         v = 0;
@@ -78,7 +78,8 @@ void T_Spoiler::SetSpoiler(int id, bool state) {
 }
 
 void T_Spoiler::start() {
-    SetSpoiler(fittedIndex(std::to_string(carID) + "SpoilerID", int(Spoilers.size())), true);
+    SetSpoiler(fittedIndex(keys::ShopItemFitted(carID, profile::ShopItem::Spoiler), int(Spoilers.size())),
+               true);
 }
 
 void T_Mirror::reflect(TypeBuilder<T_Mirror>& b) {
@@ -91,7 +92,7 @@ void T_Mirror::SetMirror(int id, bool state) {
 }
 
 void T_Mirror::start() {
-    SetMirror(fittedIndex(std::to_string(carID) + "MirrorID", int(Mirrors.size())), true);
+    SetMirror(fittedIndex(keys::ShopItemFitted(carID, profile::ShopItem::Mirror), int(Mirrors.size())), true);
 }
 
 } // namespace garage

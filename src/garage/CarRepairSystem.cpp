@@ -4,12 +4,12 @@
 #include "garage/GarageUi.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
+#include "profile/Purchase.h"
 #include "profile/UiFields.h"
 
 using namespace eng;
-using profile::store;
+namespace keys = profile::keys;
 using profile::UiFields;
 
 namespace garage {
@@ -73,12 +73,12 @@ void CarRepairSystem::update() {
 }
 
 void CarRepairSystem::Load() {
-    Money = store().getInt("Money", 0);
+    Money = profile::read(keys::Money());
     UiFields::setText(PlayerMoney.get(), moneyText(Money));
     Cars* c = currentCar();
     if (!c)
         return;
-    c->CarLife = store().getFloat(c->CarName + "_Life", 100.0f);
+    c->CarLife = profile::read(keys::Life(c->CarName));
     if (c->CarLife < 90) {
         profile::setActive(CarDamaged.get(), true);
         profile::setActive(c->Damage.get(), true);
@@ -95,21 +95,23 @@ void CarRepairSystem::Load() {
 }
 
 void CarRepairSystem::Repair() {
-    Money = store().getInt("Money", 0);
+    Money = profile::read(keys::Money());
     UiFields::setText(PlayerMoney.get(), moneyText(Money));
     Cars* c = currentCar();
     if (!c)
         return;
     int p = price(*c);
-    if (p < 0 || Money < p) {
+    profile::Charge paid =
+        p < 0 ? profile::Charge{profile::Charge::Result::TooLittle, Money}
+              : profile::purchase(keys::Money(), Money, p,
+                                  profile::WriteSet().set(keys::Life(c->CarName), 100.0f), "a repair");
+    if (!paid.paid()) {
         playClip(AuSource.get(), NotMoneySound);
         return;
     }
     playClip(AuSource.get(), RepairSound);
-    Money -= p;
-    store().setInt("Money", Money);
+    Money = paid.balance;
     c->CarLife = 100;
-    store().setFloat(c->CarName + "_Life", 100.0f);
 }
 
 void CarRepairSystem::Back() {

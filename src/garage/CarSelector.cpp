@@ -7,12 +7,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
+#include "profile/Purchase.h"
 #include "profile/UiFields.h"
 
 using namespace eng;
-using profile::store;
+namespace keys = profile::keys;
 using profile::UiFields;
 
 namespace garage {
@@ -75,11 +75,9 @@ void CarSelector::start() {
 }
 
 void CarSelector::Load() {
-    CarSelected = store().getInt("CarSelected", 0);
-    if (!car.empty())
-        CarSelected = clampIndex(CarSelected, int(car.size()), "stored CarSelected");
+    CarSelected = profile::readIndex(keys::CarSelected(), int(car.size()), "car");
     for (int i = 0; i < TotalCar && i < int(car.size()); ++i)
-        car[size_t(i)].Unlocked = store().getInt(std::to_string(i) + "CarUnlocked") == 1;
+        car[size_t(i)].Unlocked = profile::holds(keys::CarUnlocked(i), profile::kUnlocked);
 }
 
 void CarSelector::showOnly(int index) {
@@ -90,7 +88,7 @@ void CarSelector::showOnly(int index) {
 }
 
 void CarSelector::update() {
-    Money = store().getInt("Money", Money);
+    Money = profile::read(keys::Money().orMissing(Money));
     UiFields::setText(MoneyText.get(), moneyText(Money));
     Cars* c = current();
     if (!c)
@@ -136,16 +134,18 @@ void CarSelector::BuyFunc() {
     Cars* c = current();
     if (!c)
         return;
-    if (Money - c->price < 0) {
+    Money = profile::read(keys::Money().orMissing(Money));
+    profile::Charge paid = profile::purchase(
+        keys::Money(), Money, c->price,
+        profile::WriteSet().set(keys::CarUnlocked(CarSelected), profile::kUnlocked), "a car");
+    if (!paid.paid()) {
         profile::setActive(NotMoney.get(), true);
         setBlur(Blur.get(), true);
         playClip(AuSource.get(), NotMoneySound);
         return;
     }
-    Money -= c->price;
-    store().setInt("Money", Money);
+    Money = paid.balance;
     c->Unlocked = true;
-    store().setInt(std::to_string(CarSelected) + "CarUnlocked", 1);
     profile::setActive(Buy.get(), false);
     profile::setActive(Select.get(), true);
     playClip(AuSource.get(), BuySound);
@@ -153,15 +153,13 @@ void CarSelector::BuyFunc() {
 
 void CarSelector::SelectFunc() {
     playClip(AuSource.get(), ButtonSound);
-    store().setInt("CarSelected", CarSelected);
+    profile::write(keys::CarSelected(), CarSelected);
     showOnly(CarSelected);
 }
 
 void CarSelector::BackFunc() {
     playClip(AuSource.get(), ButtonSound);
-    CarSelected = store().getInt("CarSelected", 0);
-    if (!car.empty())
-        CarSelected = clampIndex(CarSelected, int(car.size()), "stored CarSelected");
+    CarSelected = profile::readIndex(keys::CarSelected(), int(car.size()), "car");
     showOnly(CarSelected);
 }
 

@@ -4,17 +4,17 @@
 #include "garage/GarageUi.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Transform.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 
 using namespace eng;
-using profile::store;
 
 namespace garage {
 
 namespace {
-const char* kSuffix[6] = {"_FrontCamber", "_BackCamber",  "_FrontOffset",
-                          "_BackOffset",  "_FrontHeight", "_BackHeight"};
+profile::FloatKey suspensionKey(const std::string& carName, int i) {
+    return profile::keys::SuspensionValue(carName, static_cast<profile::Suspension>(i));
+}
 
 void place(Transform* t, const Vec3& p) {
     if (t)
@@ -130,7 +130,7 @@ void DetailsTuning1::Load() {
         return;
     float* values[6] = {&FrontCamber, &BackCamber, &FrontOffset, &BackOffset, &FrontHeight, &BackHeight};
     for (int i = 0; i < 6; ++i)
-        *values[i] = store().getFloat(c->name + kSuffix[i], 0.0f);
+        *values[i] = profile::read(suspensionKey(c->name, i));
     applyFrontCamber();
     applyBackCamber();
     applyFrontOffset();
@@ -170,7 +170,7 @@ void DetailsTuning1::Back() {
         return;
     const float values[6] = {FrontCamber, BackCamber, FrontOffset, BackOffset, FrontHeight, BackHeight};
     for (int i = 0; i < 6; ++i)
-        store().setFloat(c->name + kSuffix[i], values[i]);
+        profile::write(suspensionKey(c->name, i), values[i]);
 }
 
 } // namespace garage

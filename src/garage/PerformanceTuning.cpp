@@ -6,22 +6,20 @@
 #include "garage/GarageUi.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
+#include "profile/Purchase.h"
 #include "profile/UiFields.h"
 
 using namespace eng;
-using profile::store;
+namespace keys = profile::keys;
 using profile::UiFields;
 
 namespace garage {
 
 namespace {
-const char* kUnlockInfix[3] = {"_EngineUnlocked_", "_TurboUnlocked_", "_BrakeUnlocked_"};
-const char* kFittedSuffix[3] = {"_EngineLevelSelected_", "_TurboLevelSelected_", "_BrakeLevelSelected_"};
-const char* kStatSuffix[3] = {"_EngineStats", "_TurboStats", "_BrakeStats"};
-// The level numbers the level cars' upgrade loaders read: turbo drives top speed.
-const char* kDriveLevelKey[3] = {"Engine", "Speed", "Brake"};
+profile::Upgrade upgrade(int category) {
+    return static_cast<profile::Upgrade>(std::clamp(category, 0, 2));
+}
 } // namespace
 
 void Engine::reflect(RecordBuilder<Engine>& b) {
@@ -142,14 +140,15 @@ void PerformanceTuning::Load() {
     Cars* s = currentCar();
     if (!s)
         return;
-    std::string n = std::to_string(CarSelected);
     for (int c = 0; c < 3; ++c) {
-        int stored = store().getInt(n + kFittedSuffix[c], 0);
+        profile::IntKey fitted = keys::UpgradeFitted(CarSelected, upgrade(c));
+        int stored = profile::read(fitted);
         int count = levelCount(c);
-        *shownLevel(c) = count > 0 ? clampIndex(stored, count, kFittedSuffix[c]) : 0;
+        *shownLevel(c) = count > 0 ? clampIndex(stored, count, fitted.name.c_str()) : 0;
         auto mark = [&](auto& levels) {
             for (size_t k = 0; k < levels.size(); ++k)
-                levels[k].Bought = store().getInt(s->CarName + kUnlockInfix[c] + std::to_string(k)) == 1;
+                levels[k].Bought =
+                    profile::holds(keys::UpgradeBought(s->CarName, upgrade(c), int(k)), profile::kUnlocked);
         };
         if (c == 0)
             mark(s->CarEngine);
@@ -161,9 +160,11 @@ void PerformanceTuning::Load() {
     showLevelText();
     CarSelector::Cars* sel = CarSelectorScript ? CarSelectorScript->current() : nullptr;
     if (sel) {
-        sel->HorsePower = store().getFloat(s->CarName + kStatSuffix[0], sel->HorsePower);
-        sel->Torque = store().getFloat(s->CarName + kStatSuffix[1], sel->Torque);
-        sel->BrakeTorque = store().getFloat(s->CarName + kStatSuffix[2], sel->BrakeTorque);
+        sel->HorsePower =
+            profile::read(keys::UpgradeStat(s->CarName, profile::Upgrade::Engine, sel->HorsePower));
+        sel->Torque = profile::read(keys::UpgradeStat(s->CarName, profile::Upgrade::Turbo, sel->Torque));
+        sel->BrakeTorque =
+            profile::read(keys::UpgradeStat(s->CarName, profile::Upgrade::Brake, sel->BrakeTorque));
     }
 }
 
@@ -175,7 +176,7 @@ void PerformanceTuning::update() {
             Load();
         }
     }
-    Money = store().getInt("Money", Money);
+    Money = profile::read(keys::Money().orMissing(Money));
     UiFields::setText(MoneyText.get(), moneyText(Money));
     Cars* s = currentCar();
     int* lvl = shownLevel(CategorySelected);
@@ -254,16 +255,19 @@ void PerformanceTuning::BuyPerformance() {
     size_t k = size_t(*lvl);
     int c = CategorySelected;
     int price = c == 0 ? s->CarEngine[k].price : c == 1 ? s->CarTurbo[k].price : s->CarBrake[k].price;
-    if (Money - price < 0) {
+    Money = profile::read(keys::Money().orMissing(Money));
+    profile::Charge paid = profile::purchase(
+        keys::Money(), Money, price,
+        profile::WriteSet().set(keys::UpgradeBought(s->CarName, upgrade(c), int(k)), profile::kUnlocked),
+        "an upgrade");
+    if (!paid.paid()) {
         profile::setActive(NotMoney.get(), true);
         setBlur(Blur.get(), true);
         playClip(AuSource.get(), NotMoneySound);
         return;
     }
-    Money -= price;
-    store().setInt("Money", Money);
+    Money = paid.balance;
     (c == 0 ? s->CarEngine[k].Bought : c == 1 ? s->CarTurbo[k].Bought : s->CarBrake[k].Bought) = true;
-    store().setInt(s->CarName + kUnlockInfix[c] + std::to_string(k), 1);
     profile::setActive(Buy.get(), false);
     profile::setActive(Fit.get(), true);
     playClip(AuSource.get(), BuySound);
@@ -281,16 +285,16 @@ void PerformanceTuning::FitPerformance() {
         return;
     size_t k = size_t(*lvl);
     int c = CategorySelected;
-    store().setInt(std::to_string(CarSelected) + kFittedSuffix[c], *lvl);
+    profile::write(keys::UpgradeFitted(CarSelected, upgrade(c)), *lvl);
     // The fitted level also reaches the car in the levels, so an upgrade drives.
-    store().setInt(kDriveLevelKey[c] + std::to_string(CarSelected), *lvl);
+    profile::write(keys::DriveLevel(upgrade(c), CarSelected), *lvl);
     CarSelector::Cars* sel = CarSelectorScript ? CarSelectorScript->current() : nullptr;
     float stat = c == 0   ? s->HorsePower + s->CarEngine[k].HP
                  : c == 1 ? s->Torque + s->CarTurbo[k].NM
                           : s->BrakeTorque + s->CarBrake[k].BNM;
     if (sel)
         (c == 0 ? sel->HorsePower : c == 1 ? sel->Torque : sel->BrakeTorque) = stat;
-    store().setFloat(s->CarName + kStatSuffix[c], stat);
+    profile::write(keys::UpgradeStat(s->CarName, upgrade(c), stat), stat);
 }
 
 void PerformanceTuning::NotMoneyBack() {

@@ -3,12 +3,12 @@
 #include "garage/CarAccessories.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
 using namespace eng;
-using profile::store;
+namespace keys = profile::keys;
 
 namespace garage {
 
@@ -33,7 +33,7 @@ Kind kindOf(T_Shop& shop, ItemType type) {
 }
 
 bool owned(int carID, ItemType type, int id) {
-    return store().getInt(itemKey(carID, type, id)) == 3;
+    return profile::holds(keys::ShopItemOwned(carID, shopItem(type), id), profile::kYes);
 }
 
 void showPrices(T_Shop* shop, ItemType type) {
@@ -57,7 +57,7 @@ void updateLocks(T_Shop* shop, ItemType type, int carID) {
 // Owned: fitted at once. Otherwise the purchase window opens for it.
 void choose(T_Shop* shop, ItemType type, int carID, int id) {
     if (owned(carID, type, id)) {
-        store().setInt(std::to_string(carID) + T_Shop::kindWord(type) + "ID", id);
+        profile::write(keys::ShopItemFitted(carID, shopItem(type)), id);
         if (shop)
             shop->ShowWindow(false);
         return;
@@ -156,7 +156,7 @@ void ControllSelection::reflect(TypeBuilder<ControllSelection>& b) {
 }
 
 void ControllSelection::SelectControl(int id) {
-    store().setInt("ControlType", id);
+    profile::write(keys::ControlType(), id);
 }
 
 void ControllSelection::SetFalse(GameObject* target) {

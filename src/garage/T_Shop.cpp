@@ -3,12 +3,12 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
-#include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
+#include "profile/Purchase.h"
 #include "profile/T_Money.h"
 
 using namespace eng;
-using profile::store;
+namespace keys = profile::keys;
 
 namespace garage {
 
@@ -44,8 +44,16 @@ const char* T_Shop::kindWord(ItemType type) {
     return "Ring";
 }
 
-std::string itemKey(int carID, ItemType type, int itemID) {
-    return std::to_string(carID) + T_Shop::kindWord(type) + std::to_string(itemID);
+profile::ShopItem shopItem(ItemType type) {
+    switch (type) {
+    case ItemType::Mirror:
+        return profile::ShopItem::Mirror;
+    case ItemType::Spoiler:
+        return profile::ShopItem::Spoiler;
+    case ItemType::Ring:
+        break;
+    }
+    return profile::ShopItem::Ring;
 }
 
 void T_Shop::awake() {
@@ -67,16 +75,15 @@ void T_Shop::BuyItem() {
     if (!tMoney || itemID < 0 || itemID >= int(prices.size()))
         return;
     int price = prices[size_t(itemID)];
-    if (tMoney->totalMoney - price < 0) {
+    profile::ShopItem kind = shopItem(itemType);
+    profile::WriteSet grants;
+    grants.set(keys::ShopItemOwned(carID, kind, itemID), profile::kYes)
+        .set(keys::ShopItemFitted(carID, kind), itemID);
+    if (!tMoney->Pay(price, grants, kindWord(itemType))) {
         tMoney->PlayAudio(1);
         profile::setActive(tMoney->showOfferWindow.get(), true);
         return;
     }
-    tMoney->totalMoney -= price;
-    tMoney->UpdateDisplay();
-    store().setInt(tMoney->totalMoneyKey, tMoney->totalMoney);
-    store().setInt(itemKey(carID, itemType, itemID), 3);
-    store().setInt(std::to_string(carID) + kindWord(itemType) + "ID", itemID);
     if (itemID < int(locks.size()))
         profile::setActive(locks[size_t(itemID)].get(), false);
     tMoney->PlayAudio(0);

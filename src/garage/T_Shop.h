@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
+#include "profile/ProfileKeys.h"
 
 namespace eng {
 class AudioSource;
@@ -43,7 +44,7 @@ class T_Shop : public eng::Component {
     static const char* kindWord(ItemType type);
 };
 
-// The store key N + kind + k of an item.
-std::string itemKey(int carID, ItemType type, int itemID);
+// The profile's name for the kind of item.
+profile::ShopItem shopItem(ItemType type);
 
 } // namespace garage

@@ -4,12 +4,12 @@
 #include "garage/GarageUi.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
-#include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
+#include "profile/Purchase.h"
 #include "profile/UiFields.h"
 
 using namespace eng;
-using profile::store;
+namespace keys = profile::keys;
 using profile::UiFields;
 
 namespace garage {
@@ -72,7 +72,7 @@ void TuningController::Load() {
         car->withCategory(c, [&](auto& list) {
             for (size_t k = 0; k < list.size(); ++k)
                 list[k].unlocked =
-                    store().getInt(car->CarName + tuningUnlockInfix(c) + std::to_string(k)) == 1;
+                    profile::holds(keys::KitPartBought(car->CarName, c, int(k)), profile::kUnlocked);
         });
     }
     loadFitted(*car, TuningCarSelected);
@@ -92,7 +92,7 @@ void TuningController::update() {
             Load();
         }
     }
-    Money = store().getInt("Money", Money);
+    Money = profile::read(keys::Money().orMissing(Money));
     UiFields::setText(MoneyText.get(), moneyText(Money));
     if (CategorySelected >= 0 && CategorySelected < int(CategoryImage.size()))
         UiFields::setSprite(CategoryImageUI.get(), CategoryImage[size_t(CategorySelected)]);
@@ -155,16 +155,19 @@ void TuningController::BuyPart() {
         if (*shown < 0 || *shown >= int(list.size()))
             return;
         auto& part = list[size_t(*shown)];
-        if (Money - part.Price < 0) {
+        Money = profile::read(keys::Money().orMissing(Money));
+        profile::Charge paid = profile::purchase(
+            keys::Money(), Money, part.Price,
+            profile::WriteSet().set(keys::KitPartBought(car->CarName, cat, *shown), profile::kUnlocked),
+            "a body-kit part");
+        if (!paid.paid()) {
             profile::setActive(NotMoney.get(), true);
             setBlur(Blur.get(), true);
             playClip(AuSource.get(), NotMoneySound);
             return;
         }
-        Money -= part.Price;
-        store().setInt("Money", Money);
+        Money = paid.balance;
         part.unlocked = true;
-        store().setInt(car->CarName + tuningUnlockInfix(cat) + std::to_string(*shown), 1);
         profile::setActive(Buy.get(), false);
         profile::setActive(Fit.get(), true);
         playClip(AuSource.get(), BuySound);
@@ -178,7 +181,7 @@ void TuningController::SelectTuningPart() {
         FSTP = FSTP + 1 >= int(FitSound.size()) ? 0 : FSTP + 1;
     }
     if (int* shown = selected(CategorySelected))
-        store().setInt(std::to_string(TuningCarSelected) + tuningFittedSuffix(CategorySelected), *shown);
+        profile::write(keys::KitPartFitted(TuningCarSelected, CategorySelected), *shown);
 }
 
 void TuningController::Back() {

@@ -2,7 +2,7 @@
 
 #include "garage/GarageUi.h"
 #include "platform/core/GameObject.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 
 using namespace eng;
@@ -49,19 +49,6 @@ int TuningCars::partCount(int category) {
     return n;
 }
 
-const char* tuningUnlockInfix(int category) {
-    static const char* infix[kTuningCategories] = {"_FrontBumper_", "_RearBumper_", "_SideSkirt_", "_Hood_",
-                                                   "_Roof_",        "_Spoiler_",    "_Wheels_"};
-    return category >= 0 && category < kTuningCategories ? infix[category] : "";
-}
-
-const char* tuningFittedSuffix(int category) {
-    static const char* suffix[kTuningCategories] = {
-        "FrontBumperSelected", "RearBumperSelected", "SideSkirtSelected", "HoodSelected",
-        "RoofSelected",        "SpoilerSelected",    "WheelSelected"};
-    return category >= 0 && category < kTuningCategories ? suffix[category] : "";
-}
-
 int* TuningSelection::selected(int category) {
     switch (category) {
     case 0:
@@ -85,9 +72,10 @@ int* TuningSelection::selected(int category) {
 
 void TuningSelection::loadFitted(TuningCars& car, int carNumber) {
     for (int c = 0; c < kTuningCategories; ++c) {
-        int v = profile::store().getInt(std::to_string(carNumber) + tuningFittedSuffix(c), 0);
+        profile::IntKey key = profile::keys::KitPartFitted(carNumber, c);
+        int v = profile::read(key);
         int n = car.partCount(c);
-        *selected(c) = n > 0 ? clampIndex(v, n, tuningFittedSuffix(c)) : v;
+        *selected(c) = n > 0 ? clampIndex(v, n, key.name.c_str()) : v;
     }
 }
 

@@ -82,8 +82,6 @@ struct TuningCars {
 };
 
 // Key texts per category index.
-const char* tuningUnlockInfix(int category);  // "_FrontBumper_" ...
-const char* tuningFittedSuffix(int category); // "FrontBumperSelected" ...
 
 // The seven shown-part indices, one per category, as the tuning screen and
 // the loaders all carry them.

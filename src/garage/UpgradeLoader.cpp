@@ -2,12 +2,11 @@
 
 #include "garage/GarageUi.h"
 #include "platform/core/World.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "vehicle/VehicleController2017.h"
 
 using namespace eng;
-using profile::store;
 
 namespace garage {
 
@@ -26,18 +25,19 @@ void UpgradeLoader::start() {
     car = getComponent<vehicle::VehicleController2017>();
     if (!car)
         return;
-    auto level = [&](const char* key, const std::vector<float>& values) -> const float* {
+    auto level = [&](profile::Upgrade kind, const std::vector<float>& values) -> const float* {
         if (values.empty())
             return nullptr;
-        int m = carNumber >= 0 ? carNumber : store().getInt("CarID", 0);
-        int v = store().getInt(key + std::to_string(m), 0);
-        return &values[size_t(clampIndex(v, int(values.size()), key))];
+        int m = carNumber >= 0 ? carNumber : profile::read(profile::keys::CarID());
+        profile::IntKey key = profile::keys::DriveLevel(kind, m);
+        int v = profile::read(key);
+        return &values[size_t(clampIndex(v, int(values.size()), key.name.c_str()))];
     };
-    if (const float* v = level("Engine", enginePower))
+    if (const float* v = level(profile::Upgrade::Engine, enginePower))
         car->enginePower = *v;
-    if (const float* v = level("Speed", maxSpeed))
+    if (const float* v = level(profile::Upgrade::Turbo, maxSpeed))
         car->maxSpeed = *v;
-    if (const float* v = level("Brake", brakeUpgrade))
+    if (const float* v = level(profile::Upgrade::Brake, brakeUpgrade))
         car->brakePower = *v;
 }
 

@@ -5,13 +5,13 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
-#include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
+#include "profile/Purchase.h"
 #include "profile/T_Money.h"
 #include "profile/UiFields.h"
 
 using namespace eng;
-using profile::store;
+namespace keys = profile::keys;
 
 namespace garage {
 
@@ -40,7 +40,7 @@ void VehicleSelect::reflect(TypeBuilder<VehicleSelect>& b) {
 }
 
 bool VehicleSelect::owned() const {
-    return store().getInt("Car" + std::to_string(ID)) == 3;
+    return profile::holds(keys::Car(ID), profile::kYes);
 }
 
 void VehicleSelect::spawnCurrent() {
@@ -49,7 +49,7 @@ void VehicleSelect::spawnCurrent() {
     int at = clampIndex(ID, int(vehicles.size()), "VehicleSelect.ID");
     if (at != ID) {
         ID = at;
-        store().setInt("CarID", ID);
+        profile::write(keys::CarID(), ID);
     }
     Vec3 pos = point ? point->position() : transform()->position();
     Quat rot = point ? point->rotation() : transform()->rotation();
@@ -67,11 +67,9 @@ void VehicleSelect::showLockState() {
 void VehicleSelect::start() {
     if (!tMoney)
         tMoney = world().findObjectOfType<profile::T_Money>();
-    if (store().getInt("FirstRun") != 3) {
-        store().setInt("Car0", 3);
-        store().setInt("FirstRun", 3);
-    }
-    ID = store().getInt("CarID", 0);
+    if (!profile::holds(keys::FirstRun(), profile::kYes))
+        profile::WriteSet().set(keys::Car(0), profile::kYes).set(keys::FirstRun(), profile::kYes).apply();
+    ID = profile::read(keys::CarID());
     spawnCurrent();
     if (tMoney)
         tMoney->UpdateDisplay();
@@ -82,14 +80,14 @@ void VehicleSelect::start() {
 
 void VehicleSelect::browseTo(int id) {
     ID = id;
-    store().setInt("CarID", ID);
+    profile::write(keys::CarID(), ID);
     // Switched off as well as destroyed, so a second browse in the same frame
     // finds the new copy by its tag, not this one.
     if (GameObject* shown = world().findWithTag("Vehicle")) {
         shown->setActive(false);
         world().destroy(shown);
     }
-    ID = store().getInt("CarID", 0);
+    ID = profile::read(keys::CarID());
     spawnCurrent();
     showLockState();
     if (ID >= 0 && ID < int(Values.size()))
@@ -108,12 +106,10 @@ void VehicleSelect::BuyCar() {
     if (ID < 0 || ID >= int(Values.size()) || !tMoney)
         return;
     int price = Values[size_t(ID)];
-    if (price > tMoney->totalMoney) {
+    if (!tMoney->Pay(price, profile::WriteSet().set(keys::Car(ID), profile::kYes), "a car")) {
         profile::setActive(Shop.get(), true);
         return;
     }
-    store().setInt("Car" + std::to_string(ID), 3);
-    tMoney->SetMoney(-price);
     profile::setActive(Lock.get(), false);
     profile::setActive(Buy.get(), false);
     tMoney->UpdateDisplay();

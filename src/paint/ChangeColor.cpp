@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderFields.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
@@ -183,7 +183,7 @@ void ChangeColor::SetLivery(int liv) {
     if (Material* body = carMaterial(Mat))
         if (TexturePtr t = listEntry(Livery, liv, "livery"))
             body->setMainTexture(t);
-    store().setInt(carKey(CarSelected, "Livery"), liv);
+    profile::write(profile::keys::Livery(CarSelected), liv);
 }
 
 void ChangeColor::applyPlate() {
@@ -262,33 +262,22 @@ void ChangeColor::ConfirmColor() {
         m->setFloat("_Glossiness", Glossiness);
         m->setFloat("_Metallic", Metallic);
     }
-    SaveStore& s = store();
+    namespace keys = profile::keys;
     int c = CarSelected;
-    s.setFloat(carKey(c, "RedMat"), R);
-    s.setFloat(carKey(c, "GreenMat"), G);
-    s.setFloat(carKey(c, "BlueMat"), B);
-    s.setFloat(carKey(c, "GlossMat"), Glossiness);
-    s.setFloat(carKey(c, "MetalMat"), Metallic);
-    s.setInt(carKey(c, "Livery"), SelectedLivery);
-    s.setFloat(carKey(c, "GlassR"), gR);
-    s.setFloat(carKey(c, "GlassG"), gG);
-    s.setFloat(carKey(c, "GlassB"), gB);
-    s.setFloat(carKey(c, "GlassA"), gA);
-    s.setFloat(carKey(c, "wheel1R"), w1R);
-    s.setFloat(carKey(c, "wheel1G"), w1G);
-    s.setFloat(carKey(c, "wheel1B"), w1B);
-    s.setFloat(carKey(c, "wheel2R"), w2R);
-    s.setFloat(carKey(c, "wheel2G"), w2G);
-    s.setFloat(carKey(c, "wheel2B"), w2B);
-    s.setFloat(carKey(c, "neonR"), nR);
-    s.setFloat(carKey(c, "neonG"), nG);
-    s.setFloat(carKey(c, "neonB"), nB);
-    s.setFloat(carKey(c, "smokeR"), sR);
-    s.setFloat(carKey(c, "smokeG"), sG);
-    s.setFloat(carKey(c, "smokeB"), sB);
-    s.setInt(carKey("Plate", c), PlateIndex);
-    s.setString(carKey("Plate_Text", c), PlateTextValue);
-    s.setInt(carKey("WindShield_Decal", c), DecalsIndex);
+    profile::WriteSet paint;
+    paint.set(keys::RedMat(c), R).set(keys::GreenMat(c), G).set(keys::BlueMat(c), B);
+    paint.set(keys::GlossMat(c), Glossiness).set(keys::MetalMat(c), Metallic);
+    paint.set(keys::Livery(c), SelectedLivery);
+    paint.set(keys::GlassR(c), gR).set(keys::GlassG(c), gG).set(keys::GlassB(c), gB).set(keys::GlassA(c), gA);
+    const float wheel1[3] = {w1R, w1G, w1B}, wheel2[3] = {w2R, w2G, w2B}, smoke[3] = {sR, sG, sB};
+    for (int ch = 0; ch < 3; ++ch)
+        paint.set(keys::Wheel1(c, ch), wheel1[ch])
+            .set(keys::Wheel2(c, ch), wheel2[ch])
+            .set(keys::Smoke(c, ch), smoke[ch]);
+    paint.set(keys::NeonR(c), nR).set(keys::NeonG(c), nG).set(keys::NeonB(c), nB);
+    paint.set(keys::Plate(c), PlateIndex).set(keys::PlateText(c), PlateTextValue);
+    paint.set(keys::WindShieldDecal(c), DecalsIndex);
+    paint.apply();
     markColorSource(c, ColorPart::Body, ColorSource::PaintScreen);
     markColorSource(c, ColorPart::Neon, ColorSource::PaintScreen);
 }

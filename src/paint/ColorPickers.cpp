@@ -5,11 +5,11 @@
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderFields.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 
 using namespace eng;
-using profile::store;
+namespace keys = profile::keys;
 
 namespace paint {
 
@@ -17,8 +17,9 @@ namespace {
 // The palette has eight slots; anything else stored leaves the colour alone.
 constexpr int kPaletteSlots = 8;
 
-void applyStored(const std::vector<Color>& colors, Material* mat, const std::string& key) {
-    int k = store().getInt(key, 0);
+void applyStored(const std::vector<Color>& colors, Material* mat, const profile::IntKey& stored) {
+    const std::string& key = stored.name;
+    int k = profile::read(stored);
     if (k < 0 || k >= kPaletteSlots)
         return;
     if (k >= static_cast<int>(colors.size())) {
@@ -44,8 +45,8 @@ void ColorPicker::reflect(TypeBuilder<ColorPicker>& b) {
 }
 
 void ColorPicker::SetColor(int id) {
-    int n = store().getInt("CarID", 0);
-    store().setInt("CarColor" + std::to_string(n), id);
+    int n = profile::read(keys::CarID());
+    profile::write(keys::CarColor(n), id);
     markColorSource(n, ColorPart::Body, ColorSource::Palette);
     GameObject* car = world().findWithTag("vehicle");
     if (!car || !pick(Colors, id, "body"))
@@ -61,7 +62,7 @@ void ColorLoader::reflect(TypeBuilder<ColorLoader>& b) {
 }
 
 void ColorLoader::start() {
-    applyStored(Colors, mat.get(), "CarColor" + CarID);
+    applyStored(Colors, mat.get(), keys::CarColor(CarID));
 }
 
 void NeonColorPicker::reflect(TypeBuilder<NeonColorPicker>& b) {
@@ -70,8 +71,8 @@ void NeonColorPicker::reflect(TypeBuilder<NeonColorPicker>& b) {
 }
 
 void NeonColorPicker::SetColor(int id) {
-    int n = store().getInt("CarID", 0);
-    store().setInt("NeonColor" + std::to_string(n), id);
+    int n = profile::read(keys::CarID());
+    profile::write(keys::NeonColor(n), id);
     markColorSource(n, ColorPart::Neon, ColorSource::Palette);
     GameObject* glow = world().findWithTag("Neon");
     if (!glow || !pick(Colors, id, "underglow"))
@@ -87,7 +88,7 @@ void NeonColorLoader::reflect(TypeBuilder<NeonColorLoader>& b) {
 }
 
 void NeonColorLoader::start() {
-    applyStored(Colors, mat.get(), "NeonColor" + CarID);
+    applyStored(Colors, mat.get(), keys::NeonColor(CarID));
 }
 
 } // namespace paint

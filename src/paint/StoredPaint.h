@@ -8,9 +8,6 @@
 
 namespace paint {
 
-std::string carKey(int car, const char* suffix);
-std::string carKey(const char* prefix, int car);
-
 // A stored index into a scene list; null (logged) when it lies outside it.
 eng::TexturePtr listEntry(const std::vector<eng::TexturePtr>& list, int index, const char* what);
 

@@ -17,7 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderFields.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
@@ -381,7 +381,7 @@ void TexturePainter::ShowCursor() {
 void TexturePainter::SaveLivery() {
     if (carColorManager) {
         carColorManager->SelectedLivery = kPaintedLivery;
-        profile::store().setInt(std::to_string(carColorManager->CarSelected) + "Livery", kPaintedLivery);
+        profile::write(profile::keys::Livery(carColorManager->CarSelected), kPaintedLivery);
     }
     setCursorVisible(false);
     startFlatten();
@@ -396,7 +396,7 @@ void TexturePainter::LoadLivery() {
     }
     if (carColorManager) {
         carColorManager->SelectedLivery = kPaintedLivery;
-        profile::store().setInt(std::to_string(carColorManager->CarSelected) + "Livery", kPaintedLivery);
+        profile::write(profile::keys::Livery(carColorManager->CarSelected), kPaintedLivery);
     }
     startSequence(handOver());
 }

@@ -9,7 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Collision.h"
 #include "platform/render/Light.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
@@ -42,8 +42,7 @@ void CollisionItem::onCollisionEnter(const Collision& collision) {
     if (!m)
         return;
     m->CollisionCount += 1;
-    SaveStore& s = profile::store();
-    s.setInt("TotalCollisions", s.getInt("TotalCollisions") + 1);
+    profile::addTo(profile::keys::TotalCollisions(), 1);
     if (m->AlarmSound)
         m->AlarmSound->play();
     onCounted();
@@ -93,14 +92,13 @@ void CollisionDamage::reflect(TypeBuilder<CollisionDamage>& b) {
 }
 
 void CollisionDamage::Damage() {
-    int index = profile::store().getInt("CarSelected");
+    int index = profile::read(profile::keys::CarSelected());
     if (index < 0 || size_t(index) >= CarNames.size()) {
         LOG_WARN("CollisionDamage: car %d has no name; no damage stored", index);
         return;
     }
-    std::string key = CarNames[size_t(index)] + "_Life";
-    float life = profile::store().getFloat(key, 100.0f);
-    profile::store().setFloat(key, std::max(0.0f, life - lifePerCollision));
+    profile::FloatKey key = profile::keys::Life(CarNames[size_t(index)]);
+    profile::write(key, std::max(0.0f, profile::read(key) - lifePerCollision));
 }
 
 } // namespace parking

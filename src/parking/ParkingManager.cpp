@@ -10,8 +10,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
+#include "profile/Purchase.h"
 #include "profile/UiFields.h"
 
 using namespace eng;
@@ -26,13 +26,15 @@ void show(GameObject* go, bool on) {
     if (go)
         go->setActive(on);
 }
-void addInt(const std::string& key, int amount) {
-    profile::store().setInt(key, profile::store().getInt(key) + amount);
-}
-std::string levelText() {
-    return std::to_string(profile::store().getInt("LevelID"));
+// A counter plus an amount, held at the int limit.
+int plus(const profile::IntKey& key, int amount) {
+    return profile::credit(profile::read(key), amount);
 }
 } // namespace
+
+int ParkingManager::currentLevel() const {
+    return profile::read(profile::keys::LevelID(place));
+}
 
 std::string twoDigits(float value) {
     std::string s = formatFloat(value);
@@ -73,6 +75,7 @@ void ParkingManager::reflect(TypeBuilder<ParkingManager>& b) {
     ENG_FIELD(b, clipLost);
     ENG_FIELD(b, As);
     ENG_FIELD(b, timeLimit);
+    ENG_FIELD(b, place);
     ENG_FIELD(b, TimeDownMenu);
     ENG_FIELD(b, bestTime);
     ENG_FIELD(b, currentTime);
@@ -91,6 +94,9 @@ void ParkingManager::start() {
 
 Sequence ParkingManager::levelStart() {
     show(TimeDownMenu.get(), timeLimit);
+    // Without a clock there is no time to tell: the panel's time lines stay hidden.
+    show(bestTime.get(), timeLimit);
+    show(currentTime.get(), timeLimit);
     endTime = Time::time() + kHoldSeconds;
     profile::UiFields::setText(CountDownText.get(), "3");
     As = gameObject()->addComponent<AudioSource>();
@@ -132,55 +138,65 @@ Sequence ParkingManager::finishCheck() {
         co_return;
     FinisheD = true;
     Score = true;
+    // Every key of the finish lands on disk together.
+    profile::WriteSet result;
     switch (CollisionCount) {
     case 0:
-        award(CollisionScore0, star3.get(), 3, clipSucces);
+        award(result, CollisionScore0, star3.get(), 3, clipSucces);
         break;
     case 1:
-        award(CollisionScore1, star2.get(), 2, clipSucces);
+        award(result, CollisionScore1, star2.get(), 2, clipSucces);
         break;
     case 2:
-        award(CollisionScore2, star1.get(), 1, clipSucces);
+        award(result, CollisionScore2, star1.get(), 1, clipSucces);
         break;
     case 3:
-        award(CollisionScore3, nullptr, 0, clipLost);
+        award(result, CollisionScore3, nullptr, 0, clipLost);
         break;
     default:
         break;
     }
-    addInt("TotalPassed", 1);
-    int id = profile::store().getInt("LevelID");
-    if (id + 1 == profile::store().getInt("LevelNum")) {
-        addInt("LevelNum", 1);
-        addInt("PassedLevels", 1);
+    namespace keys = profile::keys;
+    result.set(keys::TotalPassed(), plus(keys::TotalPassed(), 1));
+    long long id = currentLevel();
+    if (id + 1 == profile::read(keys::LevelNum(place))) {
+        result.set(keys::LevelNum(place), plus(keys::LevelNum(place), 1));
+        result.set(keys::PassedLevels(place), plus(keys::PassedLevels(place), 1));
+    }
+    result.apply();
+    if (CollisionCount >= 0 && CollisionCount <= 3) {
+        profile::UiFields::setText(bestTime.get(), ReadBestTime());
+        profile::UiFields::setText(currentTime.get(), ReadCurrentTIme());
     }
     show(FinishMenu.get(), true);
     endLevelScreens();
 }
 
-void ParkingManager::award(int coins, GameObject* stars, int starCount, const std::string& clip) {
-    addInt("Coins", coins);
+void ParkingManager::award(profile::WriteSet& result, int coins, GameObject* stars, int starCount,
+                           const std::string& clip) {
+    namespace keys = profile::keys;
+    coins = std::max(coins, 0);
+    result.set(keys::Coins(), plus(keys::Coins(), coins));
     profile::UiFields::setText(FinishScoreText.get(), "Awarded Coins : " + std::to_string(coins));
     show(stars, true);
     if (starCount > 0)
-        profile::store().setInt("Star" + levelText(), starCount);
+        result.set(keys::Star(place, currentLevel()), starCount);
     playClip(clip);
-    updateBestTime(levelText());
-    addInt("LevelXP", coins);
-    profile::UiFields::setText(bestTime.get(), ReadBestTime());
-    profile::UiFields::setText(currentTime.get(), ReadCurrentTIme());
+    updateBestTime(result, currentLevel());
+    result.set(keys::LevelXP(), plus(keys::LevelXP(), coins));
     freezePlayer();
 }
 
-void ParkingManager::updateBestTime(const std::string& level) {
-    SaveStore& s = profile::store();
-    float storedMin = s.getFloat("Minutes" + level);
-    float storedSec = s.getFloat("Seconds" + level);
+void ParkingManager::updateBestTime(profile::WriteSet& result, int level) {
+    profile::FloatKey minKey = profile::keys::Minutes(place, level),
+                      secKey = profile::keys::Seconds(place, level);
+    float storedMin = profile::read(minKey);
+    float storedSec = profile::read(secKey);
     if (storedMin == minutes && storedSec != seconds && storedSec < seconds)
-        s.setFloat("Seconds" + level, seconds);
+        result.set(secKey, seconds);
     if (storedMin < minutes) {
-        s.setFloat("Minutes" + level, minutes);
-        s.setFloat("Seconds" + level, seconds);
+        result.set(minKey, minutes);
+        result.set(secKey, seconds);
     }
 }
 
@@ -208,7 +224,7 @@ void ParkingManager::TimeFailed() {
         return;
     playClip(clipLost);
     show(FailedMenu.get(), true);
-    addInt("TotalFailed", 1);
+    profile::write(profile::keys::TotalFailed(), plus(profile::keys::TotalFailed(), 1));
     endLevelScreens();
     setEnabled(false);
     stopSequence(kFinishCheck);
@@ -221,13 +237,12 @@ void ParkingManager::failByCollisions() {
     show(FailedMenu.get(), true);
     show(Controller.get(), false);
     freezePlayer();
-    addInt("TotalFailed", 1);
+    profile::write(profile::keys::TotalFailed(), plus(profile::keys::TotalFailed(), 1));
 }
 
 std::string ParkingManager::ReadBestTime() {
-    std::string level = levelText();
-    float m = profile::store().getFloat("Minutes" + level);
-    float s = profile::store().getFloat("Seconds" + level);
+    float m = profile::read(profile::keys::Minutes(place, currentLevel()));
+    float s = profile::read(profile::keys::Seconds(place, currentLevel()));
     return "Best Time : " + twoDigits(m) + ":" + twoDigits(std::floor(s));
 }
 

@@ -5,9 +5,9 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "platform/store/SaveStore.h"
 #include "profile/LoadingScreen.h"
 #include "profile/ProfileStore.h"
+#include "profile/Purchase.h"
 #include "profile/UiFields.h"
 
 using namespace eng;
@@ -19,9 +19,6 @@ namespace {
 void show(GameObject* go, bool on) {
     if (go)
         go->setActive(on);
-}
-std::string unlockKey(int index) {
-    return std::to_string(index) + "TrackUnlocked";
 }
 } // namespace
 
@@ -74,7 +71,7 @@ void RaceSelection::start() {
     TotalTrack = int(track.size());
     // Bought tracks stay bought: the purchase key is read back here.
     for (size_t i = 0; i < track.size(); ++i)
-        if (profile::store().getInt(unlockKey(int(i))) == 1)
+        if (profile::holds(profile::keys::TrackUnlocked(int(i)), profile::kUnlocked))
             track[i].unlocked = true;
     if (TrackSelected < 0 || TrackSelected >= TotalTrack)
         TrackSelected = 0;
@@ -88,7 +85,7 @@ void RaceSelection::start() {
 }
 
 void RaceSelection::update() {
-    Money = profile::store().getInt("Money", Money);
+    Money = profile::read(profile::keys::Money().orMissing(Money));
     UiFields::setText(MoneyText.get(), std::to_string(Money) + " $");
     if (Tracks* t = current()) {
         UiFields::setText(TrackName.get(), t->name);
@@ -137,15 +134,17 @@ void RaceSelection::BuyFunc() {
     Tracks* t = current();
     if (!t)
         return;
-    if (Money - t->price < 0) {
+    Money = profile::read(profile::keys::Money().orMissing(Money));
+    profile::Charge paid = profile::purchase(
+        profile::keys::Money(), Money, t->price,
+        profile::WriteSet().set(profile::keys::TrackUnlocked(TrackSelected), profile::kUnlocked), "a track");
+    if (!paid.paid()) {
         show(NotMoney.get(), true);
         play(NotMoneySound);
         return;
     }
-    Money -= t->price;
-    profile::store().setInt("Money", Money);
+    Money = paid.balance;
     t->unlocked = true;
-    profile::store().setInt(unlockKey(TrackSelected), 1);
     show(Buy.get(), false);
     show(Select.get(), true);
     play(BuySound);

@@ -3,6 +3,7 @@
 #include "parking/BaySensors.h"
 #include "parking/Checkpoints.h"
 #include "parking/CollisionItem.h"
+#include "parking/LevelMap.h"
 #include "parking/LevelPause.h"
 #include "parking/ParkingAutopilot.h"
 #include "parking/ParkingManager.h"
@@ -38,6 +39,7 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, ParkingAutopilot);
     ENG_REFLECT(r, SpawnRecovery);
     ENG_REFLECT(r, LevelPause);
+    ENG_REFLECT(r, LevelMap);
 }
 
 } // namespace parking

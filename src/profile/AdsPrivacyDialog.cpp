@@ -3,7 +3,7 @@
 #include "platform/ads/AdsSdk.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
@@ -31,7 +31,7 @@ void AdsPrivacyDialog::onDestroy() {
 }
 
 void AdsPrivacyDialog::present(const eng::AdsConfiguration& config) {
-    if (store().getInt(kAcceptedKey) == 1)
+    if (read(keys::AdsConsent()) == 1)
         return;
     std::string text;
     if (!config.privacyPolicyLink.empty())
@@ -51,7 +51,7 @@ void AdsPrivacyDialog::present(const eng::AdsConfiguration& config) {
 }
 
 void AdsPrivacyDialog::Accept() {
-    store().setInt(kAcceptedKey, 1);
+    write(keys::AdsConsent(), 1);
     setActive(dialog.get(), false);
 }
 

@@ -22,7 +22,6 @@ class AdsPrivacyDialog : public eng::Component {
     void Accept();
     void present(const eng::AdsConfiguration& config);
 
-    static constexpr const char* kAcceptedKey = "ads.privacyAccepted";
     static void reflect(eng::TypeBuilder<AdsPrivacyDialog>& b);
 };
 

@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/input/Input.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
@@ -49,10 +49,10 @@ void CheatController::CheckCode() {
     if (Cheat == kTestPhrase) {
         UiFields::setInputText(CheatField.get(), "Ok, This Works.");
     } else if (Cheat == CodeAddMoney) {
-        store().setInt("Money", store().getInt("Money") + moneyToAdd);
+        addTo(keys::Money(), moneyToAdd);
         close();
     } else if (Cheat == CodeEraseMemory) {
-        store().deleteAll();
+        clearAll();
         close();
     } else if (Cheat == CodeToggleMenu) {
         CanvasEnabled = !CanvasEnabled;

@@ -6,8 +6,8 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
+#include "profile/Purchase.h"
 #include "profile/UiFields.h"
 
 namespace profile {
@@ -32,24 +32,18 @@ bool MainUtility::developerKeysOn() {
 }
 
 void MainUtility::seedProfile(int startingScore) {
-    eng::SaveStore& s = store();
-    if (s.getInt("FirstRun") == 3)
+    if (holds(keys::FirstRun(), kYes))
         return;
-    s.setInt("FirstRun", 3);
-    s.setInt("LevelNum", 1);
-    s.setInt("AmbientSound", 3);
-    s.setInt("Sea", 3);
-    s.setInt("Car0", 3);
-    s.setInt("CarColor0", 0);
-    s.setInt("CarColor1", 3);
-    s.setInt("Coins", startingScore);
-    s.setInt("LevelXP", 1);
-    for (int i = 0; i < 10; ++i) {
-        std::string n = std::to_string(i);
-        s.setInt(n + "Ring0", 3);
-        s.setInt(n + "Spoiler0", 3);
-        s.setInt(n + "Mirror0", 3);
-    }
+    // One batch: a kill part way through never leaves a half-seeded profile
+    // marked as seeded.
+    WriteSet seed;
+    seed.set(keys::FirstRun(), kYes).set(keys::LevelNum(), 1).set(keys::AmbientSound(), kYes);
+    seed.set(keys::Sea(), kYes).set(keys::Car(0), kYes).set(keys::CarColor(0), 0).set(keys::CarColor(1), 3);
+    seed.set(keys::Coins(), startingScore).set(keys::LevelXP(), 1);
+    for (int i = 0; i < 10; ++i)
+        for (ShopItem kind : {ShopItem::Ring, ShopItem::Spoiler, ShopItem::Mirror})
+            seed.set(keys::ShopItemOwned(i, kind, 0), kYes);
+    seed.apply();
 }
 
 void MainUtility::awake() {
@@ -66,11 +60,11 @@ void MainUtility::update() {
     if (!developerKeys)
         return;
     if (eng::InputApi::getKeyDown(eng::KeyCode::H)) {
-        store().deleteAll();
+        clearAll();
         LOG_INFO("developer key H: the whole profile was cleared");
     }
     if (eng::InputApi::getKeyDown(eng::KeyCode::E))
-        store().setInt("Coins", store().getInt("Coins") + 14000);
+        payOut(keys::Coins(), 14000);
 }
 
 void MainUtility::Exit() {

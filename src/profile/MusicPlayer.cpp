@@ -3,7 +3,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
@@ -63,14 +63,14 @@ eng::AudioSource* MusicPlayerChangeVolume::musicSource() const {
 }
 
 void MusicPlayerChangeVolume::start() {
-    float v = store().getFloat("MusicVolume", 1.0f);
+    float v = read(keys::MusicVolume().orMissing(1.0f));
     if (eng::AudioSource* src = musicSource())
         src->setVolume(v);
     UiFields::setSliderValue(VolumeSlider.get(), v);
 }
 
 void MusicPlayerChangeVolume::ChangeVolume(float volume) {
-    store().setFloat("MusicVolume", volume);
+    write(keys::MusicVolume(), volume);
     if (eng::AudioSource* src = musicSource())
         src->setVolume(volume);
 }

@@ -4,8 +4,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
-#include "platform/store/SaveStore.h"
 #include "profile/CameraEffects.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
@@ -67,20 +67,19 @@ const char* Options::qualityLabel(int i) {
 
 void Options::start() {
     AuSource = getComponent<eng::AudioSource>();
-    eng::SaveStore& s = store();
-    ResolutionSelected = s.getInt("Resolution");
-    QualitySelected = s.getInt("Quality");
-    int full = s.getInt("FullScreen");
+    ResolutionSelected = read(keys::Resolution());
+    QualitySelected = read(keys::Quality());
+    int full = read(keys::FullScreen());
     if (full == 0)
         FullScreen = false;
     else if (full == 1)
         FullScreen = true;
-    int bloom = s.getInt("Bloom");
+    int bloom = read(keys::Bloom());
     if (bloom == 0)
         Bloom = false;
     else if (bloom == 1)
         Bloom = true;
-    PlayerName = s.getString("PLayerName");
+    PlayerName = read(keys::OptionsPlayerName());
     UiFields::setInputText(PlayerNameInput.get(), PlayerName);
 }
 
@@ -110,7 +109,7 @@ void Options::update() {
     UiFields::setText(BloomOutput.get(), yesNo(Bloom));
     if (PlayerNameInput)
         PlayerName = UiFields::inputText(PlayerNameInput.get());
-    store().setString("PLayerName", PlayerName);
+    write(keys::OptionsPlayerName(), PlayerName);
 }
 
 void Options::play(const std::string& clip) {
@@ -123,37 +122,37 @@ void Options::play(const std::string& clip) {
 void Options::NextResolution() {
     play(ButtonSound);
     ResolutionSelected = wrap(ResolutionSelected + 1, kResolutions);
-    store().setInt("Resolution", ResolutionSelected);
+    write(keys::Resolution(), ResolutionSelected);
 }
 
 void Options::PreviousResolution() {
     play(ButtonSound);
     ResolutionSelected = wrap(ResolutionSelected - 1, kResolutions);
-    store().setInt("Resolution", ResolutionSelected);
+    write(keys::Resolution(), ResolutionSelected);
 }
 
 void Options::NextQuality() {
     play(ButtonSound);
     QualitySelected = wrap(QualitySelected + 1, kQualities);
-    store().setInt("Quality", QualitySelected);
+    write(keys::Quality(), QualitySelected);
 }
 
 void Options::PreviousQuality() {
     play(ButtonSound);
     QualitySelected = wrap(QualitySelected - 1, kQualities);
-    store().setInt("Quality", QualitySelected);
+    write(keys::Quality(), QualitySelected);
 }
 
 void Options::ChangeFullScreen() {
     play(ButtonSound);
     FullScreen = !FullScreen;
-    store().setInt("FullScreen", FullScreen ? 1 : 0);
+    write(keys::FullScreen(), FullScreen ? 1 : 0);
 }
 
 void Options::ChangeBloom() {
     play(ButtonSound);
     Bloom = !Bloom;
-    store().setInt("Bloom", Bloom ? 1 : 0);
+    write(keys::Bloom(), Bloom ? 1 : 0);
 }
 
 void Options::OpenOptions() {
@@ -167,7 +166,7 @@ void Options::BackVoid() {
 }
 
 void CameraLoadOptions::update() {
-    int v = store().getInt("Bloom");
+    int v = read(keys::Bloom());
     if (v == applied_)
         return;
     applied_ = v;

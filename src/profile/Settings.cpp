@@ -4,8 +4,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
-#include "platform/store/SaveStore.h"
 #include "profile/CameraEffects.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
@@ -35,12 +35,11 @@ enum Which { Ambient, Shafts, BloomToggle };
 }
 
 void Settings::start() {
-    eng::SaveStore& s = store();
-    UiFields::setToggle(AmbientSound.get(), s.getInt("AmbientSound") == 3);
-    UiFields::setToggle(Shaft.get(), s.getInt("Shaft") == 3);
-    UiFields::setToggle(amplifyColor.get(), s.getInt("amplifyColor") == 3);
-    UiFields::setDropdownValue(qualityDrop.get(), s.getInt("Quality"));
-    UiFields::setDropdownValue(resolutionDrop.get(), s.getInt("Resolution"));
+    UiFields::setToggle(AmbientSound.get(), holds(keys::AmbientSound(), kYes));
+    UiFields::setToggle(Shaft.get(), holds(keys::Shaft(), kYes));
+    UiFields::setToggle(amplifyColor.get(), holds(keys::AmplifyColor(), kYes));
+    UiFields::setDropdownValue(qualityDrop.get(), read(keys::Quality()));
+    UiFields::setDropdownValue(resolutionDrop.get(), read(keys::Resolution()));
 }
 
 void Settings::Set_AmbientSound() {
@@ -55,10 +54,9 @@ void Settings::Set_AmplifyColor() {
 
 eng::Sequence Settings::afterToggle(int which) {
     co_await eng::EndOfFrame();
-    eng::SaveStore& s = store();
     if (which == Ambient) {
         bool on = UiFields::toggle(AmbientSound.get());
-        s.setInt("AmbientSound", on ? 3 : 0);
+        write(keys::AmbientSound(), on ? kYes : 0);
         auto* loader = world().findObjectOfType<SettingsLoader>();
         if (eng::AudioSource* src = loader ? loader->AmbiantSound.get() : nullptr) {
             if (on)
@@ -67,10 +65,10 @@ eng::Sequence Settings::afterToggle(int which) {
                 src->stop();
         }
     } else if (which == Shafts) {
-        s.setInt("Shaft", UiFields::toggle(Shaft.get()) ? 3 : 0);
+        write(keys::Shaft(), UiFields::toggle(Shaft.get()) ? kYes : 0);
         UpdateSettings();
     } else {
-        s.setInt("amplifyColor", UiFields::toggle(amplifyColor.get()) ? 3 : 0);
+        write(keys::AmplifyColor(), UiFields::toggle(amplifyColor.get()) ? kYes : 0);
         UpdateSettings();
     }
 }
@@ -82,17 +80,17 @@ void Settings::UpdateSettings() {
 
 void Settings::SetQualityLevel() {
     int q = UiFields::dropdownValue(qualityDrop.get());
-    store().setInt("Quality", q);
+    write(keys::Quality(), q);
     eng::QualitySettings::setLevel(q);
 }
 
 void Settings::SetResolution() {
-    store().setInt("Resolution", UiFields::dropdownValue(resolutionDrop.get()));
+    write(keys::Resolution(), UiFields::dropdownValue(resolutionDrop.get()));
 }
 
 void SettingsLoader::start() {
     if (eng::AudioSource* src = AmbiantSound.get()) {
-        if (store().getInt("AmbientSound") == 3)
+        if (holds(keys::AmbientSound(), kYes))
             src->play();
         else
             src->stop();
@@ -106,8 +104,8 @@ void SettingsLoader::applyCameraEffects() {
     eng::GameObject* cam = mainCamera.get();
     if (!cam)
         return;
-    CameraEffects::set(cam, CameraEffect::SunShafts, store().getInt("Shaft") == 3);
-    CameraEffects::set(cam, CameraEffect::Bloom, store().getInt("amplifyColor") == 3);
+    CameraEffects::set(cam, CameraEffect::SunShafts, holds(keys::Shaft(), kYes));
+    CameraEffects::set(cam, CameraEffect::Bloom, holds(keys::AmplifyColor(), kYes));
 }
 
 } // namespace profile

@@ -5,7 +5,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/math/Math.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
@@ -34,16 +34,15 @@ void Statistics::start() {
 }
 
 void Statistics::LoadState() {
-    eng::SaveStore& s = store();
-    UiFields::setText(TotalPassed.get(), std::to_string(s.getInt("TotalPassed")));
-    UiFields::setText(TotalFailed.get(), std::to_string(s.getInt("TotalFailed")));
-    UiFields::setText(PassedLevels.get(), std::to_string(s.getInt("PassedLevels")));
-    UiFields::setText(TotalCollisions.get(), std::to_string(s.getInt("TotalCollisions")));
-    UiFields::setText(TotalScores.get(), std::to_string(s.getInt("Coins")) + " $");
+    UiFields::setText(TotalPassed.get(), std::to_string(read(keys::TotalPassed())));
+    UiFields::setText(TotalFailed.get(), std::to_string(read(keys::TotalFailed())));
+    UiFields::setText(PassedLevels.get(), std::to_string(read(keys::PassedLevels())));
+    UiFields::setText(TotalCollisions.get(), std::to_string(read(keys::TotalCollisions())));
+    UiFields::setText(TotalScores.get(), std::to_string(read(keys::Coins())) + " $");
 
     eng::GameObject* slider = levelXP.get();
-    UiFields::setSliderValue(slider, float(s.getInt("LevelXP")));
-    float shown = UiFields::sliderValue(slider, float(s.getInt("LevelXP")));
+    UiFields::setSliderValue(slider, float(read(keys::LevelXP())));
+    float shown = UiFields::sliderValue(slider, float(read(keys::LevelXP())));
     float limit = UiFields::sliderMax(slider, shown);
     shown = std::clamp(shown, 0.0f, std::max(0.0f, limit));
     UiFields::setSliderValue(slider, shown);

@@ -12,8 +12,8 @@
 #include "platform/image/PngCodec.h"
 #include "platform/log/Log.h"
 #include "platform/render/Texture.h"
-#include "platform/store/SaveStore.h"
 #include "platform/ui/UiImage.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
@@ -62,17 +62,16 @@ void Submit::start() {
 }
 
 eng::Sequence Submit::screenStart() {
-    eng::SaveStore& s = store();
-    if (s.getInt("StartMenu") == 3)
+    if (holds(keys::StartMenu(), kYes))
         LoadLevel(garageSceneName);
     else
         setActive(skipButton.get(), false);
 
-    UiFields::setInputText(nameInput.get(), s.getString("PlayerName"));
-    UiFields::setInputText(ageInput.get(), std::to_string(s.getInt("PlayerAge")));
-    UiFields::setDropdownValue(carInput.get(), s.getInt("PlayerCar"));
+    UiFields::setInputText(nameInput.get(), read(keys::PlayerName()));
+    UiFields::setInputText(ageInput.get(), std::to_string(read(keys::PlayerAge())));
+    UiFields::setDropdownValue(carInput.get(), read(keys::PlayerCar()));
 
-    int id = s.getInt("AvatarID");
+    int id = read(keys::AvatarID());
     if (id != 0) {
         showBuiltIn(id);
         co_await eng::EndOfFrame();
@@ -138,13 +137,13 @@ bool Submit::showOwnPicture() {
 }
 
 void Submit::LoadLevel(std::string name) {
-    store().setInt("StartMenu", 3);
+    write(keys::StartMenu(), kYes);
     setActive(Loading.get(), true);
     world().loadSceneAsync(name);
 }
 
 void Submit::SelectAvatar(int index) {
-    store().setInt("AvatarID", index);
+    write(keys::AvatarID(), index);
     showBuiltIn(index);
 }
 
@@ -153,11 +152,10 @@ void Submit::SubmitPlayer() {
     std::string ageText = UiFields::inputText(ageInput.get());
     int age = 0;
     if (!name.empty() && parseAge(ageText, age)) {
-        eng::SaveStore& s = store();
-        s.setString("PlayerName", name);
-        s.setInt("PlayerAge", age);
-        s.setInt("PlayerCar", UiFields::dropdownValue(carInput.get()));
-        s.setInt("StartMenu", 3);
+        write(keys::PlayerName(), name);
+        write(keys::PlayerAge(), age);
+        write(keys::PlayerCar(), UiFields::dropdownValue(carInput.get()));
+        write(keys::StartMenu(), kYes);
         LoadLevel(garageSceneName);
         return;
     }

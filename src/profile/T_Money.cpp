@@ -1,11 +1,14 @@
 #include "profile/T_Money.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/input/Input.h"
-#include "platform/store/SaveStore.h"
 #include "profile/ProfileStore.h"
+#include "profile/Purchase.h"
 #include "profile/UiFields.h"
 
 namespace profile {
@@ -46,7 +49,7 @@ std::string T_Money::formatBalance(int amount) {
 
 void T_Money::start() {
     audioSource = getComponent<eng::AudioSource>();
-    totalMoney = store().getInt(totalMoneyKey);
+    totalMoney = read(balanceKey());
     UpdateDisplay();
 }
 
@@ -54,20 +57,36 @@ void T_Money::update() {
     if (!developerKeys)
         return;
     if (eng::InputApi::getKeyDown(eng::KeyCode::H))
-        store().deleteAll();
+        clearAll();
     // Only the stored value moves; the next SetMoney stores memory + delta.
     if (eng::InputApi::getKeyDown(eng::KeyCode::E))
-        store().setInt(totalMoneyKey, store().getInt(totalMoneyKey) + 1000000);
+        payOut(balanceKey(), 1000000);
 }
 
 int T_Money::GetMoney() {
     return totalMoney;
 }
 
+IntKey T_Money::balanceKey() const {
+    return {totalMoneyKey, 0};
+}
+
 void T_Money::SetMoney(int value) {
-    totalMoney += value;
+    // Held at the int limits: an edited balance never wraps round.
+    totalMoney =
+        value >= 0 ? credit(totalMoney, value)
+                   : int(std::max<long long>(std::numeric_limits<int>::min(), (long long)totalMoney + value));
     UpdateDisplay();
-    store().setInt(totalMoneyKey, totalMoney);
+    write(balanceKey(), totalMoney);
+}
+
+bool T_Money::Pay(int price, const WriteSet& grants, const char* what) {
+    Charge c = purchase(balanceKey(), totalMoney, price, grants, what);
+    if (!c.paid())
+        return false;
+    totalMoney = c.balance;
+    UpdateDisplay();
+    return true;
 }
 
 void T_Money::ChangeMoney(int value) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "profile/Profile.h"
 
 namespace eng {
 class AudioSource;
@@ -30,6 +31,10 @@ class T_Money : public eng::Component {
     void SetMoney(int value);
     void ChangeMoney(int value);
     void UpdateDisplay();
+    // A purchase from this wallet: the balance and `grants` are stored
+    // together, or nothing is (too little, or out of range).
+    bool Pay(int price, const WriteSet& grants, const char* what);
+    IntKey balanceKey() const;
     void PlayAudio(int id);
 
     // "1,234,567 $" from 51 up, the plain number below.

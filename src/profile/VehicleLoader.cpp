@@ -3,7 +3,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
-#include "platform/store/SaveStore.h"
+#include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 
 namespace profile {
@@ -32,11 +32,11 @@ eng::GameObject* spawnCar(eng::World& world, const std::vector<std::string>& tem
 void VehicleLoader::awake() {
     if (world().findWithTag("Player"))
         return;
-    spawnCar(world(), Vehicle, store().getInt("CarID"), *transform(), "VehicleLoader");
+    spawnCar(world(), Vehicle, read(keys::CarID()), *transform(), "VehicleLoader");
 }
 
 void CarSpawner::start() {
-    ObjToSpawn = store().getInt("CarSelected", 0);
+    ObjToSpawn = read(keys::CarSelected().orMissing(0));
     SpawnPoint = transform();
     spawnCar(world(), ObjSelected, ObjToSpawn, *SpawnPoint, "CarSpawner");
 }

@@ -1,5 +1,7 @@
 #include "profile/ProfileFixture.h"
 
+#include <climits>
+
 #include "garage/CarSelector.h"
 #include "garage/VehicleSelect.h"
 #include "platform/core/World.h"
@@ -89,6 +91,22 @@ TEST_F(CarSelectorTest, BuyingWithExactlyThePriceLeavesZeroAndTooLittleIsRefused
     EXPECT_TRUE(UiFields::find(obj("Camera"), "Blur")->enabled());
     sel->NotMoneyBack();
     EXPECT_FALSE(UiFields::find(obj("Camera"), "Blur")->enabled());
+}
+
+TEST_F(CarSelectorTest, AnEditedBalanceBelowZeroOrANegativePriceBuysNothing) {
+    store.setInt("Money", INT_MIN);
+    sel->BuyFunc();
+    EXPECT_EQ(store.getInt("Money"), INT_MIN);
+    EXPECT_FALSE(store.hasKey("0CarUnlocked"));
+    EXPECT_TRUE(obj("NotMoney")->activeSelf());
+
+    store.setInt("Money", 1000);
+    sel->car[1].price = -400;
+    sel->Next();
+    tw.frames(1);
+    sel->BuyFunc();
+    EXPECT_EQ(store.getInt("Money"), 1000);
+    EXPECT_FALSE(store.hasKey("1CarUnlocked"));
 }
 
 TEST_F(ProfileTest, CarSelectorClampsAStoredIndexBeyondItsCars) {

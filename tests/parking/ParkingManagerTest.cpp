@@ -1,6 +1,7 @@
 // The level controller: when a car counts as parked, the hold countdown, the
 // award, progress, best times and the time limit.
 #include "ParkingFixture.h"
+#include <climits>
 
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/SaveStore.h"
@@ -191,4 +192,21 @@ TEST_F(LevelTest, AfterFinishingTheClockStopsAndALateTimeOutChangesNothing) {
     manager->TimeFailed();
     EXPECT_FALSE(active("Failed"));
     EXPECT_EQ(store.getInt("TotalFailed"), 0);
+}
+
+TEST_F(LevelTest, AwardsAndCountersHoldAtTheIntLimit) {
+    store.setInt("Coins", INT_MAX - 50);
+    store.setInt("LevelXP", INT_MAX);
+    store.setInt("TotalPassed", INT_MAX);
+    // A stored level at the limit once overflowed the progress test.
+    store.setInt("LevelID", INT_MAX);
+    store.setInt("LevelNum", INT_MIN);
+    level(R"(, "CollisionScore0": 100)");
+    park(true);
+    run(4.2f);
+    ASSERT_TRUE(manager->FinisheD);
+    EXPECT_EQ(store.getInt("Coins"), INT_MAX);
+    EXPECT_EQ(store.getInt("LevelXP"), INT_MAX);
+    EXPECT_EQ(store.getInt("TotalPassed"), INT_MAX);
+    EXPECT_EQ(store.getInt("LevelNum"), INT_MIN);
 }

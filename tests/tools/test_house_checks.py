@@ -76,6 +76,35 @@ class LayerCheck(unittest.TestCase):
         self.assertIn('not listed above', out)
 
 
+class StoreKeyCheck(unittest.TestCase):
+    def check(self, files):
+        t = Tree(files)
+        try:
+            return run('check_store_keys.py', '--src', os.path.join(t.dir, 'src'))
+        finally:
+            t.close()
+
+    def test_keys_through_the_model_pass(self):
+        rc, out = self.check({
+            'src/profile/ProfileKeys.cpp': 'IntKey Star(int l) { return {"Star" + num(l), 0}; }\n',
+            'src/profile/Menu.cpp': '#include "platform/store/SaveStore.h"\nint a = store().getInt("FirstRun");\n',
+            'src/parking/Finish.cpp': 'profile::write(profile::keys::Star(level), 3); // store().setInt("x")\n',
+        })
+        self.assertEqual(rc, 0, out)
+
+    def test_reaching_the_store_outside_the_profile_fails_with_the_line(self):
+        cases = [
+            ('include', 'src/garage/A.cpp', '#include "platform/store/SaveStore.h"\n'),
+            ('direct call', 'src/garage/A.cpp', 'int m = profile::store().getInt("Money");\n'),
+            ('literal key', 'src/parking/B.cpp', 'profile::write(profile::IntKey{"Star" + n, 0}, 3);\n'),
+        ]
+        for name, path, text in cases:
+            with self.subTest(name):
+                rc, out = self.check({path: text})
+                self.assertEqual(rc, 1, out)
+                self.assertIn(path[len('src/'):] + ':1', out)
+
+
 @unittest.skipUnless(shutil.which('clang-format'), 'clang-format not installed')
 class FormatCheck(unittest.TestCase):
     def test_a_badly_formatted_file_fails_and_fix_repairs_it(self):

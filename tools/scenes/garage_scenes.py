@@ -256,7 +256,7 @@ def garage_scene():
                        bind("Main Camera", "GarageCamera", "SwitchTarget", 0)], PANEL,
                       "textures/icons/icon_settings.png", 22), (1, 1)),
         screen_button("Paint Button", "PAINT & LIVERY", "textures/icons/icon_paint.png", -408, "Paint Panel", 1),
-        pinned(button("Levels Button", "PARKING LEVELS", (1, 0), (-28, 112), (260, 76), [load("Day_Scene")], GREEN,
+        pinned(button("Levels Button", "PARKING LEVELS", (1, 0), (-28, 112), (260, 76), [load("DayMap")], GREEN,
                       "textures/icons/icon_cars.png", 24), (1, 0)),
         pinned(button("Tracks Button", "TRACKS", (1, 0), (-28, 24), (260, 76), [load("TrackSelect")], ORANGE,
                       "textures/icons/icon_performance.png", 26), (1, 0)),
@@ -414,7 +414,7 @@ def vehicle_garage_scene():
     systems = {"name": vs, "components": [{"type": "VehicleSelect", "fields": {
         "vehicles": ["Show_" + cat.TITLE[c] for c in cat.CARS], "point": "Stand/Display Point", "Values": cat.VEHICLE_PRICE,
         "Lock": "Canvas/Main Menu/Car Card/Lock", "Shop": "Canvas/Not Enough", "Buy": "Canvas/Main Menu/Car Card/Buy",
-        "vehiclePriceText": "Canvas/Main Menu/Car Card/Price", "Loading": "Canvas/Loading", "levelName": "Day_Scene",
+        "vehiclePriceText": "Canvas/Main Menu/Car Card/Price", "Loading": "Canvas/Loading", "levelName": "DayMapClassic",
         "mainMenu": "Canvas/Main Menu", "customizeMenu": "Canvas/Customize Menu", "selectButtons": "Canvas/Select Buttons"}}]}
     flow = {"name": FLOW, "components": [{"type": "PhoneMenu"}, {"type": "MainMenu", "fields": {"Loading": "Canvas/Loading"}}]}
     stand = studio()

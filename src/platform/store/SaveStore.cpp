@@ -427,6 +427,25 @@ void SaveStore::setString(const std::string& key, const std::string& v) {
     markDirty(key, Value(v));
 }
 
+void SaveStore::setTogether(const std::vector<std::pair<std::string, Value>>& writes) {
+    for (const auto& [key, v] : writes)
+        values_.insert_or_assign(key, v);
+    if (!shared_ || writes.empty())
+        return;
+    Shared& s = *shared_;
+    bool wasClean;
+    {
+        // One lock: the writer takes all of them into its batch or none.
+        std::lock_guard lock(s.mutex);
+        wasClean = s.pending.empty();
+        for (const auto& [key, v] : writes)
+            s.pending.upserts.insert_or_assign(key, v);
+        s.pending.seq = ++s.writeSeq;
+    }
+    if (wasClean)
+        s.wake.notify_one();
+}
+
 void SaveStore::deleteAll() {
     values_.clear();
     if (!shared_)

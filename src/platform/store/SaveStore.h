@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 namespace eng {
 
@@ -41,6 +42,9 @@ class SaveStore {
     void setInt(const std::string& key, int v);
     void setFloat(const std::string& key, float v);
     void setString(const std::string& key, const std::string& v);
+    // Several writes that reach the disk in one commit or not at all (a
+    // payment and what it bought).
+    void setTogether(const std::vector<std::pair<std::string, Value>>& writes);
     void deleteAll();
     // For tools and tests; the game treats a missing key like its default.
     bool hasKey(const std::string& key) const;
