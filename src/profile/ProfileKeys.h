@@ -125,6 +125,8 @@ const IntKey& PlayerCar();
 const IntKey& AvatarID();
 const IntKey& Sea();
 const IntKey& AdsConsent();
+// When the next rewarded advert may be watched, in minutes since the epoch.
+const IntKey& RewardedAdvertNext();
 
 } // namespace keys
 } // namespace profile

@@ -29,8 +29,8 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 
-from profile_scenes import (BLUE, DARK, GREEN, MUTED, ORANGE, PANEL, RED, WHITE, bind, button, image, label, node,  # noqa: E402
-                            rect, text, write)
+from profile_scenes import (BLUE, DARK, GREEN, MUTED, ORANGE, PANEL, RED, WHITE, advert_offer, bind, button,  # noqa: E402
+                            house_advert, image, label, node, rect, text, write)
 from assetlib import png  # noqa: E402
 
 MODELS = {"hatchback": "models/cars/hatchback.glb", "saloon": "models/cars/saloon.glb",
@@ -702,9 +702,13 @@ def track_select_scene():
     not_money = node("NotMoney", rect(stretch=True), image(None, [0, 0, 0, 0.6]), active=False, children=[
         node("Frame", rect((0.5, 0.5), (0, 0), (760, 360)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "NOT ENOUGH MONEY", (0.5, 1), (0, -90), (700, 70), 46, RED),
+            advert_offer("Advert Offer", "Canvas/NotMoney/Frame/Advert Offer", (0.5, 0.5), (0, 10), (560, 80),
+                         font_size=30),
             button("Ok", "OK", (0.5, 0), (0, 60), (260, 90), [bind("Panels", "MainUtility", "SetFalse", "Canvas/NotMoney")], BLUE)])])
     money = node("MoneyBox", rect((1, 1), (-40, -30), (420, 90), pivot=(1, 1)), image("textures/ui/button.png", DARK), children=[
         label("Money", "5000 $", (0.5, 0.5), (0, 0), (400, 70), 42, ORANGE)])
+    offer = advert_offer("Advert Offer", "Canvas/Advert Offer", (1, 1), (-40, -135), (420, 70), font_size=26)
+    offer["components"][0]["fields"]["pivot"] = [1, 1]
     back = button("Back", "GARAGE", (0, 1), (40, -30), (300, 90), [bind("Screen", "RaceSelection", "Back"),
                                                                      bind("Screen", "MainMenu", "LoadLevel", "Garage")],
                   PANEL, "textures/icons/icon_back.png", 32)
@@ -712,7 +716,7 @@ def track_select_scene():
     title = label("Title", "CHOOSE A TRACK", (0.5, 1), (0, -60), (900, 80), 52)
     c = node("Canvas", rect(stretch=True), comp("Canvas", sortingOrder=10),
              comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
-             comp("GraphicRaycaster"), children=[title, money, back, frame, not_money])
+             comp("GraphicRaycaster"), children=[title, money, offer, back, frame, not_money])
     screen = {"name": "Screen", "components": [
         comp("AudioSource", playOnAwake=False),
         comp("RaceSelection", track=tracks, TrackName="Canvas/Frame/Name", TrackPrice="Canvas/Frame/Price",
@@ -728,7 +732,7 @@ def track_select_scene():
               material={"textures": {"_MainTex": "textures/ground/ground_asphalt.png"}, "scales": {"_MainTex": [12, 12]}})]}
     car = {"name": "Car", "model": "models/cars/coupe.glb", "rotation": [0, 150, 0]}
     panels = {"name": "Panels", "components": [comp("MainUtility", developerKeys=False)]}
-    return {"objects": [cam, sun, ground, car, screen, panels, c]}
+    return {"objects": [cam, sun, ground, car, screen, panels, c, house_advert("coupe")]}
 
 
 def route_script(scene, index, lv, car_key, place):

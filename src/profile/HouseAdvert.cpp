@@ -1,0 +1,98 @@
+#include "profile/HouseAdvert.h"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/ads/AdsSdk.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/log/Log.h"
+#include "profile/ProfileStore.h"
+#include "profile/UiFields.h"
+
+namespace profile {
+
+namespace {
+const char* kPlay = "houseAdvert";
+}
+
+void HouseAdvert::reflect(eng::TypeBuilder<HouseAdvert>& b) {
+    ENG_FIELD(b, Panel);
+    ENG_FIELD(b, Pivot);
+    ENG_FIELD(b, CarName);
+    ENG_FIELD(b, Countdown);
+    ENG_FIELD(b, CloseButton);
+    ENG_FIELD(b, carTitle);
+    ENG_FIELD(b, closeAfter);
+    ENG_FIELD(b, turnSpeed);
+    ENG_OP(b, Close);
+}
+
+void HouseAdvert::awake() {
+    setActive(Panel.get(), false);
+    eng::Ref<HouseAdvert> self(this);
+    eng::OfflineAdsSdk::setRewardedPresenter([self](eng::AdsSdk::RewardCallback done) {
+        if (HouseAdvert* advert = self.get())
+            advert->Show(std::move(done));
+        else if (done)
+            done(false);
+    });
+}
+
+void HouseAdvert::onDestroy() {
+    eng::OfflineAdsSdk::setRewardedPresenter({});
+    // A scene change during the advert pays nothing, but the caller hears of it.
+    if (auto done = std::exchange(done_, nullptr))
+        done(false);
+}
+
+void HouseAdvert::Show(std::function<void(bool)> done) {
+    if (showing_) {
+        if (done)
+            done(false);
+        return;
+    }
+    done_ = std::move(done);
+    showing_ = true;
+    closable_ = false;
+    UiFields::setText(CarName.get(), carTitle);
+    setActive(Panel.get(), true);
+    UiFields::set(CloseButton.get(), "Button", "interactable", false);
+    startSequence(kPlay, play());
+}
+
+eng::Sequence HouseAdvert::play() {
+    float left = closeAfter;
+    while (left > 0) {
+        UiFields::setText(Countdown.get(), "CLOSE IN " + std::to_string(int(std::ceil(left))));
+        if (eng::Transform* t = Pivot.get())
+            t->setLocalEulerAngles(t->localEulerAngles() +
+                                   eng::Vec3(0, turnSpeed * eng::Time::deltaTime(), 0));
+        co_await eng::NextFrame();
+        left -= eng::Time::deltaTime();
+    }
+    closable_ = true;
+    UiFields::setText(Countdown.get(), "CLOSE");
+    UiFields::set(CloseButton.get(), "Button", "interactable", true);
+    for (;;) {
+        if (eng::Transform* t = Pivot.get())
+            t->setLocalEulerAngles(t->localEulerAngles() +
+                                   eng::Vec3(0, turnSpeed * eng::Time::deltaTime(), 0));
+        co_await eng::NextFrame();
+    }
+}
+
+void HouseAdvert::Close() {
+    if (!showing_ || !closable_)
+        return;
+    stopSequence(kPlay);
+    showing_ = false;
+    closable_ = false;
+    setActive(Panel.get(), false);
+    if (auto done = std::exchange(done_, nullptr))
+        done(true);
+}
+
+} // namespace profile
