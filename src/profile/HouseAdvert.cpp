@@ -8,7 +8,9 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/ui/Canvas.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
@@ -59,6 +61,7 @@ void HouseAdvert::Show(std::function<void(bool)> done) {
     closable_ = false;
     UiFields::setText(CarName.get(), carTitle);
     setActive(Panel.get(), true);
+    hideSceneCanvases(true);
     UiFields::set(CloseButton.get(), "Button", "interactable", false);
     startSequence(kPlay, play());
 }
@@ -67,9 +70,7 @@ eng::Sequence HouseAdvert::play() {
     float left = closeAfter;
     while (left > 0) {
         UiFields::setText(Countdown.get(), "CLOSE IN " + std::to_string(int(std::ceil(left))));
-        if (eng::Transform* t = Pivot.get())
-            t->setLocalEulerAngles(t->localEulerAngles() +
-                                   eng::Vec3(0, turnSpeed * eng::Time::deltaTime(), 0));
+        turn();
         co_await eng::NextFrame();
         left -= eng::Time::deltaTime();
     }
@@ -77,10 +78,31 @@ eng::Sequence HouseAdvert::play() {
     UiFields::setText(Countdown.get(), "CLOSE");
     UiFields::set(CloseButton.get(), "Button", "interactable", true);
     for (;;) {
-        if (eng::Transform* t = Pivot.get())
-            t->setLocalEulerAngles(t->localEulerAngles() +
-                                   eng::Vec3(0, turnSpeed * eng::Time::deltaTime(), 0));
+        turn();
         co_await eng::NextFrame();
+    }
+}
+
+void HouseAdvert::turn() {
+    yaw_ = std::fmod(yaw_ + turnSpeed * eng::Time::deltaTime(), 360.0f);
+    if (eng::Transform* t = Pivot.get())
+        t->setLocalEulerAngles(eng::Vec3(0, yaw_, 0));
+}
+
+// The advert takes the whole screen: the scene's own panels stay out of it.
+void HouseAdvert::hideSceneCanvases(bool hide) {
+    if (!hide) {
+        for (auto& c : hidden_)
+            if (c)
+                c->setEnabled(true);
+        hidden_.clear();
+        return;
+    }
+    for (eng::Canvas* c : world().findObjectsOfType<eng::Canvas>()) {
+        if (!c->enabled() || !c->isRootCanvas() || c->transform()->isChildOf(transform()))
+            continue;
+        c->setEnabled(false);
+        hidden_.emplace_back(c);
     }
 }
 
@@ -91,6 +113,7 @@ void HouseAdvert::Close() {
     showing_ = false;
     closable_ = false;
     setActive(Panel.get(), false);
+    hideSceneCanvases(false);
     if (auto done = std::exchange(done_, nullptr))
         done(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -33,6 +34,10 @@ class HouseAdvert : public eng::Component {
 
   private:
     eng::Sequence play();
+    void turn();
+    void hideSceneCanvases(bool hide);
+    float yaw_ = 0;
+    std::vector<eng::Ref<eng::Component>> hidden_;
     std::function<void(bool)> done_;
     bool showing_ = false;
     bool closable_ = false;

@@ -651,10 +651,10 @@ def map_scene(title, place, level_scene_name, levels, back):
         in_row = min(cols, len(levels) - r * cols)
         x = (c - (in_row - 1) / 2) * (w + gap)
         y = ((rows - 1) / 2 - r) * (h + gap) - 20
-        kids = [label("Number", str(i + 1), (0.5, 1), (0, -62), (w - 20, 80), 64),
-                label("Name", lv["name"], (0.5, 0), (0, 66), (w - 24, 40), 20, MUTED, bold=False),
-                label("Stars", "\u2606\u2606\u2606", (0.5, 0), (0, 28), (w - 20, 44), 34, ORANGE),
-                node("Lock", rect(stretch=True), image("textures/ui/button.png", [0.05, 0.06, 0.09, 0.82], raycast=False),
+        kids = [label("Number", str(i + 1), (0.5, 1), (0, -52), (w - 20, 76), 60),
+                label("Name", lv["name"], (0.5, 0), (0, 82), (w - 16, 34), 17, MUTED, bold=False),
+                label("Stars", "\u2606\u2606\u2606", (0.5, 0), (0, 34), (w - 20, 44), 34, ORANGE),
+                node("Lock", rect(stretch=True), image("textures/ui/button.png", [0.05, 0.06, 0.09, 0.96], raycast=False),
                      children=[node("Icon", rect((0.5, 0.5), (0, 8), (84, 84)),
                                     image("textures/icons/icon_lock.png", sliced=False, raycast=False))])]
         b = button("Level%d" % (i + 1), None, (0.5, 0.5), (x, y), (w, h),
@@ -664,7 +664,7 @@ def map_scene(title, place, level_scene_name, levels, back):
         buttons.append(b)
     grid = node("Grid", rect(stretch=True), children=buttons)
     done = node("AllDone", rect((0.5, 0), (0, 70), (900, 90)), image("textures/ui/button.png", GREEN), active=False,
-                children=[label("Text", "ALL LEVELS DONE - REPLAY ANY LEVEL FOR MORE STARS", (0.5, 0.5), (0, 0), (880, 80), 30)])
+                children=[label("Text", "ALL LEVELS DONE - REPLAY ONE FOR MORE STARS", (0.5, 0.5), (0, 0), (880, 80), 30)])
     back_button = button("Back", "BACK", (0, 1), (40, -30), (260, 90), [bind("Map", "LevelMap", "Back")],
                          PANEL, "textures/icons/icon_back.png", 32)
     back_button["components"][0]["fields"]["pivot"] = [0, 1]
@@ -686,13 +686,14 @@ def map_scene(title, place, level_scene_name, levels, back):
 
 def track_select_scene():
     tracks = [{"name": title, "SceneName": title + "Map", "price": price, "unlocked": price == 0, "BestScore": 0,
-               "image": "textures/ui/panel.png"} for scene, title, price, _, _ in TRACKS]
+               "image": "textures/ui/panel.png", "place": title, "levelCount": len(levels)}
+              for scene, title, price, _, levels in TRACKS]
     frame = node("Frame", rect((0.5, 0.5), (0, -20), (900, 560)), image("textures/ui/button.png", PANEL, border=40), children=[
         label("Name", "", (0.5, 1), (0, -70), (700, 80), 56),
         label("State", "", (0.5, 1), (0, -150), (700, 50), 34, MUTED),
         label("Price", "", (0.5, 1), (0, -210), (700, 50), 40, ORANGE),
         node("BestRow", rect((0.5, 1), (0, -270), (700, 50)), children=[
-            label("Caption", "BEST SCORE", (0, 0.5), (120, 0), (300, 50), 30, MUTED),
+            label("Caption", "STARS \u2605", (0, 0.5), (120, 0), (300, 50), 30, MUTED),
             label("Best", "0", (1, 0.5), (-180, 0), (200, 50), 34)]),
         button("Previous", "<", (0, 0.5), (90, 0), (110, 110), [bind("Screen", "RaceSelection", "Previous")], BLUE, font_size=56),
         button("Next", ">", (1, 0.5), (-90, 0), (110, 110), [bind("Screen", "RaceSelection", "Next")], BLUE, font_size=56),
@@ -707,7 +708,7 @@ def track_select_scene():
             button("Ok", "OK", (0.5, 0), (0, 60), (260, 90), [bind("Panels", "MainUtility", "SetFalse", "Canvas/NotMoney")], BLUE)])])
     money = node("MoneyBox", rect((1, 1), (-40, -30), (420, 90), pivot=(1, 1)), image("textures/ui/button.png", DARK), children=[
         label("Money", "5000 $", (0.5, 0.5), (0, 0), (400, 70), 42, ORANGE)])
-    offer = advert_offer("Advert Offer", "Canvas/Advert Offer", (1, 1), (-40, -135), (420, 70), font_size=26)
+    offer = advert_offer("Advert Offer", "Canvas/Advert Offer", (1, 1), (-40, -135), (420, 70), font_size=22)
     offer["components"][0]["fields"]["pivot"] = [1, 1]
     back = button("Back", "GARAGE", (0, 1), (40, -30), (300, 90), [bind("Screen", "RaceSelection", "Back"),
                                                                      bind("Screen", "MainMenu", "LoadLevel", "Garage")],

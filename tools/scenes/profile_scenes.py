@@ -268,8 +268,8 @@ def house_advert(car="sports", order=60, stage=(0, 0, 600)):
             {"type": "Light", "fields": {"type": 0, "intensity": 0.5, "color": [0.8, 0.86, 1, 1]}}]},
         pivot]}
     card = node("Card", rect((0.5, 1), (0, -40), (820, 150)), image("textures/ui/button.png", DARK), children=[
-        label("Kicker", "NEW IN THE SHOWROOM", (0.5, 1), (0, -34), (780, 40), 26, ORANGE),
-        label("Name", title, (0.5, 0), (0, 36), (780, 64), 48)])
+        label("Kicker", "NEW IN THE SHOWROOM", (0.5, 1), (0, -28), (780, 36), 24, ORANGE),
+        label("Name", title, (0.5, 0), (0, 24), (780, 64), 44)])
     tag = label("Tag", "ADVERT", (0, 1), (70, -30), (120, 36), 20, MUTED)
     close = button("Close", None, (1, 0), (-150, 60), (240, 70), [bind("Advert", "HouseAdvert", "Close")], BLUE)
     close["children"] = [label("Countdown", "CLOSE IN 5", (0.5, 0.5), (0, 0), (230, 60), 26)]
