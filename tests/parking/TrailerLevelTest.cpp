@@ -22,7 +22,7 @@ TEST_F(TrailerLevelTest, WheelMeshesFollowTheirCollidersAndTheIndicatorsSwitchWi
         store.deleteAll();
         store.setInt("LevelNum", 1);
         store.setInt("LevelID", level - 1);
-        ASSERT_TRUE(tw.world.loadSceneNow("Day_Scene"));
+        ASSERT_TRUE(tw.world.loadSceneNow("Day_Scene")) << tw.world.lastLoadError();
         tw.frames(3);
         auto* trailer = comp<parking::Trailer>(root + "/Trailer");
         auto* lamps = comp<vehicle::FlashLight>(root + "/Trailer");

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "ShowroomFixture.h"
-#include "app/App.h"
 #include "platform/render/OffscreenGl.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RendererComponent.h"
 #include "showroom/Explode.h"
+#include "support/game/LinkedTypes.h"
 
 using showroomtest::ShowroomWorld;
 
@@ -26,7 +26,7 @@ TEST(ShowroomDraws, LitExplodedShowroomStaysWithinItsDrawBudget) {
     if (!renderer)
         GTEST_SKIP() << "no off-screen GL here";
     ShowroomWorld w;
-    app::registerAll();
+    testing_support::registerLinkedTypes();
     w.tw.dt = 1.0f / 20.0f;
     eng::RenderSystem& rs = eng::RenderSystem::install(w.world, std::move(renderer));
     ASSERT_TRUE(w.world.loadSceneNow("Showroom"));
