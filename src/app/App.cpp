@@ -113,6 +113,12 @@ bool displayAvailable() {
     return (x && *x) || (wl && *wl);
 }
 
+bool needsDisplayCheck(const eng::EngineOptions& options, Platform platform) {
+    if (platform == Platform::Android)
+        return false;
+    return !options.headless && !options.offscreen;
+}
+
 int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParsedOptions p = parseOptions(args);
@@ -124,7 +130,7 @@ int run(int argc, char** argv) {
         std::printf("%s\n", usage().c_str());
         return 0;
     }
-    if (!p.engine.headless && !p.engine.offscreen && !displayAvailable()) {
+    if (needsDisplayCheck(p.engine, kPlatform) && !displayAvailable()) {
         std::fprintf(
             stderr,
             "parking: no display found; start with --offscreen (render without a window) or --headless "
@@ -137,6 +143,11 @@ int run(int argc, char** argv) {
     if (p.developerKeys)
         profile::setDeveloperKeysDefault(true);
     registerAll();
+    if (const auto& problems = eng::Registry::instance().problems(); !problems.empty()) {
+        for (const std::string& why : problems)
+            std::fprintf(stderr, "parking: cannot start: %s\n", why.c_str());
+        return 2;
+    }
     eng::Engine engine(p.engine);
     addModules(engine);
     vehicle::installVehicleCommands(engine);

@@ -13,8 +13,8 @@ void VehicleLoader::reflect(eng::TypeBuilder<VehicleLoader>& b) {
 }
 
 void CarSpawner::reflect(eng::TypeBuilder<CarSpawner>& b) {
-    ENG_FIELD(b, ObjToSpawn);
-    ENG_FIELD(b, SpawnPoint);
+    ENG_FIELD(b, ObjToSpawn).runtime();
+    ENG_FIELD(b, SpawnPoint).runtime();
     ENG_FIELD(b, ObjSelected);
     ENG_OP(b, Back);
 }

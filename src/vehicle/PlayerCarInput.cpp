@@ -22,10 +22,10 @@ void PlayerCarInput::reflect(TypeBuilder<PlayerCarInput>& b) {
     ENG_FIELD(b, horn);
     ENG_FIELD(b, keySteerRate);
     ENG_FIELD(b, keyReturnRate);
-    ENG_FIELD(b, scripted);
-    ENG_FIELD(b, scriptThrottle);
-    ENG_FIELD(b, scriptSteer);
-    ENG_FIELD(b, scriptHandBrake);
+    ENG_FIELD(b, scripted).runtime();
+    ENG_FIELD(b, scriptThrottle).runtime();
+    ENG_FIELD(b, scriptSteer).runtime();
+    ENG_FIELD(b, scriptHandBrake).runtime();
 }
 
 namespace {

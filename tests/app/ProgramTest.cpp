@@ -162,6 +162,17 @@ TEST(Program, NoDisplayNamesTheModes) {
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << out;
     EXPECT_NE(out.find("--offscreen"), std::string::npos) << out;
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+
+    // Without any display variable a headless run goes on as ever.
+    std::string script = scriptFile("nodisplay.txt", "store set int A 1\nexpect store int A == 1\n");
+    std::string headlessCmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                              std::string(PARKING_EXE) + " " + headless() + "--script " + script + " 2>&1";
+    FILE* h = popen(headlessCmd.c_str(), "r");
+    std::string hout;
+    while (h && fgets(buf, sizeof buf, h))
+        hout += buf;
+    int hstatus = h ? pclose(h) : -1;
+    EXPECT_EQ(WIFEXITED(hstatus) ? WEXITSTATUS(hstatus) : -1, 0) << hout;
 }
 
 struct StoppedRun {

@@ -104,6 +104,25 @@ void RenderModule::present(Engine&) {
         ProgramCache::savePending();
 }
 
+void RenderModule::deviceReset(Engine& engine) {
+    RenderSystem* rs = RenderSystem::of(engine.world());
+    if (!window_.hasGl() || !rs)
+        return;
+    // Programs built in the lost context cannot be read back for the disk cache.
+    ProgramCache::forgetPending();
+    std::unique_ptr<Renderer> r;
+    if (window_.adoptContext())
+        r = createGlRenderer(window_.width(), window_.height());
+    if (!r) {
+        // Nothing drawn beats drawing with names of a context that is gone.
+        LOG_ERROR("render: no renderer after the GL context was lost; the game goes on without a picture");
+        r = createNullRenderer(window_.width(), window_.height());
+    }
+    r->setQuality(QualitySettings::level());
+    renderer_ = r.get();
+    rs->replaceRenderer(std::move(r));
+}
+
 void RenderModule::shutdown(Engine& engine) {
     prefetch_.stop();
     engine.screenshot = nullptr;

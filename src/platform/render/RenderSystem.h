@@ -20,7 +20,11 @@ class RenderSystem : public WorldSystem {
     static RenderSystem& install(World& world, std::unique_ptr<Renderer> renderer);
 
     Renderer& renderer() { return *renderer_; }
+    // A new renderer in place of the old one (the GL context was lost); it
+    // uploads every mesh and texture again from its CPU copy when it meets it.
+    void replaceRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
     void render() override;
+    void onSceneUnloading() override;
     // The frame gathered for the last render (for tests and benchmarks).
     const RenderFrame& lastFrame() const { return frame_; }
     void buildFrame(RenderFrame& out);
