@@ -342,6 +342,8 @@ def patch_templates():
             doc = load(prefix + t, TEMPLATES)
             for child in loaders(i, tagged):
                 put_child(doc, child)
+            # Restarts the underglow object once the car is made, so it takes up the stored neon colour.
+            put_component(doc, {'type': 'Neon', 'fields': {'neon': 'Neon'}})
             if prefix == 'Car_':
                 # The player's own picture from the device's Plate folder, when there is one.
                 put_child(doc, {'name': 'Plate Picture', 'components': [
