@@ -261,13 +261,13 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
             });
             int tries = 0;
             for (const RsPath& shot : shots) {
-                if (tries++ >= kShotTries)
-                    break;
                 bool backwards = false;
                 for (int s = 0; s < shot.count; ++s)
                     backwards |= shot.segments[s].length < 0;
                 if (shape_.trailer && backwards)
                     continue;
+                if (tries++ >= kShotTries)
+                    break;
                 std::vector<PathPoint> pts = samplePath(cur.pose, shot, radius, kSample);
                 double psi = cur.trailer;
                 bool ok = true;
@@ -277,7 +277,8 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
                     ok = clear(pts[k].pose, psi);
                 }
                 // The trailer must come in straight behind the car.
-                if (ok && shape_.trailer && std::fabs(wrapAngle(goal.pose.yaw - psi)) > 0.15)
+                if (ok && shape_.trailer && goal.alignTrailer &&
+                    std::fabs(wrapAngle(goal.pose.yaw - psi)) > 0.15)
                     ok = false;
                 if (ok) {
                     tail.assign(pts.begin() + 1, pts.end());
@@ -348,6 +349,49 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
     return out;
 }
 
+// A trailer straightens out behind a car driving straight on, so the search
+// aims for a point a few trailer lengths short of the bay, lined up with it,
+// and the last stretch is driven straight in.
+PlanResult HybridAStar::towedLeg(const Pose2& start, double psi, const PlanGoal& goal) const {
+    PlanResult first;
+    for (double run : {10.0, 7.0, 14.0}) {
+        PlanGoal before = goal;
+        before.alignTrailer = false;
+        before.pose.x -= run * std::cos(goal.pose.yaw);
+        before.pose.y -= run * std::sin(goal.pose.yaw);
+        PlanResult r = leg(start, psi, false, before);
+        first.expansions += r.expansions;
+        if (!r.solved) {
+            if (first.reason.empty())
+                first.reason = r.reason;
+            continue;
+        }
+        double t = psi;
+        for (size_t k = 1; k < r.path.size(); ++k)
+            t = towTrailer(r.path[k - 1].pose, r.path[k].pose, t);
+        bool ok = true;
+        int n = int(std::ceil(run / kSample));
+        for (int k = 1; k <= n && ok; ++k) {
+            Pose2 p = drive(before.pose, run * k / n, 0);
+            t = towTrailer(r.path.back().pose, p, t);
+            r.path.push_back({p, false});
+            ok = clear(p, t);
+        }
+        if (ok && std::fabs(wrapAngle(goal.pose.yaw - t)) <= 0.15) {
+            r.expansions = first.expansions;
+            return r;
+        }
+        if (first.reason.empty() || first.reason == r.reason)
+            first.reason = "the trailer cannot be brought in straight";
+    }
+    // Lined up nowhere short of the bay: let the search try the whole way.
+    PlanResult whole = leg(start, psi, false, goal);
+    whole.expansions += first.expansions;
+    if (!whole.solved)
+        whole.reason = "with the trailer: " + whole.reason;
+    return whole;
+}
+
 PlanResult HybridAStar::plan(const Pose2& start, const std::vector<PlanGoal>& goals, double psi) const {
     PlanResult all;
     if (goals.empty()) {
@@ -358,7 +402,8 @@ PlanResult HybridAStar::plan(const Pose2& start, const std::vector<PlanGoal>& go
     Pose2 from = start;
     bool reverse = false;
     for (size_t g = 0; g < goals.size(); ++g) {
-        PlanResult part = leg(from, psi, reverse, goals[g]);
+        PlanResult part = shape_.trailer && !goals[g].region ? towedLeg(from, psi, goals[g])
+                                                             : leg(from, psi, reverse, goals[g]);
         all.expansions += part.expansions;
         if (!part.solved) {
             all.reason =

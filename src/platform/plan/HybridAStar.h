@@ -34,6 +34,7 @@ struct PlanGoal {
     Pose2 pose;
     bool region = false;
     double radius = 1.0;
+    bool alignTrailer = true; // a trailer must end straight behind the car
 };
 
 struct PlanOptions {
@@ -73,6 +74,7 @@ class HybridAStar {
   private:
     struct Leg;
     PlanResult leg(const Pose2& start, double trailerHeading, bool startReverse, const PlanGoal& goal) const;
+    PlanResult towedLeg(const Pose2& start, double trailerHeading, const PlanGoal& goal) const;
     bool clear(const Pose2& p, double trailerHeading) const;
 
     const OccupancyGrid& grid_;
