@@ -35,7 +35,6 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, TrailerHitch);
     ENG_REFLECT(r, unattachBump);
     ENG_REFLECT(r, RuntimeWH);
-    ENG_RECORD(r, RoutePoint);
     ENG_REFLECT(r, ParkingAutopilot);
     ENG_REFLECT(r, SpawnRecovery);
     ENG_REFLECT(r, LevelPause);

@@ -277,10 +277,8 @@ def level_root(index, lv, scene_kind, place=""):
         kids.append({"name": "Route", "components": [
             comp("CheckpointManager", checkpoints=[path + "/Route/Checkpoint%d" % i for i in range(len(cps))])],
             "children": cps})
-    points = []
-    for p in lv["route"]:
-        points.append({"position": [p[0], 0, p[1]], "speed": p[2], "reverse": len(p) > 3 and p[3] == "rev"})
-    kids.append({"name": "Autopilot", "components": [comp("ParkingAutopilot", waypoints=points)]})
+    # The autopilot plans its own way in; the routes below no longer drive it.
+    kids.append({"name": "Autopilot", "components": [comp("ParkingAutopilot")]})
     for i, (x, z, w, d) in enumerate(lv.get("camera_zones", [])):
         kids.append({"name": "CameraZone%d" % i, "position": [x, 1, z],
                      "components": [comp("BoxCollider", isTrigger=True, size=[w, 2, d]),
