@@ -3,9 +3,13 @@
 #include "garage/CarAccessories.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
 #include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
+#include "vehicle/PlayerCarInput.h"
+#include "vehicle/TiltSteering.h"
 
 using namespace eng;
 namespace keys = profile::keys;
@@ -151,12 +155,38 @@ void T_MirrorSelection::SelectMirror(int id) {
 }
 
 void ControllSelection::reflect(TypeBuilder<ControllSelection>& b) {
+    ENG_FIELD(b, choiceMarks);
+    ENG_FIELD(b, choiceText);
+    ENG_FIELD(b, noSensorHint);
     ENG_OP(b, SelectControl);
     ENG_OP(b, SetFalse);
 }
 
+void ControllSelection::start() {
+    show(profile::readIndex(keys::ControlType(), kSchemes, "control scheme"));
+}
+
 void ControllSelection::SelectControl(int id) {
+    if (id < 0 || id >= kSchemes) {
+        LOG_WARN("controls: no control scheme %d; the choice stays as it was", id);
+        return;
+    }
     profile::write(keys::ControlType(), id);
+    // Whatever way the player holds the phone now is straight ahead.
+    if (id == vehicle::PlayerCarInput::Tilt)
+        profile::write(keys::TiltCentre(), vehicle::TiltSteering::angleNow(InputApi::state()));
+    show(id);
+}
+
+void ControllSelection::show(int id) {
+    static const char* const kNames[kSchemes] = {"STEERING WHEEL", "ARROW BUTTONS", "TILT THE PHONE"};
+    for (size_t i = 0; i < choiceMarks.size(); ++i)
+        profile::setActive(choiceMarks[i].get(), int(i) == id);
+    if (choiceText)
+        profile::UiFields::setText(choiceText.get(), kNames[id]);
+    if (noSensorHint)
+        profile::setActive(noSensorHint.get(), id == vehicle::PlayerCarInput::Tilt &&
+                                                   !vehicle::TiltSteering::hasReading(InputApi::state()));
 }
 
 void ControllSelection::SetFalse(GameObject* target) {

@@ -1,14 +1,18 @@
 #include "parking/Register.h"
 
+#include "parking/BayIndicator.h"
 #include "parking/BaySensors.h"
 #include "parking/Checkpoints.h"
 #include "parking/CollisionItem.h"
+#include "parking/ControlScheme.h"
+#include "parking/LevelHelp.h"
 #include "parking/LevelPause.h"
 #include "parking/ParkingAutopilot.h"
 #include "parking/ParkingManager.h"
 #include "parking/RaceSelection.h"
 #include "parking/ResultScreen.h"
 #include "parking/SpawnRecovery.h"
+#include "parking/TopCameraFraming.h"
 #include "parking/Trailer.h"
 #include "platform/core/Registry.h"
 
@@ -38,6 +42,10 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, ParkingAutopilot);
     ENG_REFLECT(r, SpawnRecovery);
     ENG_REFLECT(r, LevelPause);
+    ENG_REFLECT(r, ControlScheme);
+    ENG_REFLECT(r, BayIndicator);
+    ENG_REFLECT(r, LevelHelp);
+    ENG_REFLECT(r, TopCameraFraming);
 }
 
 } // namespace parking
