@@ -48,13 +48,21 @@ void showPrices(T_Shop* shop, ItemType type) {
         profile::UiFields::setText((*k.texts)[i].get(), std::to_string((*k.prices)[i]));
 }
 
+// Lock markers, and on each item's label its price, or OWNED / FITTED once
+// bought, so a player never sees a price for what is already theirs.
 void updateLocks(T_Shop* shop, ItemType type, int carID) {
     if (!shop)
         return;
     Kind k = kindOf(*shop, type);
+    int fitted = profile::read(keys::ShopItemFitted(carID, shopItem(type)));
     for (size_t i = 0; i < k.prices->size(); ++i) {
+        bool mine = owned(carID, type, int(i));
         GameObject* lock = i < k.locks->size() ? (*k.locks)[i].get() : nullptr;
-        profile::setActive(lock, !owned(carID, type, int(i)));
+        profile::setActive(lock, !mine);
+        if (i < k.texts->size())
+            profile::UiFields::setText((*k.texts)[i].get(), !mine ? std::to_string((*k.prices)[i])
+                                                            : int(i) == fitted ? "FITTED"
+                                                                               : "OWNED");
     }
 }
 
@@ -100,6 +108,7 @@ void T_RingSelection::SelectRing(int id) {
     if (rings)
         rings->ShowOnly(id);
     choose(tShop.get(), ItemType::Ring, carID, id);
+    UpdateLocks();
 }
 
 void T_SpoilerSelection::reflect(TypeBuilder<T_SpoilerSelection>& b) {
@@ -126,6 +135,7 @@ void T_SpoilerSelection::SelectSpoiler(int id) {
     if (spoilers)
         spoilers->SetSpoiler(id, true);
     choose(tShop.get(), ItemType::Spoiler, carID, id);
+    UpdateLocks();
 }
 
 void T_MirrorSelection::reflect(TypeBuilder<T_MirrorSelection>& b) {
@@ -152,6 +162,7 @@ void T_MirrorSelection::SelectMirror(int id) {
     if (mirrors)
         mirrors->SetMirror(id, true);
     choose(tShop.get(), ItemType::Mirror, carID, id);
+    UpdateLocks();
 }
 
 void ControllSelection::reflect(TypeBuilder<ControllSelection>& b) {

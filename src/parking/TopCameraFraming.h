@@ -12,7 +12,7 @@ class TopCameraFraming : public eng::Component {
     eng::Ref<eng::Transform> bay; // the active level's marking when unset
     float pitch = 65;             // degrees below the horizon
     float yaw = 0;                // heading of the view, degrees
-    float margin = 5;             // metres kept round car and bay
+    float margin = 7;             // metres kept round car and bay
     float minDistance = 14;
     float maxDistance = 90;
     float damping = 3; // per second

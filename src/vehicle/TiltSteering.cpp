@@ -9,8 +9,8 @@ using namespace eng;
 namespace vehicle {
 
 namespace {
-// Below this the phone lies nearly flat and the in-plane angle is noise.
-constexpr float kMinInPlane = 2.0f;
+// Below this (in g) the phone lies nearly flat and the in-plane angle is noise.
+constexpr float kMinInPlane = 0.2f;
 
 float wrap(float deg) {
     while (deg > 180.0f)

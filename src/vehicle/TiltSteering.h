@@ -7,7 +7,7 @@ namespace vehicle {
 // Steering from the phone's tilt: the angle of gravity in the screen's plane,
 // measured from a calibrated centre, so it works in either landscape turn.
 struct TiltSteering {
-    // Accelerometer axes as the input layer serves them (m/s², device frame).
+    // Accelerometer axes as the input layer serves them (g, device frame).
     static constexpr const char* kAxisX = eng::AccelerometerAxis::X;
     static constexpr const char* kAxisY = eng::AccelerometerAxis::Y;
 

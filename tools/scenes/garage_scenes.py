@@ -140,6 +140,33 @@ def mirrored(btn):
     return btn
 
 
+CONTROL_SCHEMES = [("Wheel", "STEERING WHEEL", "textures/icons/icon_steering.png"),
+                   ("Arrows", "ARROW BUTTONS", "textures/icons/icon_back.png"),
+                   ("Tilt", "TILT THE PHONE", "textures/icons/icon_performance.png")]
+
+
+def controls_screen(path="Canvas/Controls Screen"):
+    """How the car steers on the phone: the choice is stored and every level honours it."""
+    cs = path
+    kids = [label("Current", "", (0.5, 1), (0, -44), (700, 44), 28, ORANGE),
+            label("Hint", "Choosing TILT takes the way you hold the phone now as straight ahead.", (0.5, 0), (0, 24),
+                  (1000, 36), 22, MUTED, 4, False)]
+    kids[1]["components"][-1]["fields"].update(bestFit=True, resizeTextMinSize=14, resizeTextMaxSize=22)
+    for k, (name, caption, icon) in enumerate(CONTROL_SCHEMES):
+        b = button(name, caption, (0.5, 0.5), ((k - 1) * 330, -6), (310, 84), [bind(cs, "ControllSelection", "SelectControl", k)],
+                   PANEL, icon, 22)
+        b["children"].append(node("Chosen", rect((0.5, 0), (0, 4), (250, 6)), image("builtin:rounded", GREEN), active=False))
+        kids.append(b)
+    kids.append(label("NoSensor", "This device has no tilt sensor: the arrow keys still steer.", (0.5, 0), (0, 60),
+                      (900, 30), 20, RED, 4, False))
+    kids[-1]["active"] = False
+    screen = bottom_panel("Controls Screen", "CONTROLS", kids, [hide(cs), show("Canvas/Main Menu")])
+    screen["components"].append({"type": "ControllSelection", "fields": {
+        "choiceMarks": ["%s/%s/Chosen" % (cs, n) for n, _, _ in CONTROL_SCHEMES],
+        "choiceText": cs + "/Current", "noSensorHint": cs + "/NoSensor"}})
+    return screen
+
+
 def garage_scene():
     back_to_menu = [show("Canvas/Main Menu")]
     sys_ref = lambda comp: {"ref": SYS, "component": comp}  # noqa: E731
@@ -256,6 +283,9 @@ def garage_scene():
                        bind("Main Camera", "GarageCamera", "SwitchTarget", 0)], PANEL,
                       "textures/icons/icon_settings.png", 22), (1, 1)),
         screen_button("Paint Button", "PAINT & LIVERY", "textures/icons/icon_paint.png", -408, "Paint Panel", 1),
+        pinned(button("Controls Button", "CONTROLS", (0, 1), (28, -420), (220, 64),
+                      [hide("Canvas/Main Menu"), show("Canvas/Controls Screen")], PANEL, "textures/icons/icon_steering.png", 22),
+               (0, 1)),
         pinned(button("Levels Button", "PARKING LEVELS", (1, 0), (-28, 112), (260, 76), [load("Day_Scene")], GREEN,
                       "textures/icons/icon_cars.png", 24), (1, 0)),
         pinned(button("Tracks Button", "TRACKS", (1, 0), (-28, 24), (260, 76), [load("TrackSelect")], ORANGE,
@@ -264,7 +294,8 @@ def garage_scene():
     top = [centred_btn(icon_button("Menu Button", "textures/icons/icon_back.png", (0, 1), (64, -56), [load("Menu")], RED, 72)),
            pinned(label("Title", "GARAGE", (0, 1), (120, -56), (400, 60), 40, WHITE, 3), (0, 0.5)),
            money_pill(), stat_box()]
-    canv = canvas("Canvas", top + [main_menu, kit, perf, sus, repair, paint, not_money, set_fill(loading_panel())])
+    canv = canvas("Canvas", top + [main_menu, kit, perf, sus, repair, paint, controls_screen(), not_money,
+                                   set_fill(loading_panel())])
 
     # ---- catalogue -------------------------------------------------------
     selector_cars, tuning_cars, perf_cars, sus_cars, repair_cars = [], [], [], [], []
@@ -430,11 +461,13 @@ def vehicle_garage_scene():
 def shop_scene():
     pill, offer = wallet()
     shop = "Shop"
-    kinds = [("Rims", "Ring", "SelectRing", "T_RingSelection", cat.RIM_PRICE, "textures/icons/icon_rims.png"),
-             ("Spoilers", "Spoiler", "SelectSpoiler", "T_SpoilerSelection", cat.SPOILER_PRICE, "textures/icons/icon_spoiler.png"),
-             ("Mirrors", "Mirror", "SelectMirror", "T_MirrorSelection", cat.MIRROR_PRICE, "textures/icons/icon_mirror.png")]
+    kinds = [("Rims", "Ring", "SelectRing", "T_RingSelection", cat.RIM_PRICE, "textures/icons/icon_rims.png", cat.RIM_NAMES),
+             ("Spoilers", "Spoiler", "SelectSpoiler", "T_SpoilerSelection", cat.SPOILER_PRICE, "textures/icons/icon_spoiler.png",
+              cat.SPOILER_NAMES),
+             ("Mirrors", "Mirror", "SelectMirror", "T_MirrorSelection", cat.MIRROR_PRICE, "textures/icons/icon_mirror.png",
+              cat.MIRROR_NAMES)]
     rows, fields = [], {}
-    for r, (title, word, op, comp, prices, icon) in enumerate(kinds):
+    for r, (title, word, op, comp, prices, icon, names) in enumerate(kinds):
         y = 72 - 72 * r
         kids = [node(title + " Icon", rect((0.5, 0.5), (-540, y), (44, 44)), image(icon, sliced=False, raycast=False)),
                 pinned(label(title + " Caption", title.upper(), (0.5, 0.5), (-506, y), (150, 40), 22, WHITE, 3), (0, 0.5))]
@@ -444,7 +477,7 @@ def shop_scene():
             name = "%s %d" % (word, k)
             kids.append(node(name, rect((0.5, 0.5), (x, y), (130, 64)), image("textures/ui/button.png", PANEL),
                              {"type": "Button", "fields": {"onClick": [bind(shop, comp, op, k)]}}, children=[
-                                 label("Caption", "STOCK" if k == 0 else "#%d" % k, (0.5, 1), (8, -6), (100, 24), 17, MUTED),
+                                 label("Caption", names[k], (0.5, 1), (8, -6), (100, 24), 17, MUTED),
                                  label("Price", str(p), (0.5, 0), (8, 4), (100, 28), 22, ORANGE),
                                  centred(node("Lock", rect((0, 0.5), (20, 0), (24, 24)), image("textures/icons/icon_lock.png",
                                                                                                   sliced=False, raycast=False)))]))
@@ -460,7 +493,10 @@ def shop_scene():
         pinned(node("Frame", rect((1, 1), (-28, -110), (420, 240)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "NOT OWNED YET", (0.5, 1), (0, -44), (380, 44), 30, ORANGE),
             label("Hint", "It is on the car now: buy it to keep it", (0.5, 0.5), (0, 10), (380, 36), 18, MUTED, 4, False),
-            button("Buy", "BUY", (0.5, 0), (-96, 26), (170, 66), [bind(shop, "T_Shop", "BuyItem")], GREEN, None, 28),
+            # A purchase shows at once on the item's label and closes the window.
+            button("Buy", "BUY", (0.5, 0), (-96, 26), (170, 66),
+                   [bind(shop, "T_Shop", "BuyItem")] + [bind(shop, k[3], "UpdateLocks") for k in kinds] +
+                   [bind(shop, "T_Shop", "ShowWindow", False)], GREEN, None, 28),
             button("Close", "CLOSE", (0.5, 0), (96, 26), (170, 66), [bind(shop, "T_Shop", "ShowWindow", False)], BLUE, None, 26)]),
             (1, 1))])
     top = [centred_btn(icon_button("Back Button", "textures/icons/icon_back.png", (0, 1), (64, -56), [load("VehicleGarage")], RED,

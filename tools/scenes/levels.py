@@ -278,7 +278,7 @@ def level_root(index, lv, scene_kind):
         kids.append(trailer_objects(path))
     if scene_kind == "tuning":
         kids.append({"name": "Damage", "components": [comp("CollisionDamage", CarNames=TUNING_NAMES, lifePerCollision=8)]})
-    title = label("Title", "LEVEL %d  -  %s" % (index + 1, lv["name"].upper()), (0, 1), (330, -132), (820, 44), 30, WHITE, align=3)
+    title = label("Title", "LEVEL %d  -  %s" % (index + 1, lv["name"].upper()), (0, 1), (400, -132), (760, 44), 30, WHITE, align=3)
     title["components"][0]["fields"]["pivot"] = [0, 1]
     fit(title, 20)
     hud = [title]

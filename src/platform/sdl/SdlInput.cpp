@@ -417,9 +417,9 @@ bool SdlInput::handleEvent(const SDL_Event& e, Input& input) {
     case SDL_SENSORUPDATE: {
         if (!accelerometer_ || e.sensor.which != SDL_SensorGetInstanceID(accelerometer_))
             return true;
-        input.setAxis(AccelerometerAxis::X, e.sensor.data[0]);
-        input.setAxis(AccelerometerAxis::Y, e.sensor.data[1]);
-        input.setAxis(AccelerometerAxis::Z, e.sensor.data[2]);
+        input.setAxis(AccelerometerAxis::X, e.sensor.data[0] / SDL_STANDARD_GRAVITY);
+        input.setAxis(AccelerometerAxis::Y, e.sensor.data[1] / SDL_STANDARD_GRAVITY);
+        input.setAxis(AccelerometerAxis::Z, e.sensor.data[2] / SDL_STANDARD_GRAVITY);
         return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:
