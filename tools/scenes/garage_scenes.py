@@ -51,7 +51,7 @@ def money_pill(name="Money"):
     return pinned(node(name, rect((1, 1), (-28, -24), (280, 64)), image("textures/ui/button.png", [0.05, 0.06, 0.09, 0.85]),
                        children=[node("Coin", rect((0, 0.5), (38, 0), (40, 40)), image("textures/icons/icon_coin.png", sliced=False,
                                                                                         raycast=False)),
-                                 node("Amount", rect((0, 0), (66, 0), (190, 64), pivot=(0, 0)), text("0 $", 28, WHITE, 5))]),
+                                 node("Amount", rect((0, 0), (84, 0), (172, 64), pivot=(0, 0)), text("0 $", 28, WHITE, 5))]),
                   (1, 1))
 
 
@@ -108,7 +108,7 @@ def stat_box():
     for k, (cap, name, mx, col) in enumerate([("TORQUE", "Torque", top[0], ORANGE), ("POWER", "Power", top[1], RED),
                                               ("BRAKES", "Brakes", top[2], GREEN)]):
         y = -52 - 58 * k
-        rows.append(pinned(label(cap + " Caption", cap, (0, 1), (24, y), (120, 40), 20, MUTED, 3), (0, 0.5)))
+        rows.append(pinned(label(cap + " Caption", cap, (0, 1), (24, y), (110, 34), 20, MUTED, 3), (0, 0.5)))
         rows.append(pinned(slider(name, (0, 1), (140, y), (190, 22), max_value=round(mx), color=col, interactable=False),
                            (0, 0.5)))
     return pinned(node("Stats", rect((0, 1), (28, -104), (356, 210)), image("textures/ui/button.png", [0.06, 0.07, 0.1, 0.8]),
@@ -148,19 +148,21 @@ CONTROL_SCHEMES = [("Wheel", "STEERING WHEEL", "textures/icons/icon_steering.png
 def controls_screen(path="Canvas/Controls Screen"):
     """How the car steers on the phone: the choice is stored and every level honours it."""
     cs = path
-    kids = [label("Current", "", (0.5, 1), (0, -44), (700, 44), 28, ORANGE),
+    kids = [pinned(label("Current", "", (0, 1), (250, -34), (420, 44), 26, ORANGE, 3), (0, 0.5)),
             label("Hint", "Choosing TILT takes the way you hold the phone now as straight ahead.", (0.5, 0), (0, 24),
                   (1000, 36), 22, MUTED, 4, False)]
     kids[1]["components"][-1]["fields"].update(bestFit=True, resizeTextMinSize=14, resizeTextMaxSize=22)
     for k, (name, caption, icon) in enumerate(CONTROL_SCHEMES):
         b = button(name, caption, (0.5, 0.5), ((k - 1) * 330, -6), (310, 84), [bind(cs, "ControllSelection", "SelectControl", k)],
                    PANEL, icon, 22)
-        b["children"].append(node("Chosen", rect((0.5, 0), (0, 4), (250, 6)), image("builtin:rounded", GREEN), active=False))
+        b["children"].append(node("Chosen", rect(stretch=True), image("textures/ui/button.png", [0.2, 0.85, 0.35, 0.35]),
+                                  active=False))
         kids.append(b)
     kids.append(label("NoSensor", "This device has no tilt sensor: the arrow keys still steer.", (0.5, 0), (0, 60),
                       (900, 30), 20, RED, 4, False))
     kids[-1]["active"] = False
     screen = bottom_panel("Controls Screen", "CONTROLS", kids, [hide(cs), show("Canvas/Main Menu")])
+    screen["children"][0]["components"][0]["fields"]["sizeDelta"] = [200, 44]  # the title leaves room for the choice
     screen["components"].append({"type": "ControllSelection", "fields": {
         "choiceMarks": ["%s/%s/Chosen" % (cs, n) for n, _, _ in CONTROL_SCHEMES],
         "choiceText": cs + "/Current", "noSensorHint": cs + "/NoSensor"}})
@@ -252,12 +254,12 @@ def garage_scene():
                               bind("Main Camera", "GarageCamera", "SwitchTarget", view)], PANEL, icon, 22), (1, 1))
 
     card = pinned(node("Car Card", rect((0.5, 0), (0, 20), (480, 196)), image("textures/ui/button.png", [0.07, 0.08, 0.12, 0.88]),
-                       children=[label("Car Name", cat.name(0), (0.5, 1), (0, -36), (500, 48), 36),
-                                 label("Locked", "Locked", (0.5, 1), (-100, -84), (200, 34), 24, ORANGE),
-                                 label("Car Price", "", (0.5, 1), (100, -84), (200, 34), 28, WHITE),
-                                 button("Buy", "BUY", (0.5, 0), (0, 48), (240, 70), [bind(SYS, "CarSelector", "BuyFunc")], GREEN,
+                       children=[label("Car Name", cat.name(0), (0.5, 1), (0, -32), (460, 48), 36),
+                                 label("Locked", "Locked", (0.5, 1), (-100, -80), (200, 34), 24, ORANGE),
+                                 label("Car Price", "", (0.5, 1), (100, -80), (200, 34), 28, WHITE),
+                                 button("Buy", "BUY", (0.5, 0), (0, 44), (240, 70), [bind(SYS, "CarSelector", "BuyFunc")], GREEN,
                                         None, 30),
-                                 button("Select", "SELECT", (0.5, 0), (0, 48), (240, 70), [bind(SYS, "CarSelector", "SelectFunc")],
+                                 button("Select", "SELECT", (0.5, 0), (0, 44), (240, 70), [bind(SYS, "CarSelector", "SelectFunc")],
                                         ORANGE, None, 30)]), (0.5, 0))
     for b in card["children"][3:]:
         b["components"][0]["fields"]["pivot"] = [0.5, 0.5]
@@ -423,9 +425,9 @@ def vehicle_garage_scene():
                                         None, 30)]), (0.5, 0))
     card["children"][2]["components"][0]["fields"]["pivot"] = [0.5, 0]
     main = node("Main Menu", rect(stretch=True), children=[
-        centred_btn(icon_button("Previous Car", "textures/icons/icon_back.png", (0.5, 0), (-310, 105),
+        centred_btn(icon_button("Previous Car", "textures/icons/icon_back.png", (0.5, 0), (-290, 105),
                                 [bind(vs, "VehicleSelect", "PrevCar")], PANEL, 84)),
-        centred_btn(mirrored(icon_button("Next Car", "textures/icons/icon_back.png", (0.5, 0), (310, 105),
+        centred_btn(mirrored(icon_button("Next Car", "textures/icons/icon_back.png", (0.5, 0), (290, 105),
                                          [bind(vs, "VehicleSelect", "NextCar")], PANEL, 84))),
         card])
     select = node("Select Buttons", rect(stretch=True), children=[
@@ -477,8 +479,8 @@ def shop_scene():
             name = "%s %d" % (word, k)
             kids.append(node(name, rect((0.5, 0.5), (x, y), (130, 64)), image("textures/ui/button.png", PANEL),
                              {"type": "Button", "fields": {"onClick": [bind(shop, comp, op, k)]}}, children=[
-                                 label("Caption", names[k], (0.5, 1), (8, -6), (100, 24), 17, MUTED),
-                                 label("Price", str(p), (0.5, 0), (8, 4), (100, 28), 22, ORANGE),
+                                 label("Caption", names[k], (0.5, 1), (16, -6), (96, 24), 17, MUTED),
+                                 label("Price", str(p), (0.5, 0), (16, 4), (96, 28), 22, ORANGE),
                                  centred(node("Lock", rect((0, 0.5), (20, 0), (24, 24)), image("textures/icons/icon_lock.png",
                                                                                                   sliced=False, raycast=False)))]))
             locks.append("Canvas/Items/%s/Lock" % name)

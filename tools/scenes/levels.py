@@ -278,19 +278,19 @@ def level_root(index, lv, scene_kind):
         kids.append(trailer_objects(path))
     if scene_kind == "tuning":
         kids.append({"name": "Damage", "components": [comp("CollisionDamage", CarNames=TUNING_NAMES, lifePerCollision=8)]})
-    title = label("Title", "LEVEL %d  -  %s" % (index + 1, lv["name"].upper()), (0, 1), (400, -132), (760, 44), 30, WHITE, align=3)
+    title = label("Title", "LEVEL %d  -  %s" % (index + 1, lv["name"].upper()), (0, 1), (440, -132), (760, 44), 30, WHITE, align=3)
     title["components"][0]["fields"]["pivot"] = [0, 1]
     fit(title, 20)
     hud = [title]
     if clock and clock[0] == "timedown":
-        hud.append(node("Countdown", rect((0.5, 1), (0, -40), (260, 84)), image("textures/ui/button.png", DARK), children=[
+        hud.append(node("Countdown", rect((0.5, 1), (0, -30), (260, 84)), image("textures/ui/button.png", DARK), children=[
             label("Value", "%d:59" % clock[1], (0.5, 0.5), (0, 0), (240, 70), 50, ORANGE)]))
     if clock and clock[0] == "timer":
         hud.append(node("Stopwatch", rect((0.5, 1), (0, -40), (360, 84)), image("textures/ui/button.png", DARK),
                         comp("Timer", timerLabel=path + "/HUD/Stopwatch/Value"), children=[
             label("Value", "00 : 00 : 00", (0.5, 0.5), (0, 0), (340, 70), 40, WHITE)]))
     kids.append(node("HUD", rect(stretch=True), comp("Canvas", sortingOrder=11),
-                     comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+                     comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
                      children=hud))
     return {"name": path, "active": False, "children": kids}
 
@@ -362,7 +362,8 @@ def driving_canvas():
         if f["anchorMin"] == [1, 0]:
             f["pivot"] = [1, 0]
     top = node("TopBar", rect((0, 1), (0, 0), (1920, 120), pivot=(0, 1)), children=[
-        node("Collisions", rect((0, 1), (330, -30), (300, 84), pivot=(0, 1)), image("textures/ui/button.png", DARK), children=[
+        # Clear of the speedometer dial, which keeps its pixel size on every screen.
+        node("Collisions", rect((0, 1), (440, -30), (300, 84), pivot=(0, 1)), image("textures/ui/button.png", DARK), children=[
             label("Caption", "HITS", (0, 0.5), (30, 0), (120, 60), 30, MUTED, align=3),
             label("Value", "0", (0, 0.5), (150, 0), (120, 70), 48, ORANGE, align=3)]),
         node("Clock", rect((0.5, 1), (0, -30), (300, 84), pivot=(0.5, 1)), image("textures/ui/button.png", DARK), active=False, children=[
@@ -379,6 +380,8 @@ def driving_canvas():
         f = c["components"][0]["fields"]
         if f["anchorMin"] == [1, 1]:
             f["pivot"] = [1, 1]
+    # Across the whole top edge, so the right-hand buttons stay on a narrow screen.
+    top["components"][0]["fields"].update(anchorMax=[1, 1], sizeDelta=[0, 120])
     hold = node("Hold", rect((1, 0.5), (-60, 130), (340, 210), pivot=(1, 0.5)),
                 image("textures/ui/button.png", [0.1, 0.45, 0.2, 0.85]), active=False, children=[
                     label("Caption", "HOLD STILL", (0.5, 1), (0, -40), (320, 50), 34, WHITE),
@@ -420,7 +423,7 @@ def driving_canvas():
                                            clockLine="Canvas/Help/Frame/Line5"))
     loading = label("Loading", "", (0.5, 0), (0, 30), (600, 50), 30, WHITE)
     return node("Canvas", rect(stretch=True), comp("Canvas", sortingOrder=10),
-                comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+                comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
                 comp("GraphicRaycaster"), children=[
                     node("DragArea", rect((0.25, 0.42), (0, 0), (0, 0)), image(None, [0, 0, 0, 0]), comp("EventTrigger", triggers=[
                         {"eventID": 2, "callback": [bind("Cameras", "DragCamera", "EnableDrag", True)]},
@@ -607,8 +610,8 @@ def track_select_scene():
         label("State", "", (0.5, 1), (0, -150), (700, 50), 34, MUTED),
         label("Price", "", (0.5, 1), (0, -210), (700, 50), 40, ORANGE),
         node("BestRow", rect((0.5, 1), (0, -270), (700, 50)), children=[
-            label("Caption", "BEST SCORE", (0, 0.5), (120, 0), (300, 50), 30, MUTED),
-            label("Best", "0", (1, 0.5), (-180, 0), (200, 50), 34)]),
+            label("Caption", "BEST SCORE", (0, 0.5), (120, 0), (260, 50), 30, MUTED),
+            label("Best", "0", (1, 0.5), (-120, 0), (160, 50), 34)]),
         button("Previous", "<", (0, 0.5), (90, 0), (110, 110), [bind("Screen", "RaceSelection", "Previous")], BLUE, font_size=56),
         button("Next", ">", (1, 0.5), (-90, 0), (110, 110), [bind("Screen", "RaceSelection", "Next")], BLUE, font_size=56),
         button("Buy", "BUY", (0.5, 0), (0, 70), (360, 100), [bind("Screen", "RaceSelection", "BuyFunc")], ORANGE, font_size=40),
@@ -626,7 +629,7 @@ def track_select_scene():
     back["components"][0]["fields"]["pivot"] = [0, 1]
     title = label("Title", "CHOOSE A TRACK", (0.5, 1), (0, -60), (900, 80), 52)
     c = node("Canvas", rect(stretch=True), comp("Canvas", sortingOrder=10),
-             comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+             comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
              comp("GraphicRaycaster"), children=[title, money, back, frame, not_money])
     screen = {"name": "Screen", "components": [
         comp("AudioSource", playOnAwake=False),

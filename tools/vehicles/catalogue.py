@@ -43,7 +43,7 @@ SPOILER_PRICE = [0, 900, 1400, 2200]
 MIRROR_PRICE = [0, 400, 700]
 # What the shop calls each item (index 0 is what every car comes with).
 RIM_NAMES = ["STOCK", "SPOKE", "MESH", "TWIN", "RALLY", "TURBINE"]
-SPOILER_NAMES = ["STOCK", "LIP", "DUCKTAIL", "WING"]
+SPOILER_NAMES = ["STOCK", "LIP", "FIN", "WING"]
 MIRROR_NAMES = ["STOCK", "SPORT", "AERO"]
 
 
