@@ -291,6 +291,7 @@ const Screen kScreens[] = {
     {"shop purchase window", "Shop", {}, {"Canvas/Purchase Window"}},
     {"menu", "Menu", {}, {}},
     {"track choice", "TrackSelect", {}, {}},
+    {"showroom", "Showroom", {}, {}},
 };
 
 TEST_F(HudLayout, ScreensByShapes) {
