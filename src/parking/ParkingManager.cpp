@@ -29,10 +29,11 @@ void show(GameObject* go, bool on) {
 int plus(const profile::IntKey& key, int amount) {
     return profile::credit(profile::read(key), amount);
 }
-int currentLevel() {
-    return profile::read(profile::keys::LevelID());
-}
 } // namespace
+
+int ParkingManager::currentLevel() const {
+    return profile::read(profile::keys::LevelID(place));
+}
 
 std::string twoDigits(float value) {
     std::string s = formatFloat(value);
@@ -74,6 +75,7 @@ void ParkingManager::reflect(TypeBuilder<ParkingManager>& b) {
     ENG_FIELD(b, clipLost);
     ENG_FIELD(b, As);
     ENG_FIELD(b, timeLimit);
+    ENG_FIELD(b, place);
     ENG_FIELD(b, TimeDownMenu);
     ENG_FIELD(b, bestTime);
     ENG_FIELD(b, currentTime);
@@ -92,6 +94,9 @@ void ParkingManager::start() {
 
 Sequence ParkingManager::levelStart() {
     show(TimeDownMenu.get(), timeLimit);
+    // Without a clock there is no time to tell: the panel's time lines stay hidden.
+    show(bestTime.get(), timeLimit);
+    show(currentTime.get(), timeLimit);
     endTime = Time::time() + kHoldSeconds;
     profile::UiFields::setText(CountDownText.get(), "3");
     As = gameObject()->addComponent<AudioSource>();
@@ -154,9 +159,9 @@ Sequence ParkingManager::finishCheck() {
     namespace keys = profile::keys;
     result.set(keys::TotalPassed(), plus(keys::TotalPassed(), 1));
     long long id = currentLevel();
-    if (id + 1 == profile::read(keys::LevelNum())) {
-        result.set(keys::LevelNum(), plus(keys::LevelNum(), 1));
-        result.set(keys::PassedLevels(), plus(keys::PassedLevels(), 1));
+    if (id + 1 == profile::read(keys::LevelNum(place))) {
+        result.set(keys::LevelNum(place), plus(keys::LevelNum(place), 1));
+        result.set(keys::PassedLevels(place), plus(keys::PassedLevels(place), 1));
     }
     result.apply();
     if (CollisionCount >= 0 && CollisionCount <= 3) {
@@ -175,7 +180,7 @@ void ParkingManager::award(profile::WriteSet& result, int coins, GameObject* sta
     profile::UiFields::setText(FinishScoreText.get(), "Awarded Coins : " + std::to_string(coins));
     show(stars, true);
     if (starCount > 0)
-        result.set(keys::Star(currentLevel()), starCount);
+        result.set(keys::Star(place, currentLevel()), starCount);
     playClip(clip);
     updateBestTime(result, currentLevel());
     result.set(keys::LevelXP(), plus(keys::LevelXP(), coins));
@@ -183,7 +188,8 @@ void ParkingManager::award(profile::WriteSet& result, int coins, GameObject* sta
 }
 
 void ParkingManager::updateBestTime(profile::WriteSet& result, int level) {
-    profile::FloatKey minKey = profile::keys::Minutes(level), secKey = profile::keys::Seconds(level);
+    profile::FloatKey minKey = profile::keys::Minutes(place, level),
+                      secKey = profile::keys::Seconds(place, level);
     float storedMin = profile::read(minKey);
     float storedSec = profile::read(secKey);
     if (storedMin == minutes && storedSec != seconds && storedSec < seconds)
@@ -237,8 +243,8 @@ void ParkingManager::failByCollisions() {
 }
 
 std::string ParkingManager::ReadBestTime() {
-    float m = profile::read(profile::keys::Minutes(currentLevel()));
-    float s = profile::read(profile::keys::Seconds(currentLevel()));
+    float m = profile::read(profile::keys::Minutes(place, currentLevel()));
+    float s = profile::read(profile::keys::Seconds(place, currentLevel()));
     return "Best Time : " + twoDigits(m) + ":" + twoDigits(std::floor(s));
 }
 

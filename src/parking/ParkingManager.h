@@ -53,6 +53,8 @@ class ParkingManager : public eng::Component {
     std::string clipLost;
     eng::Ref<eng::AudioSource> As;
     bool timeLimit = false;
+    // Whose progress a finish moves: "" for the day lot, else the place's name.
+    std::string place;
     eng::Ref<eng::GameObject> TimeDownMenu;
     eng::Ref<eng::GameObject> bestTime;
     eng::Ref<eng::GameObject> currentTime;
@@ -86,6 +88,7 @@ class ParkingManager : public eng::Component {
     void award(profile::WriteSet& result, int coins, eng::GameObject* stars, int starCount,
                const std::string& clip);
     void updateBestTime(profile::WriteSet& result, int level);
+    int currentLevel() const;
     void endLevelScreens();
     void freezePlayer();
     void setBayColor(float r, float g, float b);

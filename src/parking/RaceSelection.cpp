@@ -1,5 +1,7 @@
 #include "parking/RaceSelection.h"
 
+#include <algorithm>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -29,6 +31,8 @@ void Tracks::reflect(RecordBuilder<Tracks>& b) {
     ENG_FIELD(b, unlocked);
     ENG_FIELD(b, image);
     ENG_FIELD(b, BestScore);
+    ENG_FIELD(b, place);
+    ENG_FIELD(b, levelCount);
 }
 
 void RaceSelection::reflect(TypeBuilder<RaceSelection>& b) {
@@ -70,9 +74,16 @@ Tracks* RaceSelection::current() {
 void RaceSelection::start() {
     TotalTrack = int(track.size());
     // Bought tracks stay bought: the purchase key is read back here.
-    for (size_t i = 0; i < track.size(); ++i)
+    for (size_t i = 0; i < track.size(); ++i) {
         if (profile::holds(profile::keys::TrackUnlocked(int(i)), profile::kUnlocked))
             track[i].unlocked = true;
+        if (!track[i].place.empty()) {
+            int stars = 0;
+            for (int level = 0; level < track[i].levelCount; ++level)
+                stars += std::clamp(profile::read(profile::keys::Star(track[i].place, level)), 0, 3);
+            track[i].BestScore = stars;
+        }
+    }
     if (TrackSelected < 0 || TrackSelected >= TotalTrack)
         TrackSelected = 0;
     if (Tracks* t = current()) {
@@ -90,7 +101,9 @@ void RaceSelection::update() {
     if (Tracks* t = current()) {
         UiFields::setText(TrackName.get(), t->name);
         UiFields::setSprite(TrackImage.get(), t->image);
-        UiFields::setText(BestScoreText.get(), std::to_string(t->BestScore));
+        UiFields::setText(BestScoreText.get(), t->levelCount > 0 ? std::to_string(t->BestScore) + " / " +
+                                                                       std::to_string(3 * t->levelCount)
+                                                                 : std::to_string(t->BestScore));
         if (!t->unlocked) {
             UiFields::setText(StateText.get(), "Locked");
             UiFields::setText(TrackPrice.get(), std::to_string(t->price) + " $");

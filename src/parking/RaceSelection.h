@@ -24,6 +24,10 @@ struct Tracks {
     bool unlocked = false;
     std::string image;
     int BestScore = 0;
+    // The track's own progress keys and how many levels it has: its best is
+    // the stars earned over them.
+    std::string place;
+    int levelCount = 0;
 
     static void reflect(eng::RecordBuilder<Tracks>& b);
 };

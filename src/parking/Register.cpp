@@ -6,6 +6,7 @@
 #include "parking/CollisionItem.h"
 #include "parking/ControlScheme.h"
 #include "parking/LevelHelp.h"
+#include "parking/LevelMap.h"
 #include "parking/LevelPause.h"
 #include "parking/ParkingAutopilot.h"
 #include "parking/ParkingManager.h"
@@ -46,6 +47,7 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, BayIndicator);
     ENG_REFLECT(r, LevelHelp);
     ENG_REFLECT(r, TopCameraFraming);
+    ENG_REFLECT(r, LevelMap);
 }
 
 } // namespace parking

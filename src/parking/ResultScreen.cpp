@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/math/Math.h"
+#include "profile/LevelLoader.h"
 #include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
@@ -20,6 +21,8 @@ void Success::reflect(TypeBuilder<Success>& b) {
     ENG_FIELD(b, LoadingTXT);
     ENG_FIELD(b, manager);
     ENG_FIELD(b, garageName);
+    ENG_FIELD(b, place);
+    ENG_FIELD(b, mapName);
     ENG_OP(b, Continue);
     ENG_OP(b, Retry);
     ENG_OP(b, Exit);
@@ -42,7 +45,16 @@ void Success::loading() {
 
 void Success::Continue() {
     loading();
-    profile::addTo(profile::keys::LevelID(), 1);
+    const profile::IntKey levelKey = profile::keys::LevelID(place);
+    const auto* loader = world().findObjectOfType<profile::LevelLoader>();
+    const int count = loader ? int(loader->Levels.size()) : 0;
+    // After the place's last level the map says all is done; replaying the
+    // last level would count a level that does not exist.
+    if (!mapName.empty() && count > 0 && profile::read(levelKey) + 1 >= count) {
+        world().loadScene(mapName);
+        return;
+    }
+    profile::addTo(levelKey, 1);
     world().loadScene(world().activeSceneName());
 }
 

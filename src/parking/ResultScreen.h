@@ -16,8 +16,12 @@ class Success : public eng::Component {
     eng::Ref<eng::GameObject> LoadingTXT;
     eng::Ref<ParkingManager> manager;
     std::string garageName = "Garage";
+    // The place whose levels this scene plays ("" for the day lot) and its map.
+    std::string place;
+    std::string mapName;
 
-    // Next level: "LevelID" + 1, then this scene again.
+    // Next level: "LevelID" + 1, then this scene again; after the last
+    // level, the place's map.
     void Continue();
     void Retry();
     void Exit();

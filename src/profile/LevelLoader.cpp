@@ -1,5 +1,7 @@
 #include "profile/LevelLoader.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/log/Log.h"
@@ -10,6 +12,7 @@ namespace profile {
 
 void LevelLoader::reflect(eng::TypeBuilder<LevelLoader>& b) {
     ENG_FIELD(b, Levels);
+    ENG_FIELD(b, place);
 }
 
 void LevelLoader::start() {
@@ -17,14 +20,17 @@ void LevelLoader::start() {
         setActive(level.get(), false);
     if (Levels.empty())
         return;
-    int id = read(keys::LevelID());
-    if (id < 0) {
-        // Nothing writes a negative index; a damaged one plays the first level.
-        LOG_WARN("LevelID %d is negative; playing the first level", id);
-        id = 0;
+    const IntKey key = keys::LevelID(place);
+    int id = read(key);
+    int index = std::clamp(id, 0, int(Levels.size()) - 1);
+    if (index != id) {
+        // A finish counts for the level that was played: the stored index
+        // follows the level shown (older profiles ran past the last one).
+        LOG_WARN("%s %d is outside the %zu levels; playing level %d", key.name.c_str(), id, Levels.size(),
+                 index + 1);
+        write(key, index);
     }
-    size_t index = size_t(id) < Levels.size() ? size_t(id) : Levels.size() - 1;
-    setActive(Levels[index].get(), true);
+    setActive(Levels[size_t(index)].get(), true);
 }
 
 } // namespace profile

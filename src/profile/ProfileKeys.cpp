@@ -90,6 +90,7 @@ PROFILE_FIXED_KEY(IntKey, PlayerCar, "PlayerCar", 0)
 PROFILE_FIXED_KEY(IntKey, AvatarID, "AvatarID", 0)
 PROFILE_FIXED_KEY(IntKey, Sea, "Sea", 0)
 PROFILE_FIXED_KEY(IntKey, AdsConsent, "ads.privacyAccepted", 0)
+PROFILE_FIXED_KEY(IntKey, RewardedAdvertNext, "ads.rewardedNext", 0)
 
 #undef PROFILE_FIXED_KEY
 
@@ -101,6 +102,33 @@ FloatKey Minutes(int level) {
 }
 FloatKey Seconds(int level) {
     return numberLast<float>("Seconds", level);
+}
+
+namespace {
+template <class T> StoredKey<T> placed(const std::string& place, const StoredKey<T>& dayKey, T elsewhere) {
+    if (place.empty())
+        return dayKey;
+    return {place + "." + dayKey.name, elsewhere};
+}
+} // namespace
+
+IntKey LevelID(const std::string& place) {
+    return placed(place, LevelID(), 0);
+}
+IntKey LevelNum(const std::string& place) {
+    return placed(place, LevelNum(), 1);
+}
+IntKey PassedLevels(const std::string& place) {
+    return placed(place, PassedLevels(), 0);
+}
+IntKey Star(const std::string& place, int level) {
+    return placed(place, Star(level), 0);
+}
+FloatKey Minutes(const std::string& place, int level) {
+    return placed(place, Minutes(level), 0.0f);
+}
+FloatKey Seconds(const std::string& place, int level) {
+    return placed(place, Seconds(level), 0.0f);
 }
 
 IntKey Car(int car) {

@@ -44,6 +44,17 @@ IntKey Star(int level);
 FloatKey Minutes(int level);
 FloatKey Seconds(int level);
 
+// The same progress for one place: the day lot (place "") keeps the keys
+// above; every other place keeps its own under its name ("Harbour.LevelID",
+// "Harbour.Star0"), so no place moves another's progress. A place other than
+// the day lot starts at its level 1 ("LevelNum" missing reads 1 there).
+IntKey LevelID(const std::string& place);
+IntKey LevelNum(const std::string& place);
+IntKey PassedLevels(const std::string& place);
+IntKey Star(const std::string& place, int level);
+FloatKey Minutes(const std::string& place, int level);
+FloatKey Seconds(const std::string& place, int level);
+
 // Cars and balances.
 const IntKey& CarID();
 IntKey Car(int car); // kYes = owned in the wallet garage
@@ -116,6 +127,8 @@ const IntKey& PlayerCar();
 const IntKey& AvatarID();
 const IntKey& Sea();
 const IntKey& AdsConsent();
+// When the next rewarded advert may be watched, in minutes since the epoch.
+const IntKey& RewardedAdvertNext();
 
 } // namespace keys
 } // namespace profile

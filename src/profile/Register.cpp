@@ -5,6 +5,7 @@
 #include "profile/AdsStartup.h"
 #include "profile/CheatController.h"
 #include "profile/GarageCameras.h"
+#include "profile/HouseAdvert.h"
 #include "profile/LevelLoader.h"
 #include "profile/LoadingScreen.h"
 #include "profile/MainMenu.h"
@@ -12,6 +13,7 @@
 #include "profile/MusicPlayer.h"
 #include "profile/Options.h"
 #include "profile/PhoneClock.h"
+#include "profile/RewardedOffer.h"
 #include "profile/SceneShortcuts.h"
 #include "profile/Settings.h"
 #include "profile/Statistics.h"
@@ -54,6 +56,8 @@ void registerProfile(eng::Registry& r) {
     ENG_REFLECT(r, AdsPrivacyDialog);
     ENG_REFLECT(r, aaq);
     ENG_REFLECT(r, Exit);
+    ENG_REFLECT(r, HouseAdvert);
+    ENG_REFLECT(r, RewardedOffer);
 }
 
 } // namespace profile

@@ -292,6 +292,8 @@ const Screen kScreens[] = {
     {"menu", "Menu", {}, {}},
     {"track choice", "TrackSelect", {}, {}},
     {"showroom", "Showroom", {}, {}},
+    {"level map", "DayMap", {}, {}},
+    {"day lot", "Day_Lot", kLevel3, {}},
 };
 
 TEST_F(HudLayout, ScreensByShapes) {

@@ -210,3 +210,16 @@ TEST_F(LevelTest, AwardsAndCountersHoldAtTheIntLimit) {
     EXPECT_EQ(store.getInt("TotalPassed"), INT_MAX);
     EXPECT_EQ(store.getInt("LevelNum"), INT_MIN);
 }
+
+TEST_F(LevelTest, TheResultPanelShowsTimesOnlyForALevelWithAClock) {
+    for (bool timed : {false, true}) {
+        store.deleteAll();
+        level(timed ? R"(, "timeLimit": true, "minutes": 2)" : "");
+        park(true);
+        run(4.2f);
+        SCOPED_TRACE(timed ? "timed" : "untimed");
+        ASSERT_TRUE(manager->FinisheD);
+        EXPECT_EQ(active("Best"), timed);
+        EXPECT_EQ(active("Current"), timed);
+    }
+}

@@ -89,12 +89,21 @@ TEST_F(ConsoleTest, EraseClearsEverythingAndToggleHidesTheMenu) {
 }
 
 namespace {
+// Counts the calls an event binding makes.
+struct Hits : eng::Component {
+    int count = 0;
+    void Increment() { ++count; }
+};
+
 class AdsTest : public ProfileTest {
   protected:
     eng::OfflineAdsSdk sdk;
     std::vector<eng::AdsConfiguration> dialogs;
     void SetUp() override {
         ProfileTest::SetUp();
+        auto& r = eng::Registry::instance();
+        if (!r.find("AdsTestHits"))
+            r.add<Hits>("AdsTestHits").field("count", &Hits::count).op("Increment", &Hits::Increment);
         eng::AdsSdk::setCurrent(&sdk);
         eng::OfflineAdsSdk::setDialogPresenter(
             [this](const eng::AdsConfiguration& c) { dialogs.push_back(c); });
@@ -106,11 +115,11 @@ class AdsTest : public ProfileTest {
     }
 };
 const char* kAds = R"({"objects": [
-    {"name": "Hits", "components": [{"type": "Counter"}]},
+    {"name": "Hits", "components": [{"type": "AdsTestHits"}]},
     {"name": "Ads", "components": [{"type": "AdsStartup", "fields": {
         "privacyPolicyLink": "https://example.org/privacy", "enabledCustomizeColors": true,
         "titleTextColor": [1, 0, 0, 1],
-        "OnSDKIntialized": [{"target": "Hits", "component": "Counter", "op": "Increment"}]}}]}
+        "OnSDKIntialized": [{"target": "Hits", "component": "AdsTestHits", "op": "Increment"}]}}]}
 ]})";
 } // namespace
 
@@ -127,7 +136,7 @@ TEST_F(AdsTest, StartsOnceShowsThePrivacyDialogAndSurvives) {
     EXPECT_TRUE(dialogs[0].termsOfServiceLink.empty());
     ASSERT_TRUE(dialogs[0].colors.has_value());
     EXPECT_FLOAT_EQ(dialogs[0].colors->titleText.r, 1.0f);
-    EXPECT_EQ(UiFields::get(obj("Hits"), "Counter", "count"), 1);
+    EXPECT_EQ(UiFields::get(obj("Hits"), "AdsTestHits", "count"), 1);
 
     // Back to the menu: the new copy removes itself, the SDK is not started again.
     scene(kAds, "Menu");

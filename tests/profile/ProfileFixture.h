@@ -1,18 +1,19 @@
 #pragma once
-// A headless world with an in-memory profile store and every game type
-// registered. UI element types the toolkit has not registered get tiny
-// stand-ins of the same names and fields, so menu logic can be checked alone.
+// A headless world with an in-memory profile store and the types of every
+// layer the test links registered. UI element types the toolkit has not
+// registered get tiny stand-ins of the same names and fields, so menu logic
+// can be checked alone.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/App.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
 #include "platform/store/SaveStore.h"
 #include "support/TestWorld.h"
+#include "support/game/LinkedTypes.h"
 
 namespace profile_test {
 
@@ -40,7 +41,7 @@ struct StandInShafts : eng::Component {};
 struct StandInBlur : eng::Component {};
 
 inline void registerTypes() {
-    app::registerAll();
+    testing_support::registerLinkedTypes();
     auto& r = eng::Registry::instance();
     if (!r.find("Text"))
         r.add<StandInText>("Text").field("text", &StandInText::text);

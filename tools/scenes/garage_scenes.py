@@ -14,7 +14,8 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "vehicles"))
 import catalogue as cat  # noqa: E402
 from profile_scenes import (BLUE, DARK, GREEN, MUTED, ORANGE, PANEL, RED, WHITE, bind, button, canvas,  # noqa: E402
-                            centred, icon_button, image, label, loading_panel, node, rect, set_fill, slider, text, write)
+                            advert_offer, centred, house_advert, icon_button, image, label, loading_panel, node, rect,
+                            set_fill, slider, text, write)
 
 CLICK, BUY, REFUSE, ACCEPT = "audio/ui_click.wav", "audio/ui_buy.wav", "audio/ui_refusal.wav", "audio/ui_accept.wav"
 FITS = ["audio/fit_0.wav", "audio/fit_1.wav", "audio/fit_2.wav"]
@@ -232,6 +233,7 @@ def garage_scene():
         label("Money Caption", "YOUR MONEY", (0.5, 0.5), (-300, -30), (240, 30), 20, MUTED),
         label("Player Money", "", (0.5, 0.5), (-300, -66), (240, 40), 28, WHITE),
         button("Repair", "REPAIR", (0.5, 0.5), (420, -40), (220, 68), [bind(SYS, "CarRepairSystem", "Repair")], GREEN, None, 28),
+        advert_offer("Advert Offer", "Canvas/Repair Screen/Advert Offer", (0.5, 0.5), (100, -70), (330, 52), font_size=20),
     ], [bind(SYS, "CarRepairSystem", "Back")] + back_to_menu)
 
     # The paint and livery screen is filled by the paint code; it hangs its
@@ -240,9 +242,11 @@ def garage_scene():
                          [hide("Canvas/Paint Panel")] + back_to_menu)
 
     not_money = node("Not Money", rect(stretch=True), image(None, [0, 0, 0, 0.5]), active=False, children=[
-        node("Frame", rect((0.5, 0.5), (0, 0), (560, 280)), image("textures/ui/button.png", PANEL, border=40), children=[
+        node("Frame", rect((0.5, 0.5), (0, 0), (560, 360)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "NOT ENOUGH MONEY", (0.5, 1), (0, -60), (500, 50), 34, ORANGE),
-            label("Hint", "Win levels to earn more", (0.5, 0.5), (0, 0), (500, 40), 24, MUTED, 4, False),
+            label("Hint", "Levels pay coins; garage money comes from adverts", (0.5, 0.5), (0, 50), (500, 40), 22,
+                  MUTED, 4, False),
+            advert_offer("Advert Offer", "Canvas/Not Money/Frame/Advert Offer", (0.5, 0.5), (0, -16), (440, 64)),
             button("OK", "OK", (0.5, 0), (0, 30), (220, 72),
                    [bind(SYS, "CarSelector", "NotMoneyBack"), bind(SYS, "TuningController", "NotMoneyBack"),
                     bind(SYS, "PerformanceTuning", "NotMoneyBack"), hide("Canvas/Not Money")], BLUE, None, 30)])])
@@ -288,7 +292,7 @@ def garage_scene():
         pinned(button("Controls Button", "CONTROLS", (0, 1), (28, -420), (220, 64),
                       [hide("Canvas/Main Menu"), show("Canvas/Controls Screen")], PANEL, "textures/icons/icon_steering.png", 22),
                (0, 1)),
-        pinned(button("Levels Button", "PARKING LEVELS", (1, 0), (-28, 112), (260, 76), [load("Day_Scene")], GREEN,
+        pinned(button("Levels Button", "PARKING LEVELS", (1, 0), (-28, 112), (260, 76), [load("DayMap")], GREEN,
                       "textures/icons/icon_cars.png", 24), (1, 0)),
         pinned(button("Tracks Button", "TRACKS", (1, 0), (-28, 24), (260, 76), [load("TrackSelect")], ORANGE,
                       "textures/icons/icon_performance.png", 26), (1, 0)),
@@ -384,7 +388,7 @@ def garage_scene():
         {"type": "CameraLook", "fields": {"cameraToLookAt": {"ref": "Main Camera", "component": "Camera"}}}],
         "children": [board] + captions + wires}
     stand[-1]["children"].append(sign)
-    return {"objects": [cam, orbit, views_obj] + stand + [systems, flow, canv]}
+    return {"objects": [cam, orbit, views_obj] + stand + [systems, flow, canv, house_advert("sports")]}
 
 
 def wallet():
@@ -447,7 +451,7 @@ def vehicle_garage_scene():
     systems = {"name": vs, "components": [{"type": "VehicleSelect", "fields": {
         "vehicles": ["Show_" + cat.TITLE[c] for c in cat.CARS], "point": "Stand/Display Point", "Values": cat.VEHICLE_PRICE,
         "Lock": "Canvas/Main Menu/Car Card/Lock", "Shop": "Canvas/Not Enough", "Buy": "Canvas/Main Menu/Car Card/Buy",
-        "vehiclePriceText": "Canvas/Main Menu/Car Card/Price", "Loading": "Canvas/Loading", "levelName": "Day_Scene",
+        "vehiclePriceText": "Canvas/Main Menu/Car Card/Price", "Loading": "Canvas/Loading", "levelName": "DayMapClassic",
         "mainMenu": "Canvas/Main Menu", "customizeMenu": "Canvas/Customize Menu", "selectButtons": "Canvas/Select Buttons"}}]}
     flow = {"name": FLOW, "components": [{"type": "PhoneMenu"}, {"type": "MainMenu", "fields": {"Loading": "Canvas/Loading"}}]}
     stand = studio()

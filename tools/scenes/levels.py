@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the parking level scenes from short level descriptions.
 
-Day_Scene holds the levels of the classic garage (car by "CarID"); the track
-scenes hold the levels of the tuning garage (car by "CarSelected"), and
-TrackSelect sells and starts the tracks. A level is a dict:
+Day_Scene holds the day levels for the classic garage (car by "CarID") and
+Day_Lot the same levels for the tuning garage (car by "CarSelected"); the track
+scenes hold the levels of the tracks, each with progress keys of its own, and
+TrackSelect sells the tracks. Every way into a place opens its level map. A level is a dict:
 
   name      shown on the level card
   bay       (x, z, yaw): the bay centre; +Z of the bay points to its front end
@@ -28,8 +29,8 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 
-from profile_scenes import (BLUE, DARK, GREEN, MUTED, ORANGE, PANEL, RED, WHITE, bind, button, image, label, node,  # noqa: E402
-                            rect, text, write)
+from profile_scenes import (BLUE, DARK, GREEN, MUTED, ORANGE, PANEL, RED, WHITE, advert_offer, bind, button,  # noqa: E402
+                            house_advert, image, label, node, rect, text, write)
 from assetlib import png  # noqa: E402
 
 MODELS = {"hatchback": "models/cars/hatchback.glb", "saloon": "models/cars/saloon.glb",
@@ -214,7 +215,7 @@ def trailer_objects(path):
             "children": wheels + visual}
 
 
-def level_root(index, lv, scene_kind):
+def level_root(index, lv, scene_kind, place=""):
     path = "Level %d" % (index + 1)
     trailer = lv.get("trailer", False)
     award = lv.get("award", 100 + 25 * index)
@@ -234,6 +235,8 @@ def level_root(index, lv, scene_kind):
     extra = []
     if clock and clock[0] == "limit":
         mfields.update(timeLimit=True, minutes=clock[1])
+    if place:
+        mfields.update(place=place)
     manager_comps.append(comp("ParkingManager", **mfields))
     if clock and clock[0] == "timedown":
         manager_comps.append(comp("TimeDown", _text=path + "/HUD/Countdown/Value", minutes=clock[1]))
@@ -438,9 +441,12 @@ def drag_area_fix(c):
     return c
 
 
-def world(levels, ground="textures/ground/ground_asphalt.png"):
+def world(levels, ground="textures/ground/ground_asphalt.png", place=""):
     # The loader comes first: it starts first, so the car is there when the cameras look for it.
-    objs = [{"name": "Levels", "components": [comp("LevelLoader", Levels=[l["name"] for l in levels])]}]
+    loader = comp("LevelLoader", Levels=[l["name"] for l in levels])
+    if place:
+        loader["fields"]["place"] = place
+    objs = [{"name": "Levels", "components": [loader]}]
     objs.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -42], "rotation": [15, 0, 0],
                  "components": [comp("Camera", fieldOfView=50, farClipPlane=500), comp("AudioListener"),
                                 comp("SmoothFollow2", distance=7, height=2.6, damping=4, rotationDamping=5),
@@ -591,26 +597,76 @@ TRACKS = [
 ]
 
 
-def level_scene(levels, kind, ground="textures/ground/ground_asphalt.png"):
-    roots = [level_root(i, lv, kind) for i, lv in enumerate(levels)]
-    doc = world(roots, ground)
-    if kind == "tuning":
-        # Exit goes back to the tuning garage.
-        for o in doc["objects"]:
-            if o["name"] == "Results":
-                o["components"][0]["fields"]["garageName"] = "Garage"
+def level_scene(levels, kind, ground="textures/ground/ground_asphalt.png", place="", garage="Garage", map_name=""):
+    roots = [level_root(i, lv, kind, place) for i, lv in enumerate(levels)]
+    doc = world(roots, ground, place)
+    for o in doc["objects"]:
+        if o["name"] == "Results":
+            f = o["components"][0]["fields"]
+            f.update(garageName=garage, mapName=map_name)
+            if place:
+                f["place"] = place
     return doc
 
 
+# One map per way into a place's levels: the day lot is reached from both garages,
+# each driving its own car; each track has its own levels and progress.
+DAY_PLACES = [("DayMap", "Day_Lot", "Garage"), ("DayMapClassic", "Day_Scene", "VehicleGarage")]
+
+
+def map_scene(title, place, level_scene_name, levels, back):
+    cols = 5
+    w, h, gap = 250, 210, 30
+    rows = (len(levels) + cols - 1) // cols
+    buttons = []
+    for i, lv in enumerate(levels):
+        r, c = divmod(i, cols)
+        in_row = min(cols, len(levels) - r * cols)
+        x = (c - (in_row - 1) / 2) * (w + gap)
+        y = ((rows - 1) / 2 - r) * (h + gap) - 20
+        kids = [label("Number", str(i + 1), (0.5, 1), (0, -52), (w - 20, 76), 60),
+                label("Name", lv["name"], (0.5, 0), (0, 82), (w - 16, 34), 17, MUTED, bold=False),
+                label("Stars", "\u2606\u2606\u2606", (0.5, 0), (0, 34), (w - 20, 44), 34, ORANGE),
+                node("Lock", rect(stretch=True), image("textures/ui/button.png", [0.05, 0.06, 0.09, 0.96], raycast=False),
+                     children=[node("Icon", rect((0.5, 0.5), (0, 8), (84, 84)),
+                                    image("textures/icons/icon_lock.png", sliced=False, raycast=False))])]
+        b = button("Level%d" % (i + 1), None, (0.5, 0.5), (x, y), (w, h),
+                   [bind("Map", "LevelMap", "Play", i)], PANEL)
+        b["tag"] = "LevelButton"
+        b["children"] = kids
+        buttons.append(b)
+    grid = node("Grid", rect(stretch=True), children=buttons)
+    done = node("AllDone", rect((0.5, 0), (0, 70), (900, 90)), image("textures/ui/button.png", GREEN), active=False,
+                children=[label("Text", "ALL LEVELS DONE - REPLAY ONE FOR MORE STARS", (0.5, 0.5), (0, 0), (880, 80), 30)])
+    back_button = button("Back", "BACK", (0, 1), (40, -30), (260, 90), [bind("Map", "LevelMap", "Back")],
+                         PANEL, "textures/icons/icon_back.png", 32)
+    back_button["components"][0]["fields"]["pivot"] = [0, 1]
+    heading = label("Title", title.upper() + "  -  CHOOSE A LEVEL", (0.5, 1), (0, -70), (1200, 80), 52)
+    loading = node("Loading", rect(stretch=True), image(None, [0.03, 0.04, 0.06, 0.93]), active=False, children=[
+        label("Caption", "LOADING...", (0.5, 0.5), (0, 0), (600, 60), 40, MUTED)])
+    c = node("Canvas", rect(stretch=True), comp("Canvas", sortingOrder=10),
+             comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
+             comp("GraphicRaycaster"), children=[
+                 node("Backdrop", rect(stretch=True), image(None, [0.07, 0.09, 0.13, 1], raycast=False)),
+                 heading, back_button, grid, done, loading])
+    fields = dict(levelScene=level_scene_name, backScene=back, AllDone="Canvas/AllDone", Loading="Canvas/Loading",
+                  LevelButtons=["Canvas/Grid/Level%d" % (i + 1) for i in range(len(levels))])
+    if place:
+        fields["place"] = place
+    cam = {"name": "Main Camera", "tag": "MainCamera", "components": [comp("Camera", fieldOfView=50)]}
+    return {"objects": [cam, {"name": "Map", "components": [comp("LevelMap", **fields)]}, c]}
+
+
 def track_select_scene():
-    tracks = [{"name": title, "SceneName": scene, "price": price, "unlocked": price == 0, "BestScore": 0,
-               "image": "textures/ui/panel.png"} for scene, title, price, _, _ in TRACKS]
+    tracks = [{"name": title, "SceneName": title + "Map", "price": price, "unlocked": price == 0, "BestScore": 0,
+               "image": "textures/ui/panel.png", "place": title, "levelCount": len(levels)}
+              for scene, title, price, _, levels in TRACKS]
     frame = node("Frame", rect((0.5, 0.5), (0, -20), (900, 560)), image("textures/ui/button.png", PANEL, border=40), children=[
         label("Name", "", (0.5, 1), (0, -70), (700, 80), 56),
         label("State", "", (0.5, 1), (0, -150), (700, 50), 34, MUTED),
         label("Price", "", (0.5, 1), (0, -210), (700, 50), 40, ORANGE),
         node("BestRow", rect((0.5, 1), (0, -270), (700, 50)), children=[
-            label("Caption", "BEST SCORE", (0, 0.5), (120, 0), (260, 50), 30, MUTED),
+            label("Caption", "STARS \u2605", (0, 0.5), (120, 0), (260, 50), 30, MUTED),
             label("Best", "0", (1, 0.5), (-120, 0), (160, 50), 34)]),
         button("Previous", "<", (0, 0.5), (90, 0), (110, 110), [bind("Screen", "RaceSelection", "Previous")], BLUE, font_size=56),
         button("Next", ">", (1, 0.5), (-90, 0), (110, 110), [bind("Screen", "RaceSelection", "Next")], BLUE, font_size=56),
@@ -620,9 +676,13 @@ def track_select_scene():
     not_money = node("NotMoney", rect(stretch=True), image(None, [0, 0, 0, 0.6]), active=False, children=[
         node("Frame", rect((0.5, 0.5), (0, 0), (760, 360)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "NOT ENOUGH MONEY", (0.5, 1), (0, -90), (700, 70), 46, RED),
+            advert_offer("Advert Offer", "Canvas/NotMoney/Frame/Advert Offer", (0.5, 0.5), (0, 10), (560, 80),
+                         font_size=30),
             button("Ok", "OK", (0.5, 0), (0, 60), (260, 90), [bind("Panels", "MainUtility", "SetFalse", "Canvas/NotMoney")], BLUE)])])
     money = node("MoneyBox", rect((1, 1), (-40, -30), (420, 90), pivot=(1, 1)), image("textures/ui/button.png", DARK), children=[
         label("Money", "5000 $", (0.5, 0.5), (0, 0), (400, 70), 42, ORANGE)])
+    offer = advert_offer("Advert Offer", "Canvas/Advert Offer", (1, 1), (-40, -135), (420, 70), font_size=22)
+    offer["components"][0]["fields"]["pivot"] = [1, 1]
     back = button("Back", "GARAGE", (0, 1), (40, -30), (300, 90), [bind("Screen", "RaceSelection", "Back"),
                                                                      bind("Screen", "MainMenu", "LoadLevel", "Garage")],
                   PANEL, "textures/icons/icon_back.png", 32)
@@ -630,7 +690,7 @@ def track_select_scene():
     title = label("Title", "CHOOSE A TRACK", (0.5, 1), (0, -60), (900, 80), 52)
     c = node("Canvas", rect(stretch=True), comp("Canvas", sortingOrder=10),
              comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
-             comp("GraphicRaycaster"), children=[title, money, back, frame, not_money])
+             comp("GraphicRaycaster"), children=[title, money, offer, back, frame, not_money])
     screen = {"name": "Screen", "components": [
         comp("AudioSource", playOnAwake=False),
         comp("RaceSelection", track=tracks, TrackName="Canvas/Frame/Name", TrackPrice="Canvas/Frame/Price",
@@ -646,7 +706,7 @@ def track_select_scene():
               material={"textures": {"_MainTex": "textures/ground/ground_asphalt.png"}, "scales": {"_MainTex": [12, 12]}})]}
     car = {"name": "Car", "model": "models/cars/coupe.glb", "rotation": [0, 150, 0]}
     panels = {"name": "Panels", "components": [comp("MainUtility", developerKeys=False)]}
-    return {"objects": [cam, sun, ground, car, screen, panels, c]}
+    return {"objects": [cam, sun, ground, car, screen, panels, c, house_advert("coupe")]}
 
 
 def load_car_boxes():
@@ -659,8 +719,12 @@ def load_car_boxes():
 if __name__ == "__main__":
     load_car_boxes()
     bay_outline_texture()
-    write("Day_Scene", level_scene(DAY_LEVELS, "classic"))
-    for scene, _, _, ground, levels in TRACKS:
-        write(scene, level_scene(levels, "tuning", ground))
+    write("Day_Scene", level_scene(DAY_LEVELS, "classic", garage="VehicleGarage", map_name="DayMapClassic"))
+    write("Day_Lot", level_scene(DAY_LEVELS, "tuning", map_name="DayMap"))
+    for map_name, scene, back in DAY_PLACES:
+        write(map_name, map_scene("Day lot", "", scene, DAY_LEVELS, back))
+    for scene, title, _, ground, levels in TRACKS:
+        write(scene, level_scene(levels, "tuning", ground, place=title, map_name=title + "Map"))
+        write(title + "Map", map_scene(title, title, scene, levels, "TrackSelect"))
     write("TrackSelect", track_select_scene())
-    print("wrote Day_Scene, %d tracks and TrackSelect" % len(TRACKS))
+    print("wrote Day_Scene, Day_Lot, %d tracks, their maps and TrackSelect" % len(TRACKS))

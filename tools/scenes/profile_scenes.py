@@ -24,7 +24,11 @@ MUTED = [0.72, 0.76, 0.84, 1]
 PAD = 50
 FIRST_ROW = 164
 ROW = 76
-CARS = ["Pico Hatch", "Metro Saloon", "Vento Coupe", "Strada Sports", "Ridge SUV", "Hauler Pickup"]
+# The favourite-car list names the garages' own cars, in the catalogue's order.
+import sys  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tools", "vehicles"))
+import catalogue  # noqa: E402
+CARS = [catalogue.name(i) for i in range(len(catalogue.CARS))]
 
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False):
@@ -247,6 +251,46 @@ def world_objects(car="models/cars/sports.glb", studio=False, menu_camera=False,
         lot["active"] = False
     car_obj = {"name": "Menu Car", "position": [0, 0.02 if not studio else 0.12, 0], "rotation": [0, 25, 0], "model": car}
     return [cam, sun, lot, studio_env, car_obj]
+
+
+def house_advert(car="sports", order=60, stage=(0, 0, 600)):
+    """The game's own rewarded advert: a car turning on a stand far from the
+    scene, seen by its own camera, under a card that names it."""
+    i = catalogue.CARS.index(car)
+    title = catalogue.name(i)
+    pivot = {"name": "Pivot", "position": [0, 0, 0], "children": [
+        {"name": "Camera", "position": [0, 1.7, -6.8], "rotation": [9, 0, 0],
+         "components": [{"type": "Camera", "fields": {"fieldOfView": 42, "depth": 20}}]}]}
+    stand = {"name": "Stage", "position": list(stage), "children": [
+        {"name": "Car", "model": "models/cars/%s.glb" % car, "rotation": [0, 200, 0]},
+        {"name": "Floor", "scale": [1.2, 1, 1.2], "components": [
+            {"type": "MeshRenderer", "fields": {"mesh": "Plane", "material": {"color": [0.16, 0.18, 0.24, 1]}}}]},
+        {"name": "Key", "rotation": [40, 150, 0], "components": [
+            {"type": "Light", "fields": {"type": 0, "intensity": 0.5, "color": [0.8, 0.86, 1, 1]}}]},
+        pivot]}
+    card = node("Card", rect((0.5, 1), (0, -40), (820, 150)), image("textures/ui/button.png", DARK), children=[
+        label("Kicker", "NEW IN THE SHOWROOM", (0.5, 1), (0, -28), (780, 36), 24, ORANGE),
+        label("Name", title, (0.5, 0), (0, 24), (780, 64), 44)])
+    tag = label("Tag", "ADVERT", (0, 1), (70, -30), (120, 36), 20, MUTED)
+    close = button("Close", None, (1, 0), (-150, 60), (240, 70), [bind("Advert", "HouseAdvert", "Close")], BLUE)
+    close["children"] = [label("Countdown", "CLOSE IN 5", (0.5, 0.5), (0, 0), (230, 60), 26)]
+    overlay = canvas("Canvas", [card, tag, close], order)
+    panel = node("Panel", children=[stand, overlay], active=False)
+    advert = {"name": "Advert", "components": [{"type": "HouseAdvert", "fields": {
+        "Panel": "Advert/Panel", "Pivot": {"ref": "Advert/Panel/Stage/Pivot", "component": "Transform"},
+        "CarName": "Advert/Panel/Canvas/Card/Name", "Countdown": "Advert/Panel/Canvas/Close/Countdown",
+        "CloseButton": "Advert/Panel/Canvas/Close", "carTitle": title}}], "children": [panel]}
+    return advert
+
+
+def advert_offer(name, path, anchor, pos, size, amount=1500, font_size=24):
+    """A button that plays the house advert for garage money; `path` is where it sits."""
+    b = button(name, None, anchor, pos, size, [bind(path, "RewardedOffer", "Watch")], GREEN)
+    b["children"] = [label("Label", "WATCH AN ADVERT: +%d $" % amount, (0.5, 0.5), (0, 0),
+                           (size[0] - 16, size[1] - 8), font_size)]
+    b["components"].append({"type": "RewardedOffer", "fields": {"amount": amount, "Label": path + "/Label",
+                                                               "OfferButton": path}})
+    return b
 
 
 def loading_panel(name="Loading"):

@@ -14,6 +14,10 @@ OfflineAdsSdk::DialogPresenter& presenter() {
     static OfflineAdsSdk::DialogPresenter fn;
     return fn;
 }
+OfflineAdsSdk::RewardedPresenter& rewardedPresenter() {
+    static OfflineAdsSdk::RewardedPresenter fn;
+    return fn;
+}
 } // namespace
 
 AdsSdk& AdsSdk::current() {
@@ -25,6 +29,26 @@ void AdsSdk::setCurrent(AdsSdk* sdk) {
 
 void OfflineAdsSdk::setDialogPresenter(DialogPresenter fn) {
     presenter() = std::move(fn);
+}
+
+void OfflineAdsSdk::setRewardedPresenter(RewardedPresenter fn) {
+    rewardedPresenter() = std::move(fn);
+}
+
+bool OfflineAdsSdk::rewardedReady() const {
+    return bool(rewardedPresenter());
+}
+
+void OfflineAdsSdk::showRewarded(RewardCallback done) {
+    if (!rewardedPresenter()) {
+        LOG_INFO("ads: no rewarded advert can be shown in this scene");
+        if (done)
+            done(false);
+        return;
+    }
+    // A copy: the presenter may replace itself while it runs.
+    RewardedPresenter show = rewardedPresenter();
+    show(std::move(done));
 }
 
 void OfflineAdsSdk::initialize() {

@@ -28,6 +28,11 @@ class AdsSdk {
     virtual void setConfiguration(const AdsConfiguration& config) = 0;
     virtual void initialize() = 0;
     virtual bool isInitialized() const = 0;
+    // A rewarded advert: `done(true)` once the player has watched it through,
+    // `done(false)` when none could be shown.
+    using RewardCallback = std::function<void(bool rewarded)>;
+    virtual bool rewardedReady() const = 0;
+    virtual void showRewarded(RewardCallback done) = 0;
 
     // The process's SDK; the offline one unless another was set.
     static AdsSdk& current();
@@ -45,8 +50,14 @@ class OfflineAdsSdk : public AdsSdk {
     void setConfiguration(const AdsConfiguration& config) override { config_ = config; }
     void initialize() override;
     bool isInitialized() const override { return initialized_; }
+    // Rewarded adverts are the game's own house adverts, shown by its presenter.
+    bool rewardedReady() const override;
+    void showRewarded(RewardCallback done) override;
 
     static void setDialogPresenter(DialogPresenter fn);
+    // Plays a house advert and calls `done` when it ends; set by the scene that shows it.
+    using RewardedPresenter = std::function<void(RewardCallback done)>;
+    static void setRewardedPresenter(RewardedPresenter fn);
     const AdsConfiguration& configuration() const { return config_; }
     int dialogsShown() const { return dialogsShown_; }
     // Back to a fresh process (tests).

@@ -49,7 +49,7 @@ class Component : public Object {
     template <class T> T* getComponentInParent() const;
 
     // Lifecycle and frame hooks, called by the world in the order of the
-    // frame (see World.h).
+    // frame (see World::frame).
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}

@@ -1,7 +1,6 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
-#include <future>
 
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
@@ -27,13 +26,6 @@ void World::setCurrent(World* w) {
     g_current = w;
 }
 
-struct World::AsyncJob {
-    std::shared_ptr<AsyncLoad> op;
-    std::future<Result<nlohmann::json>> future;
-    bool parsed = false;
-    Result<nlohmann::json> result = Status::failure("not read yet");
-};
-
 World::World() {
     registerCore(Registry::instance());
     if (!g_current)
@@ -43,9 +35,6 @@ World::World() {
 World::~World() {
     // Run destroy hooks for everything still alive, children before nothing
     // else: systems may still be referenced from hooks.
-    for (auto& e : sequences_)
-        if (e.handle)
-            e.handle.destroy();
     sequences_.clear();
     std::vector<GameObject*> rootsNow = roots();
     for (GameObject* go : rootsNow)
@@ -68,9 +57,8 @@ GameObject* World::createObject(const std::string& name, Transform* parent) {
     raw->transform_->id_ = nextId_++;
     byId_[raw->id_] = raw;
     objects_.push_back(std::move(go));
-    indexComponent(*raw->transform_);
-    if (auto it = tagIndex_.find(raw->tag_); it != tagIndex_.end())
-        it->second.push_back(raw);
+    lookups_.componentAdded(*raw->transform_);
+    lookups_.objectMade(*raw);
     if (parent)
         raw->transform_->setParent(parent, false);
     if (batchDepth_ > 0) {
@@ -84,10 +72,6 @@ GameObject* World::createObject(const std::string& name, Transform* parent) {
 GameObject* World::objectById(unsigned long long id) const {
     auto it = byId_.find(id);
     return it == byId_.end() ? nullptr : it->second;
-}
-
-void World::beginBatch() {
-    ++batchDepth_;
 }
 
 void World::endBatch() {
@@ -124,7 +108,7 @@ void World::runCreatedHooks(GameObject& go) {
 
 void World::componentAdded(Component& c) {
     c.id_ = nextId_++;
-    indexComponent(c);
+    lookups_.componentAdded(c);
     GameObject& go = *c.gameObject_;
     if (!go.awakeDone_ || !go.activeInHierarchy())
         return;
@@ -194,14 +178,11 @@ void World::activeChanged(GameObject& root, bool nowActive) {
                 }
             }
         } else {
-            if (!go->activeSelf_ && go != &root) {
-                // Its own flag already kept it inactive; nothing changes below.
-            }
             for (size_t i = 0; i < go->components_.size(); ++i) {
                 Component* c = go->components_[i].get();
                 if (c->enabledCalled_)
                     disableComponent(*c);
-                stopSequences(*c, nullptr);
+                sequences_.stop(*c, nullptr);
             }
         }
     }
@@ -288,8 +269,8 @@ void World::destroyNow(GameObject* root) {
                 continue;
             if (c->enabledCalled_)
                 disableComponent(*c);
-            stopSequences(*c, nullptr);
-            cancelInvokes(*c, nullptr);
+            sequences_.stop(*c, nullptr);
+            invokes_.cancel(*c, nullptr);
         }
         for (size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
@@ -300,9 +281,8 @@ void World::destroyNow(GameObject* root) {
             c->destroyed_ = true;
             c->markDead();
         }
-        indexesHoldDead();
-        for (size_t si = 0; si < systems_.size(); ++si)
-            systems_[si]->onObjectDestroyed(*go);
+        lookups_.holdDead();
+        eachSystem([go](WorldSystem& s) { s.onObjectDestroyed(*go); });
         go->destroyed_ = true;
         go->markDead();
     }
@@ -341,22 +321,24 @@ void World::flushDestroyed() {
                 continue;
             if (c->enabledCalled_)
                 disableComponent(*c);
-            stopSequences(*c, nullptr);
-            cancelInvokes(*c, nullptr);
+            sequences_.stop(*c, nullptr);
+            invokes_.cancel(*c, nullptr);
             if (c->awoken_)
                 c->onDestroy();
             c->destroyed_ = true;
             c->markDead();
-            indexesHoldDead();
+            lookups_.holdDead();
             listsDirty_ = true;
         }
     }
+    sequences_.compact();
+    invokes_.compact();
     if (!listsDirty_)
         return;
     compactLists();
     batch_.erase(std::remove_if(batch_.begin(), batch_.end(), [](GameObject* g) { return g->destroyed_; }),
                  batch_.end());
-    sweepIndexes();
+    lookups_.sweep();
     // Detach and free dead objects and components.
     for (auto& o : objects_) {
         if (o->destroyed_) {
@@ -379,10 +361,6 @@ void World::compactLists() {
     auto dead = [](Component* c) { return c->destroyed_; };
     for (auto* list : {&pendingStart_, &updates_, &fixedUpdates_, &lateUpdates_, &guis_})
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
-    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(), [](auto& e) { return e.dead; }),
-                     sequences_.end());
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e.dead; }),
-                   invokes_.end());
     listsDirty_ = false;
 }
 
@@ -423,48 +401,8 @@ GameObject* World::find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
-void World::indexComponent(Component& c) {
-    ++lookupVersion_;
-    for (auto& [type, index] : typeIndex_)
-        index->add(c);
-}
-
-void World::indexesHoldDead() {
-    ++lookupVersion_;
-    indexesHoldDead_ = true;
-}
-
-void World::sweepIndexes() const {
-    if (!indexesHoldDead_)
-        return;
-    indexesHoldDead_ = false;
-    for (auto& [type, index] : typeIndex_)
-        index->sweepDead();
-    for (auto& [tag, list] : tagIndex_)
-        std::erase_if(list, [](GameObject* go) { return go->destroyed_; });
-}
-
-void World::tagChanged(GameObject& go, const std::string& from) {
-    ++lookupVersion_;
-    if (auto it = tagIndex_.find(from); it != tagIndex_.end())
-        std::erase(it->second, &go);
-    if (auto it = tagIndex_.find(go.tag_); it != tagIndex_.end())
-        fileInOrder(it->second, &go,
-                    [](const GameObject* a, const GameObject* b) { return a->id_ < b->id_; });
-}
-
-const std::vector<GameObject*>& World::tagIndex(std::string_view tag) const {
-    sweepIndexes();
-    auto [it, made] = tagIndex_.try_emplace(std::string(tag));
-    if (made)
-        for (auto& o : objects_)
-            if (!o->destroyed_ && o->tag_ == tag)
-                it->second.push_back(o.get());
-    return it->second;
-}
-
 GameObject* World::findWithTag(std::string_view tag) const {
-    for (GameObject* go : tagIndex(tag))
+    for (GameObject* go : lookups_.withTag(tag))
         if (go->activeInHierarchy())
             return go;
     return nullptr;
@@ -472,7 +410,7 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (GameObject* go : tagIndex(tag))
+    for (GameObject* go : lookups_.withTag(tag))
         if (go->activeInHierarchy())
             out.push_back(go);
     return out;
@@ -489,6 +427,79 @@ Component* World::findComponentByTypeName(std::string_view type, bool includeIna
 }
 
 // ---- frame ---------------------------------------------------------------
+
+// One frame, in the order every component relies on; each step reads what
+// the steps before it left.
+void World::frame(float dt) {
+    CurrentDuring current(*this);
+    inFrame_ = true;
+    advanceClock(dt);
+    // 1. Input first (the app has fed the input layer), so every hook of the
+    //    frame sees the same keys and touches.
+    pollInput();
+    // 2. Physics at its fixed rate whatever the frame rate: each fixedUpdate,
+    //    then each system's step (physics simulates and reports triggers and
+    //    collisions), before any update reads the bodies.
+    runFixedSteps();
+    // 3. Components made since the last frame start once, before their first
+    //    update, when their whole scene exists.
+    runStarts();
+    // 4. Game logic, in start order.
+    callHook(updates_, &Component::update);
+    // 5. Sequences waiting for time, a frame or a condition, then scheduled
+    //    calls, act on what this frame's updates did.
+    sequences_.resumeDue();
+    invokes_.run(time_);
+    // 6. lateUpdate, then the systems' (cameras follow, audio): followers see
+    //    where things ended up.
+    runLateUpdates();
+    // 7. Systems draw what the frame settled on, then the GUI pass on top.
+    render();
+    // 8. End-of-frame sequences see the drawn frame; the dead go only now, so
+    //    nothing was freed under a running hook.
+    sequences_.resumeEndOfFrame();
+    flushDestroyed();
+    // A requested or background scene swap builds and destroys at once,
+    // outside the frame.
+    inFrame_ = false;
+    scenes_.endFrame();
+}
+
+World::CurrentDuring::CurrentDuring(World& w) : world_(w), prev_(g_current) {
+    g_current = &w;
+}
+
+// A frame run while no world was current leaves its world current.
+World::CurrentDuring::~CurrentDuring() {
+    g_current = prev_ ? prev_ : &world_;
+}
+
+void World::advanceClock(float dt) {
+    if (dt < 0)
+        dt = 0;
+    ++frameCount_;
+    unscaledDeltaTime_ = dt;
+    realtime_ += dt;
+    deltaTime_ = std::min(dt, maximumDeltaTime) * timeScale_;
+    time_ += deltaTime_;
+    // Systems see this frame's pending fixed time at beginFrame.
+    accumulator_ += deltaTime_;
+}
+
+void World::pollInput() {
+    input_.beginFrame();
+    eachSystem([](WorldSystem& s) { s.beginFrame(); });
+}
+
+void World::runFixedSteps() {
+    while (accumulator_ >= fixedDeltaTime_ - 1e-6f) {
+        accumulator_ -= fixedDeltaTime_;
+        inFixedStep_ = true;
+        callHook(fixedUpdates_, &Component::fixedUpdate);
+        eachSystem([this](WorldSystem& s) { s.fixedStep(fixedDeltaTime_); });
+        inFixedStep_ = false;
+    }
+}
 
 void World::runStarts() {
     while (!pendingStart_.empty()) {
@@ -514,162 +525,44 @@ void World::runStarts() {
     }
 }
 
-void World::runFixed() {
-    inFixedStep_ = true;
-    for (size_t i = 0; i < fixedUpdates_.size(); ++i) {
-        Component* c = fixedUpdates_[i];
-        if (c->enabledCalled_ && !c->destroyed_)
-            c->fixedUpdate();
-    }
-    for (size_t si = 0; si < systems_.size(); ++si)
-        systems_[si]->fixedStep(fixedDeltaTime_);
-    inFixedStep_ = false;
+void World::runLateUpdates() {
+    callHook(lateUpdates_, &Component::lateUpdate);
+    eachSystem([](WorldSystem& s) { s.lateUpdate(); });
 }
 
-void World::frame(float dt) {
-    if (dt < 0)
-        dt = 0;
-    World* prev = g_current;
-    g_current = this;
-    inFrame_ = true;
-    ++frameCount_;
-    unscaledDeltaTime_ = dt;
-    realtime_ += dt;
-    deltaTime_ = std::min(dt, maximumDeltaTime) * timeScale_;
-    time_ += deltaTime_;
+void World::render() {
+    eachSystem([](WorldSystem& s) { s.render(); });
+    callHook(guis_, &Component::onGUI);
+    eachSystem([](WorldSystem& s) { s.endFrame(); });
+}
 
-    // 1. input; systems see this frame's pending fixed time
-    accumulator_ += deltaTime_;
-    input_.beginFrame();
-    for (size_t si = 0; si < systems_.size(); ++si)
-        systems_[si]->beginFrame();
-    // 2. fixed steps
-    while (accumulator_ >= fixedDeltaTime_ - 1e-6f) {
-        accumulator_ -= fixedDeltaTime_;
-        runFixed();
-    }
-    // 3. starts
-    runStarts();
-    // 4. updates
-    for (size_t i = 0; i < updates_.size(); ++i) {
-        Component* c = updates_[i];
+// Index loop: the list may change under a hook (components started or freed).
+void World::callHook(const std::vector<Component*>& list, void (Component::*hook)()) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (c->enabledCalled_ && !c->destroyed_)
-            c->update();
+            (c->*hook)();
     }
-    // 5. sequences and scheduled calls
-    resumeSequences(false);
-    runInvokes();
-    // 6. late updates
-    for (size_t i = 0; i < lateUpdates_.size(); ++i) {
-        Component* c = lateUpdates_[i];
-        if (c->enabledCalled_ && !c->destroyed_)
-            c->lateUpdate();
-    }
-    for (size_t si = 0; si < systems_.size(); ++si)
-        systems_[si]->lateUpdate();
-    // 7. rendering and the GUI pass
-    for (size_t si = 0; si < systems_.size(); ++si)
-        systems_[si]->render();
-    for (size_t i = 0; i < guis_.size(); ++i) {
-        Component* c = guis_[i];
-        if (c->enabledCalled_ && !c->destroyed_)
-            c->onGUI();
-    }
-    for (size_t si = 0; si < systems_.size(); ++si)
-        systems_[si]->endFrame();
-    // 8. end of frame
-    resumeSequences(true);
-    flushDestroyed();
-    inFrame_ = false;
-
-    // Background loads finish here, at the end of a frame.
-    for (size_t i = 0; i < asyncJobs_.size();) {
-        auto job = asyncJobs_[i];
-        if (!job->parsed) {
-            if (deterministicLoads ||
-                job->future.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-                job->result = job->future.get();
-                job->parsed = true;
-                job->op->progress = 0.9f;
-            } else {
-                job->op->progress = std::min(0.85f, job->op->progress + 0.1f);
-            }
-            ++i;
-            continue;
-        }
-        asyncJobs_.erase(asyncJobs_.begin() + long(i));
-        if (!job->result) {
-            lastLoadError_ = job->result.error();
-            LOG_ERROR("%s", job->result.error().c_str());
-            job->op->failed = true;
-            job->op->isDone = true;
-            continue;
-        }
-        pendingScene_.clear();
-        std::string error;
-        if (SceneFile::replaceScene(*this, job->op->scene, *job->result, error)) {
-            job->op->progress = 1.0f;
-        } else {
-            lastLoadError_ = error;
-            job->op->failed = true;
-        }
-        job->op->isDone = true;
-    }
-    if (!pendingScene_.empty()) {
-        std::string name;
-        name.swap(pendingScene_);
-        loadSceneNow(name);
-    }
-    g_current = prev ? prev : this;
 }
 
 // ---- scenes --------------------------------------------------------------
 
 void World::loadScene(const std::string& name) {
     if (inFrame_ || holdDepth_ > 0)
-        pendingScene_ = name;
+        scenes_.request(name);
     else
-        loadSceneNow(name);
+        scenes_.loadNow(name);
 }
 
 void World::releaseChanges() {
     if (holdDepth_ == 0 || --holdDepth_ > 0 || inFrame_)
         return;
     flushDestroyed();
-    if (!pendingScene_.empty()) {
-        std::string name;
-        name.swap(pendingScene_);
-        loadSceneNow(name);
-    }
-}
-
-bool World::loadSceneNow(const std::string& name) {
-    Result<nlohmann::json> parsed = SceneFile::readScene(name);
-    if (!parsed) {
-        lastLoadError_ = parsed.error();
-        LOG_ERROR("%s", parsed.error().c_str());
-        return false;
-    }
-    std::string error;
-    if (!SceneFile::replaceScene(*this, name, *parsed, error)) {
-        lastLoadError_ = error;
-        return false;
-    }
-    return true;
-}
-
-std::shared_ptr<AsyncLoad> World::loadSceneAsync(const std::string& name) {
-    auto job = std::make_shared<AsyncJob>();
-    job->op = std::make_shared<AsyncLoad>();
-    job->op->scene = name;
-    job->future = std::async(std::launch::async, [name] { return SceneFile::readScene(name); });
-    asyncJobs_.push_back(job);
-    return job->op;
+    scenes_.applyRequest();
 }
 
 void World::unloadScene() {
-    for (size_t si = 0; si < systems_.size(); ++si)
-        systems_[si]->onSceneUnloading();
+    eachSystem([](WorldSystem& s) { s.onSceneUnloading(); });
     bool wasInFrame = inFrame_;
     for (GameObject* go : roots())
         if (!go->survives_)
@@ -689,236 +582,11 @@ void World::sceneReplaced(const std::string& name, bool before) {
     }
     sceneName_ = name;
     levelLoadTime_ = time_;
-    lastLoadError_.clear();
-    for (size_t si = 0; si < systems_.size(); ++si)
-        systems_[si]->onSceneLoaded();
+    scenes_.clearError();
+    eachSystem([](WorldSystem& s) { s.onSceneLoaded(); });
     auto callbacks = sceneLoaded_;
     for (auto& cb : callbacks)
         cb(name);
-}
-
-void World::runStartsNow() {
-    runStarts();
-}
-
-// ---- sequences -------------------------------------------------------------
-
-namespace {
-thread_local World* t_sequenceWorld = nullptr;
-}
-
-void Sequence::await_suspend(Handle parent) {
-    World* w = t_sequenceWorld ? t_sequenceWorld : World::current();
-    w->runChildSequence(parent, release());
-}
-
-void World::startSequence(Component& owner, const std::string& name, Sequence seq) {
-    if (!seq.valid())
-        return;
-    if (!owner.isActiveAndEnabled() && !owner.gameObject_->activeInHierarchy()) {
-        LOG_WARN("sequence '%s' not started: object '%s' is inactive", name.c_str(), owner.name().c_str());
-        return;
-    }
-    SeqEntry e;
-    e.owner = &owner;
-    e.name = name;
-    e.handle = seq.release();
-    sequences_.push_back(std::move(e));
-    resumeEntry(sequences_.size() - 1);
-}
-
-void World::runChildSequence(Sequence::Handle parent, Sequence::Handle child) {
-    size_t pi = sequences_.size();
-    for (size_t i = 0; i < sequences_.size(); ++i)
-        if (sequences_[i].handle == parent)
-            pi = i;
-    if (pi == sequences_.size()) {
-        // Not a scheduled sequence (should not happen): run the child detached.
-        child.destroy();
-        parent.promise().wait = {SequenceWait::Kind::NextFrame, 0, {}};
-        return;
-    }
-    parent.promise().wait = {SequenceWait::Kind::Child, 0, {}};
-    SeqEntry e;
-    e.owner = sequences_[pi].owner;
-    e.name = sequences_[pi].name;
-    e.handle = child;
-    e.parent = parent;
-    sequences_.push_back(std::move(e));
-    resumeEntry(sequences_.size() - 1);
-}
-
-bool World::resumeEntry(size_t index) {
-    Sequence::Handle h = sequences_[index].handle;
-    World* prevWorld = t_sequenceWorld;
-    t_sequenceWorld = this;
-    h.promise().wait = {};
-    h.resume();
-    t_sequenceWorld = prevWorld;
-    SeqEntry& e = sequences_[index]; // vector may have grown
-    if (e.dead)
-        return false;
-    if (h.promise().done) {
-        Sequence::Handle parent = e.parent;
-        h.destroy();
-        e.handle = {};
-        e.dead = true;
-        listsDirty_ = true;
-        if (parent) {
-            for (size_t i = 0; i < sequences_.size(); ++i)
-                if (sequences_[i].handle == parent && !sequences_[i].dead) {
-                    resumeEntry(i);
-                    break;
-                }
-        }
-        return false;
-    }
-    armWait(e);
-    return true;
-}
-
-void World::armWait(SeqEntry& e) {
-    auto& w = e.handle.promise().wait;
-    switch (w.kind) {
-    case SequenceWait::Kind::Seconds:
-        e.resumeAt = time_ + w.seconds;
-        break;
-    case SequenceWait::Kind::RealSeconds:
-        e.resumeAt = realtime_ + w.seconds;
-        break;
-    case SequenceWait::Kind::EndOfFrame:
-        e.readyFrame = inFrame_ ? frameCount_ : frameCount_ + 1;
-        break;
-    case SequenceWait::Kind::None:
-        w.kind = SequenceWait::Kind::NextFrame;
-        [[fallthrough]];
-    case SequenceWait::Kind::NextFrame:
-        e.readyFrame = frameCount_ + 1;
-        break;
-    default:
-        break;
-    }
-}
-
-void World::resumeSequences(bool endOfFrame) {
-    size_t n = sequences_.size();
-    for (size_t i = 0; i < n && i < sequences_.size(); ++i) {
-        SeqEntry& e = sequences_[i];
-        if (e.dead || !e.handle)
-            continue;
-        Component* owner = e.owner.get();
-        if (!owner) {
-            e.handle.destroy();
-            e.handle = {};
-            e.dead = true;
-            listsDirty_ = true;
-            continue;
-        }
-        auto& w = e.handle.promise().wait;
-        bool ready = false;
-        switch (w.kind) {
-        case SequenceWait::Kind::Seconds:
-            ready = !endOfFrame && time_ >= e.resumeAt - 1e-6f;
-            break;
-        case SequenceWait::Kind::RealSeconds:
-            ready = !endOfFrame && realtime_ >= e.resumeAt - 1e-6f;
-            break;
-        case SequenceWait::Kind::NextFrame:
-            ready = !endOfFrame && frameCount_ >= e.readyFrame;
-            break;
-        case SequenceWait::Kind::EndOfFrame:
-            ready = endOfFrame && frameCount_ >= e.readyFrame;
-            break;
-        case SequenceWait::Kind::Until:
-            ready = !endOfFrame && (!w.until || w.until());
-            break;
-        default:
-            break;
-        }
-        if (ready)
-            resumeEntry(i);
-    }
-}
-
-void World::stopSequences(Component& owner, const std::string* name) {
-    for (auto& e : sequences_) {
-        if (e.dead || e.owner.ptrUnchecked() != &owner)
-            continue;
-        if (name && e.name != *name)
-            continue;
-        e.dead = true;
-        listsDirty_ = true;
-    }
-    // Destroy frames after marking, children before their parents.
-    for (auto it = sequences_.rbegin(); it != sequences_.rend(); ++it)
-        if (it->dead && it->handle && it->owner.ptrUnchecked() == &owner) {
-            it->handle.destroy();
-            it->handle = {};
-        }
-}
-
-bool World::sequenceRunning(const Component& owner, const std::string& name) const {
-    for (auto& e : sequences_)
-        if (!e.dead && e.owner.ptrUnchecked() == &owner && e.name == name)
-            return true;
-    return false;
-}
-
-void World::addInvoke(Component& owner, const std::string& name, float delay, float rate,
-                      std::function<void()> fn) {
-    if (!fn) {
-        const TypeInfo* t = owner.typeInfo();
-        const OpInfo* op = t ? t->op(name) : nullptr;
-        if (!op) {
-            LOG_WARN("scheduled call '%s' has no operation of that name on '%s'", name.c_str(),
-                     owner.name().c_str());
-            return;
-        }
-        Ref<Component> self(&owner);
-        fn = [self, op] {
-            if (Component* c = self.get())
-                op->call(*c, nullptr, FieldContext{});
-        };
-    }
-    invokes_.push_back(
-        {Ref<Component>(&owner), name, time_ + std::max(0.0f, delay), rate, std::move(fn), false});
-}
-
-void World::cancelInvokes(Component& owner, const std::string* name) {
-    for (auto& e : invokes_)
-        if (!e.dead && e.owner.ptrUnchecked() == &owner && (!name || e.name == *name)) {
-            e.dead = true;
-            listsDirty_ = true;
-        }
-}
-
-bool World::invoking(const Component& owner, const std::string& name) const {
-    for (auto& e : invokes_)
-        if (!e.dead && e.owner.ptrUnchecked() == &owner && e.name == name)
-            return true;
-    return false;
-}
-
-void World::runInvokes() {
-    for (size_t i = 0; i < invokes_.size(); ++i) {
-        if (invokes_[i].dead)
-            continue;
-        if (!invokes_[i].owner) {
-            invokes_[i].dead = true;
-            listsDirty_ = true;
-            continue;
-        }
-        if (invokes_[i].at > time_ + 1e-6f)
-            continue;
-        auto fn = invokes_[i].fn;
-        if (invokes_[i].rate > 0.0f) {
-            invokes_[i].at += std::max(invokes_[i].rate, 0.001f);
-        } else {
-            invokes_[i].dead = true;
-            listsDirty_ = true;
-        }
-        fn();
-    }
 }
 
 } // namespace eng

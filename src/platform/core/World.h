@@ -1,28 +1,20 @@
 #pragma once
-// The world holds the scene's objects and runs the frame. One frame, in order:
-//  1. input is polled (the app feeds the input layer, then beginFrame);
-//  2. fixed steps from an accumulator: each component's fixedUpdate, then
-//     each system's fixedStep (physics simulates and dispatches its trigger
-//     and collision callbacks);
-//  3. components that have not started get start(), once, before their
-//     first update;
-//  4. update() of every enabled component, in start order;
-//  5. sequences waiting for time, a frame or a condition resume; scheduled
-//     calls run;
-//  6. lateUpdate(), then each system's lateUpdate (cameras follow, audio);
-//  7. systems render, then the GUI pass (onGUI);
-//  8. end-of-frame sequences resume; destroyed objects go; a requested scene
-//     load takes effect.
-#include <algorithm>
+// The world holds the scene's objects and runs the frame; World::frame reads
+// as the frame order, step by step, each with why it sits there. Its parts
+// are their own classes: lookup indexes, timed sequences, scheduled calls
+// and scene loads.
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/InvokeScheduler.h"
+#include "platform/core/LookupIndex.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/SequenceScheduler.h"
 #include "platform/input/Input.h"
 
 namespace eng {
@@ -41,14 +33,6 @@ class WorldSystem {
     virtual void onObjectDestroyed(GameObject&) {}
     virtual void onSceneUnloading() {}
     virtual void onSceneLoaded() {}
-};
-
-// A background scene load; progress runs from 0 to 1.
-struct AsyncLoad {
-    std::string scene;
-    float progress = 0.0f;
-    bool isDone = false;
-    bool failed = false;
 };
 
 class World {
@@ -92,12 +76,12 @@ class World {
     // Moves on whenever a tag or type lookup could answer differently: objects
     // made or destroyed, components added or removed, activity, parents, tags.
     // A component that keeps a lookup's answer re-asks when this has moved.
-    unsigned long long lookupVersion() const { return lookupVersion_; }
+    unsigned long long lookupVersion() const { return lookups_.version(); }
     // Activity or a parent changed: lookups may answer differently, the
     // indexes (which hold inactive objects too) stay.
-    void lookupsChanged() { ++lookupVersion_; }
+    void lookupsChanged() { lookups_.changed(); }
     // An object's tag changed from `from`: it moves between the tag indexes.
-    void tagChanged(GameObject& go, const std::string& from);
+    void tagChanged(GameObject& go, const std::string& from) { lookups_.tagChanged(go, from); }
 
     // Runs one frame of `dt` seconds (scaled by timeScale for game time).
     void frame(float dt);
@@ -105,8 +89,8 @@ class World {
     // Scenes. loadScene takes effect at the end of the frame (or at once when
     // no frame is running); loadSceneAsync parses in the background.
     void loadScene(const std::string& name);
-    bool loadSceneNow(const std::string& name); // false (logged) when it fails
-    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+    bool loadSceneNow(const std::string& name) { return scenes_.loadNow(name); } // false (logged) on failure
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name) { return scenes_.loadAsync(name); }
     const std::string& activeSceneName() const { return sceneName_; }
     // While held (an event handled outside a frame), scene loads and destroys
     // wait as they would inside a frame; the last release applies them.
@@ -114,13 +98,13 @@ class World {
     void releaseChanges();
     void onSceneLoaded(std::function<void(const std::string&)> fn) { sceneLoaded_.push_back(std::move(fn)); }
     // Error text of the last scene load that failed (cleared on success).
-    const std::string& lastLoadError() const { return lastLoadError_; }
+    const std::string& lastLoadError() const { return scenes_.lastError(); }
     // Called by scene loads for the app's own reactions (store commit).
     std::function<void(const std::string&)> beforeSceneChange;
 
     // Objects made between beginBatch and endBatch get their created and
     // enabled hooks at endBatch, after every field was set.
-    void beginBatch();
+    void beginBatch() { ++batchDepth_; }
     void endBatch();
 
     template <class T, class... Args> T* addSystem(Args&&... args);
@@ -140,6 +124,8 @@ class World {
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     bool inFixedStep() const { return inFixedStep_; }
+    // Between the start of frame() and its end-of-frame scene swap.
+    bool inFrame() const { return inFrame_; }
     // Game time not yet simulated by a fixed step (inside a step: after it).
     float fixedAccumulator() const { return accumulator_; }
     // Longest game time one frame may simulate (keeps a stall from snowballing).
@@ -149,15 +135,25 @@ class World {
     bool deterministicLoads = false;
 
     // Sequences and scheduled calls (used through Component).
-    void startSequence(Component& owner, const std::string& name, Sequence seq);
-    void stopSequences(Component& owner, const std::string* name);
-    bool sequenceRunning(const Component& owner, const std::string& name) const;
+    void startSequence(Component& owner, const std::string& name, Sequence seq) {
+        sequences_.start(owner, name, std::move(seq));
+    }
+    void stopSequences(Component& owner, const std::string* name) { sequences_.stop(owner, name); }
+    bool sequenceRunning(const Component& owner, const std::string& name) const {
+        return sequences_.running(owner, name);
+    }
     void addInvoke(Component& owner, const std::string& name, float delay, float rate,
-                   std::function<void()> fn);
-    void cancelInvokes(Component& owner, const std::string* name);
-    bool invoking(const Component& owner, const std::string& name) const;
+                   std::function<void()> fn) {
+        invokes_.add(owner, name, time_, delay, rate, std::move(fn));
+    }
+    void cancelInvokes(Component& owner, const std::string* name) { invokes_.cancel(owner, name); }
+    bool invoking(const Component& owner, const std::string& name) const {
+        return invokes_.pending(owner, name);
+    }
     // For Sequence::await_suspend of a child sequence.
-    void runChildSequence(Sequence::Handle parent, Sequence::Handle child);
+    void runChildSequence(Sequence::Handle parent, Sequence::Handle child) {
+        sequences_.runChild(parent, child);
+    }
 
     // Hook plumbing used by GameObject and Component.
     void componentAdded(Component& c);
@@ -166,26 +162,9 @@ class World {
     // Scene swap plumbing for SceneFile: before=true unloads, false announces.
     void sceneReplaced(const std::string& name, bool before);
     // Runs pending start hooks outside a frame (script `load`, tests).
-    void runStartsNow();
+    void runStartsNow() { runStarts(); }
 
   private:
-    struct SeqEntry {
-        Ref<Component> owner;
-        std::string name;
-        Sequence::Handle handle;
-        Sequence::Handle parent; // set on children
-        float resumeAt = 0;
-        int readyFrame = 0;
-        bool dead = false;
-    };
-    struct InvokeEntry {
-        Ref<Component> owner;
-        std::string name;
-        float at = 0;
-        float rate = -1;
-        std::function<void()> fn;
-        bool dead = false;
-    };
     struct DelayedDestroy {
         Ref<GameObject> target;
         float at;
@@ -194,64 +173,34 @@ class World {
     void runCreatedHooks(GameObject& go);
     void enableComponent(Component& c);
     void disableComponent(Component& c);
+    // The steps of frame().
+    void advanceClock(float dt);
+    void pollInput();
+    void runFixedSteps();
     void runStarts();
-    void runFixed();
-    void resumeSequences(bool endOfFrame);
-    bool resumeEntry(size_t index);
-    void armWait(SeqEntry& e);
-    void runInvokes();
+    void runLateUpdates();
+    void render();
+    static void callHook(const std::vector<Component*>& list, void (Component::*hook)());
+    template <class F> void eachSystem(F&& f) {
+        for (size_t i = 0; i < systems_.size(); ++i)
+            f(*systems_[i]);
+    }
+    // Makes a world current for the length of a frame.
+    struct CurrentDuring {
+        explicit CurrentDuring(World& w);
+        ~CurrentDuring();
+        World& world_;
+        World* prev_;
+    };
+
     void flushDestroyed();
     void destroyNow(GameObject* go);
     void unloadScene();
     void compactLists();
 
-    // Live objects and components in object order, inactive ones included;
-    // queries filter by activity. An index is built by the first lookup of
-    // its type or tag and kept up to date from then on: a made object or
-    // component is filed in place, the dead are swept before the next lookup
-    // (and before their memory goes), so spawning never costs a world scan.
-    template <class T> const std::vector<T*>& typeIndex() const;
-    const std::vector<GameObject*>& tagIndex(std::string_view tag) const;
-    struct TypeIndexBase {
-        virtual ~TypeIndexBase() = default;
-        virtual void add(Component& c) = 0;
-        virtual void sweepDead() = 0;
-    };
-    template <class T> struct TypeIndexOf final : TypeIndexBase {
-        std::vector<T*> list;
-        void add(Component& c) override {
-            if (auto* t = dynamic_cast<T*>(&c))
-                fileInOrder(list, t);
-        }
-        void sweepDead() override {
-            std::erase_if(list, [](T* t) { return dead(t); });
-        }
-    };
-    // Object order: by object, then by component, as both are numbered when made.
-    static bool before(const Component* a, const Component* b) {
-        return a->gameObject_->id_ != b->gameObject_->id_ ? a->gameObject_->id_ < b->gameObject_->id_
-                                                          : a->id_ < b->id_;
-    }
-    static bool dead(const Component* c) { return c->destroyed_ || c->gameObject_->destroyed_; }
-    template <class T, class Before> static void fileInOrder(std::vector<T*>& list, T* item, Before less) {
-        if (list.empty() || less(list.back(), item))
-            list.push_back(item);
-        else
-            list.insert(std::upper_bound(list.begin(), list.end(), item, less), item);
-    }
-    template <class T> static void fileInOrder(std::vector<T*>& list, T* item) {
-        fileInOrder(list, item, [](const T* a, const T* b) { return before(a, b); });
-    }
-    void indexComponent(Component& c);
-    void indexesHoldDead();
-    void sweepIndexes() const;
-
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<unsigned long long, GameObject*> byId_;
-    unsigned long long lookupVersion_ = 1;
-    mutable std::unordered_map<std::type_index, std::unique_ptr<TypeIndexBase>> typeIndex_;
-    mutable std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
-    mutable bool indexesHoldDead_ = false;
+    LookupIndex lookups_{objects_};
     unsigned long long nextId_ = 1;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     // getSystem's answers by type (null when there is none), until a system is added.
@@ -267,8 +216,8 @@ class World {
     bool listsDirty_ = false;
     int startCounter_ = 0;
 
-    std::vector<SeqEntry> sequences_;
-    std::vector<InvokeEntry> invokes_;
+    SequenceScheduler sequences_{*this};
+    InvokeScheduler invokes_;
     std::vector<GameObject*> toDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<Component*> componentsToDestroy_;
@@ -277,11 +226,8 @@ class World {
     std::vector<GameObject*> batch_;
 
     std::string sceneName_;
-    std::string pendingScene_;
-    std::string lastLoadError_;
     std::vector<std::function<void(const std::string&)>> sceneLoaded_;
-    struct AsyncJob;
-    std::vector<std::shared_ptr<AsyncJob>> asyncJobs_;
+    SceneLoader scenes_{*this};
 
     Input input_;
     float time_ = 0, deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f;
@@ -322,32 +268,15 @@ template <class T> T* World::getSystem() const {
     return found;
 }
 
-template <class T> const std::vector<T*>& World::typeIndex() const {
-    sweepIndexes();
-    std::unique_ptr<TypeIndexBase>& slot = typeIndex_[std::type_index(typeid(T))];
-    if (!slot) {
-        auto index = std::make_unique<TypeIndexOf<T>>();
-        for (auto& o : objects_) {
-            if (o->destroyed_)
-                continue;
-            for (auto& c : o->components_)
-                if (!c->destroyed_)
-                    index->add(*c);
-        }
-        slot = std::move(index);
-    }
-    return static_cast<const TypeIndexOf<T>*>(slot.get())->list;
-}
-
 template <class T> T* World::findObjectOfType(bool includeInactive) const {
-    for (T* c : typeIndex<T>())
+    for (T* c : lookups_.ofType<T>())
         if (includeInactive || c->gameObject()->activeInHierarchy())
             return c;
     return nullptr;
 }
 
 template <class T> std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
-    const std::vector<T*>& all = typeIndex<T>();
+    const std::vector<T*>& all = lookups_.ofType<T>();
     if (includeInactive)
         return all;
     std::vector<T*> out;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,12 @@ class Material {
     explicit Material(ShaderKind shader = ShaderKind::Standard, std::string name = "");
 
     std::shared_ptr<Material> clone() const { return std::make_shared<Material>(*this); }
+    // Takes every value of `other`; users still see a change (the version moves on).
+    void restoreFrom(const Material& other) {
+        const uint32_t seen = version_;
+        *this = other;
+        version_ = std::max(seen, other.version_) + 1;
+    }
 
     ShaderKind shader() const { return shader_; }
     void setShader(ShaderKind k) {

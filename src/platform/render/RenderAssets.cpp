@@ -19,6 +19,8 @@ struct Caches {
     std::map<std::string, TexturePtr> textures;
     std::map<std::string, MeshPtr> meshes;
     std::map<std::string, MaterialPtr> materials;
+    // Each shared material as it was loaded, to put back when a scene ends.
+    std::vector<std::pair<MaterialPtr, MaterialPtr>> loadedStates;
     std::map<std::string, std::shared_ptr<GltfModel>> models;
 };
 Caches& caches() {
@@ -129,6 +131,17 @@ MeshPtr RenderAssets::mesh(const std::string& name) {
     return m;
 }
 
+namespace {
+void rememberLoadedState(const MaterialPtr& m) {
+    caches().loadedStates.emplace_back(m, m->clone());
+}
+} // namespace
+
+void RenderAssets::restoreSharedMaterials() {
+    for (auto& [live, loaded] : caches().loadedStates)
+        live->restoreFrom(*loaded);
+}
+
 MaterialPtr RenderAssets::material(const std::string& name) {
     auto& c = caches().materials;
     if (auto it = c.find(name); it != c.end())
@@ -142,6 +155,7 @@ MaterialPtr RenderAssets::material(const std::string& name) {
             LOG_ERROR("render: material file %s: %s", file.c_str(), err.c_str());
     }
     c[name] = m;
+    rememberLoadedState(m);
     return m;
 }
 
@@ -164,14 +178,17 @@ std::shared_ptr<GltfModel> RenderAssets::model(const std::string& path) {
             return nullptr;
     }
     // Model materials join the shared list as "models/car.glb/Body" so paint lists can name them.
-    for (const MaterialPtr& m : model->materials)
+    for (const MaterialPtr& m : model->materials) {
         if (!m->name.empty())
             caches().materials.emplace(path + "/" + m->name, m);
+        rememberLoadedState(m);
+    }
     c[path] = model;
     return model;
 }
 
 void RenderAssets::addMaterial(const std::string& name, MaterialPtr m) {
+    rememberLoadedState(m);
     caches().materials[name] = std::move(m);
 }
 

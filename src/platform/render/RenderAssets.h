@@ -30,6 +30,10 @@ class RenderAssets {
     static std::string nameOf(const Texture* t);
     static std::string nameOf(const Mesh* m);
     static void clear();
+    // Puts every shared material back as it was loaded. A scene that paints a
+    // model's material (the garage's paint screen) must not paint the next
+    // scene's copies of that model.
+    static void restoreSharedMaterials();
 
     // Builds a material from a description:
     // {"shader": "Standard", "color": [r,g,b,a], "colors": {"_EmissionColor": [...]},

@@ -81,6 +81,10 @@ void RenderSystem::buildFrame(RenderFrame& f) {
                 {p->viewProjection(), p->material.get(), static_cast<uint32_t>(p->ignoreLayers)});
 }
 
+void RenderSystem::onSceneUnloading() {
+    RenderAssets::restoreSharedMaterials();
+}
+
 void RenderSystem::render() {
     if (!buildsFrames)
         return;

@@ -21,6 +21,7 @@ class RenderSystem : public WorldSystem {
 
     Renderer& renderer() { return *renderer_; }
     void render() override;
+    void onSceneUnloading() override;
     // The frame gathered for the last render (for tests and benchmarks).
     const RenderFrame& lastFrame() const { return frame_; }
     void buildFrame(RenderFrame& out);

@@ -110,6 +110,33 @@ TEST(Sequence, EndsWithItsObject) {
     SUCCEED();
 }
 
+// A sequence that frees an object mid-frame (destroyImmediate) while an
+// ended sequence still sits in the list: its own wait must stay its own.
+TEST(Sequence, FreeingObjectsFromASequenceKeepsItsWait) {
+    struct Freer : Component {
+        GameObject* victim = nullptr;
+        std::vector<int> resumedAt;
+        Sequence shortOne() { co_await NextFrame(); }
+        Sequence freeThenWait() {
+            co_await NextFrame();
+            world().destroyImmediate(victim);
+            co_await WaitForSeconds(1.0f);
+            resumedAt.push_back(world().frameCount());
+        }
+    };
+    testing_support::TestWorld tw;
+    tw.dt = 0.1f;
+    auto* f = tw.world.createObject("f")->addComponent<Freer>();
+    f->victim = tw.world.createObject("victim");
+    f->startSequence("short", f->shortOne());
+    f->startSequence("free", f->freeThenWait());
+    tw.frames(5);
+    EXPECT_TRUE(f->resumedAt.empty()) << "resumed at frame " << f->resumedAt.front() << ", before its second";
+    EXPECT_EQ(tw.world.findPath("victim"), nullptr);
+    tw.frames(10);
+    EXPECT_EQ(f->resumedAt, (std::vector<int>{11}));
+}
+
 TEST(Invoke, OnceRepeatingCancelAndByName) {
     Registry::instance().add<Runner>("SeqRunner").op("Tick", &Runner::Tick);
     testing_support::TestWorld tw;
@@ -130,4 +157,21 @@ TEST(Invoke, OnceRepeatingCancelAndByName) {
     tw.frames(5);
     EXPECT_EQ(r->ticks, 4);
     EXPECT_EQ(once, 1);
+}
+
+// A call that frees an object at once must not make the calls after it,
+// due in the same frame, slip to the next one.
+TEST(Invoke, FreeingObjectsFromACallKeepsTheOthersDue) {
+    testing_support::TestWorld tw;
+    tw.dt = 0.1f;
+    auto* r = tw.world.createObject("r")->addComponent<Runner>();
+    auto* victim = tw.world.createObject("victim");
+    std::vector<int> ranAt;
+    r->invoke("cancelled", 0.1f, [] {});
+    r->invoke("free", 0.1f, [&] { tw.world.destroyImmediate(victim); });
+    r->invoke("after", 0.1f, [&] { ranAt.push_back(tw.world.frameCount()); });
+    r->cancelInvoke("cancelled");
+    tw.frames(1);
+    EXPECT_EQ(ranAt, (std::vector<int>{1}));
+    EXPECT_EQ(tw.world.findPath("victim"), nullptr);
 }

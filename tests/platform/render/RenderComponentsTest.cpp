@@ -11,6 +11,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenGl.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/RenderFields.h"
 #include "platform/render/RenderRegister.h"
 #include "platform/render/RenderSystem.h"
@@ -353,6 +354,23 @@ TEST_F(RenderWorld, ComponentSceneRendersOffscreenAndScreenshots) {
     EXPECT_GT(a.r, a.b) << "inside the wave shows _TargetColor";
     EXPECT_GT(b.b, b.r) << "outside the wave shows _MainColor";
     EXPECT_GT(rs.lastFrame().flares.size(), 0u);
+}
+
+// The garage paints a model's shared material; the next scene's copies of that
+// model (parked cars) must come up in the model's own paint.
+TEST_F(RenderWorld, ASceneChangePutsSharedMaterialsBackAsLoaded) {
+    RenderSystem& rs = RenderSystem::install(world, createNullRenderer(200, 100));
+    auto shared = std::make_shared<Material>();
+    shared->setColor("_Color", Color(0.9f, 0.8f, 0.1f, 1));
+    RenderAssets::addMaterial("test/restored.glb/Paint", shared);
+    shared->setColor("_Color", Color(1, 0.2f, 0.8f, 1));
+    const uint32_t painted = shared->version();
+
+    rs.onSceneUnloading(); // what the world calls before it builds the next scene
+    EXPECT_EQ(shared->getColor("_Color"), Color(0.9f, 0.8f, 0.1f, 1));
+    EXPECT_GT(shared->version(), painted) << "users must see the change";
+    EXPECT_EQ(RenderAssets::material("test/restored.glb/Paint"), shared)
+        << "the same material, put back in place";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The game in a real desktop window. Needs an X server: run under xvfb-run
+// The engine's window on a real desktop. Needs an X server: run under xvfb-run
 // (CTest does so when it is installed); skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -116,26 +116,6 @@ TEST_F(RealWindow, FullScreenFollowsRequestsUnlessForbidden) {
         EXPECT_EQ(w.height(), 300);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-TEST_F(RealWindow, GameStartsInAWindowAndTakesAScreenshot) {
-    // The whole program, windowed, through a script that writes a picture.
-    const std::string dir = std::string(PARKING_BUILD_DIR) + "/shots/window_run";
-    const std::string script = dir + "/shot.txt";
-    std::string cmd = "mkdir -p '" + dir + "' && printf 'frames 3\\nscreenshot " + dir +
-                      "/window.png\\n' > '" + script + "' && '" PARKING_EXE "' --windowed --data-dir '" +
-                      dir + "/data' --script '" + script + "' > '" + dir + "/log.txt' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << dir << "/log.txt";
-    std::string log;
-    if (FILE* f = std::fopen((dir + "/log.txt").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            log.append(buf, n);
-        std::fclose(f);
-    }
-    EXPECT_NE(log.find("on the x11 video driver"), std::string::npos) << log;
-    EXPECT_NE(log.find("screenshot 1280x720 written"), std::string::npos) << log;
 }
 
 } // namespace

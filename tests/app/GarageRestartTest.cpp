@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/RestartRun.h"
+#include "support/game/RestartRun.h"
 
 namespace {
 

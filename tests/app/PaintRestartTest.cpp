@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/image/PngCodec.h"
-#include "support/RestartRun.h"
+#include "support/game/RestartRun.h"
 
 namespace {
 

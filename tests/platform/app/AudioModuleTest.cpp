@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "AudioTestUtil.h"
 #include "platform/app/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioTestUtil.h"
 
 using namespace eng;
 

@@ -1,0 +1,79 @@
+#include "parking/LevelMap.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "profile/Profile.h"
+#include "profile/ProfileStore.h"
+#include "profile/UiFields.h"
+
+using namespace eng;
+using profile::UiFields;
+
+namespace parking {
+
+void LevelMap::reflect(TypeBuilder<LevelMap>& b) {
+    ENG_FIELD(b, place);
+    ENG_FIELD(b, levelScene);
+    ENG_FIELD(b, backScene);
+    ENG_FIELD(b, LevelButtons);
+    ENG_FIELD(b, AllDone);
+    ENG_FIELD(b, Loading);
+    ENG_OP(b, Play);
+    ENG_OP(b, Back);
+}
+
+std::string LevelMap::starText(int stars) {
+    stars = std::clamp(stars, 0, 3);
+    std::string out;
+    for (int i = 0; i < 3; ++i)
+        out += i < stars ? "\u2605" : "\u2606";
+    return out;
+}
+
+int LevelMap::openLevels() const {
+    const int count = int(LevelButtons.size());
+    // "LevelNum" is one more than the levels finished in order.
+    const int reached = profile::read(profile::keys::LevelNum(place));
+    return std::clamp(reached, 1, std::max(count, 1));
+}
+
+void LevelMap::start() {
+    const int open = openLevels();
+    for (size_t i = 0; i < LevelButtons.size(); ++i) {
+        GameObject* button = LevelButtons[i].get();
+        if (!button)
+            continue;
+        const bool unlocked = int(i) < open;
+        UiFields::set(button, "Button", "interactable", unlocked);
+        auto child = [&](const char* name) -> GameObject* {
+            Transform* t = button->transform()->find(name);
+            return t ? t->gameObject() : nullptr;
+        };
+        profile::setActive(child("Lock"), !unlocked);
+        UiFields::setText(child("Number"), std::to_string(i + 1));
+        UiFields::setText(child("Stars"), starText(profile::read(profile::keys::Star(place, int(i)))));
+    }
+    const int finished = profile::read(profile::keys::LevelNum(place)) - 1;
+    profile::setActive(AllDone.get(), !LevelButtons.empty() && finished >= int(LevelButtons.size()));
+}
+
+void LevelMap::Play(int index) {
+    if (index < 0 || index >= int(LevelButtons.size()) || index >= openLevels()) {
+        LOG_WARN("LevelMap: level %d is not open", index + 1);
+        return;
+    }
+    profile::write(profile::keys::LevelID(place), index);
+    profile::setActive(Loading.get(), true);
+    world().loadScene(levelScene);
+}
+
+void LevelMap::Back() {
+    profile::setActive(Loading.get(), true);
+    world().loadScene(backScene);
+}
+
+} // namespace parking

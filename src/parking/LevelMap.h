@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
+
+namespace parking {
+
+// One place's levels as buttons: each shows its number and stars; the levels
+// up to the furthest reached are open, later ones locked. A tap plays that
+// level.
+class LevelMap : public eng::Component {
+  public:
+    // "" for the day lot, else the place's name (its progress keys).
+    std::string place;
+    std::string levelScene;
+    std::string backScene = "Garage";
+    // In level order; each holds "Number", "Stars" and "Lock" children.
+    std::vector<eng::Ref<eng::GameObject>> LevelButtons;
+    // Shown once every level of the place has been finished.
+    eng::Ref<eng::GameObject> AllDone;
+    eng::Ref<eng::GameObject> Loading;
+
+    void start() override;
+    // Plays level `index` (0-based) when it is open.
+    void Play(int index);
+    void Back();
+    // The levels a player may choose: the first, and every one up to the furthest reached.
+    int openLevels() const;
+    static void reflect(eng::TypeBuilder<LevelMap>& b);
+
+    // "★★☆" for a stored star count.
+    static std::string starText(int stars);
+};
+
+} // namespace parking
