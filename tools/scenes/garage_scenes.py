@@ -25,6 +25,10 @@ FLOW = "Flow"       # panel switches and scene loads
 KIT_CAPTIONS = ["kit_front_bumper", "kit_rear_bumper", "kit_side_skirt", "kit_hood", "kit_roof", "kit_spoiler",
                 "kit_wheels"]
 PERF_CAPTIONS = ["perf_engine", "perf_turbo", "perf_brake"]
+# Camera points of the livery painter's HOOD, LEFT, RIGHT, FRONT and BACK (views 4 to 8).
+PAINT_VIEWS = [("Hood", [0.6, 4.6, 3.2]), ("Left", [-6.6, 1.5, 0.0]), ("Right", [6.6, 1.5, 0.0]),
+               ("Front", [0.0, 1.4, 6.4]), ("Back", [0.0, 1.5, -6.4])]
+FIRST_PAINT_VIEW = 4
 
 
 def icon_path(name):
@@ -354,11 +358,14 @@ def garage_scene():
     flow = {"name": FLOW, "components": [{"type": "PhoneMenu"}, {"type": "MainMenu", "fields": {"Loading": "Canvas/Loading"}}]}
     views_obj = {"name": "Views", "children": [
         {"name": "Front", "position": [3.9, 1.55, 5.6]}, {"name": "Side", "position": [7.8, 1.4, -0.2]},
-        {"name": "Rear", "position": [-4.0, 1.7, -5.6]}, {"name": "Wheel", "position": [4.3, 0.85, 4.1]}]}
+        {"name": "Rear", "position": [-4.0, 1.7, -5.6]}, {"name": "Wheel", "position": [4.3, 0.85, 4.1]}] + [
+        # The livery painter's sides, square on to each (the car faces +Z).
+        {"name": "Paint " + side, "position": p} for side, p in PAINT_VIEWS]}
     cam = {"name": "Main Camera", "tag": "MainCamera", "position": [3.9, 1.55, 5.6], "components": [
         {"type": "Camera", "fields": {"fieldOfView": 40}}, {"type": "AudioListener"},
         {"type": "GarageCamera", "fields": {"target": "Stand/Focus", "points": ["Views/" + v for v in
-                                                                                 ["Front", "Side", "Rear", "Wheel"]],
+                                                                                 ["Front", "Side", "Rear", "Wheel"]] +
+                                            ["Views/Paint " + side for side, _ in PAINT_VIEWS],
                                             "smoothTime": 3}}]}
     orbit = {"name": "Orbit Camera", "active": False, "position": [3.2, 1.9, 5.4], "rotation": [14, 35, 0], "components": [
         {"type": "Camera", "fields": {"fieldOfView": 40, "depth": 1}},
