@@ -152,7 +152,11 @@ TEST_F(LiveryPainterTest, TheCanvasKeepsThePaintAndStampWorksBeforeAnyTouch) {
     store.setFloat("0RedMat", 0.8f);
     store.setFloat("0GreenMat", 0.1f);
     store.setFloat("0BlueMat", 0.6f);
-    open();
+    open(false); // the paint screen first, as in the garage
+    tw.frames(2);
+    obj("Painter")->setActive(true);
+    painter = comp<TexturePainter>("Painter");
+    tw.frames(1);
     runSeconds(0.6f);
     Color base = painter->baseMaterial->getColor("_Color");
     EXPECT_NEAR(base.r, 0.8f, 1e-4f);

@@ -624,7 +624,7 @@ def map_scene(title, place, level_scene_name, levels, back):
         in_row = min(cols, len(levels) - r * cols)
         x = (c - (in_row - 1) / 2) * (w + gap)
         y = ((rows - 1) / 2 - r) * (h + gap) - 20
-        kids = [label("Number", str(i + 1), (0.5, 1), (0, -52), (w - 20, 76), 60),
+        kids = [label("Number", str(i + 1), (0.5, 1), (0, -28), (w - 20, 64), 50),
                 label("Name", lv["name"], (0.5, 0), (0, 82), (w - 16, 34), 17, MUTED, bold=False),
                 label("Stars", "\u2606\u2606\u2606", (0.5, 0), (0, 34), (w - 20, 44), 34, ORANGE),
                 node("Lock", rect(stretch=True), image("textures/ui/button.png", [0.05, 0.06, 0.09, 0.96], raycast=False),
