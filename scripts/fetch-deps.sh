@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Unpacks the sources of the native dependencies named in deps/versions.txt
-# into deps/src/NAME-VERSION (PARKING_DEPS_SRC overrides the folder). Each
+# into deps/src/NAME-VERSION (PARKING_DEPS_SRC overrides the folder,
+# PARKING_DEPS_VERSIONS the list). Each
 # comes from its upstream archive when that can be reached, else from the
 # Debian source package of the same release (apt-get source, through a
 # private apt state so the machine's own apt setup is left as it is).
+# DEST/.source records where each came from, with the sha256 of what was
+# downloaded. A Debian copy that lacks a piece the build needs (SDL's Java
+# side, which Debian's package leaves out) is fetched again from upstream on
+# the next run that reaches it; until then the script names what is missing,
+# and with --android (the Android build) that is an error.
 set -euo pipefail
+android=""
+[ "${1:-}" = "--android" ] && android=1
 root="$(cd "$(dirname "$0")/.." && pwd)"
 src="${PARKING_DEPS_SRC:-$root/deps/src}"
 mkdir -p "$src/downloads"
@@ -61,6 +69,7 @@ from_upstream() { # name version url sha dest
     return 1
   fi
   [ "$sha" = "-" ] && echo "fetch-deps: $name: sha256 $got (not pinned yet)"
+  origin="upstream $url sha256 $got"
   local tmp="$dest.tmp"
   rm -rf "$tmp" && mkdir -p "$tmp"
   case "$file" in
@@ -86,7 +95,12 @@ from_debian() { # name version package debversion suite dest
     echo "fetch-deps: $name: apt-get source $package=$debversion failed; see $work.log" >&2
     return 1
   }
-  local top
+  local top f
+  # apt checked each file against the archive's signed index; keep their hashes.
+  origin="debian $package=$debversion ($suite)"
+  for f in "$work"/*; do
+    [ -f "$f" ] && origin+=" ${f##*/} sha256 $(sha256sum "$f" | cut -d' ' -f1)"
+  done
   top=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n1)
   mv "$top" "$dest"
   rm -rf "$work"
@@ -105,21 +119,59 @@ sqlite_amalgamation() {
   rm -rf "$b"
 }
 
+# Pieces of a source tree that some build needs and a Debian copy may lack.
+needed_pieces() { # name
+  case "$1" in
+    sdl2) echo "android-project/app/src/main/java/org/libsdl/app/SDLActivity.java" ;;
+  esac
+}
+missing_pieces() { # name dest
+  local p out=""
+  for p in $(needed_pieces "$1"); do
+    [ -e "$2/$p" ] || out+=" $p"
+  done
+  echo "${out# }"
+}
+
 status=0
 while read -r name version url sha package debversion suite; do
   case "$name" in '' | '#'*) continue ;; esac
   dest="$src/$name-$version"
   if [ -f "$dest/.fetched" ]; then
+    lacking=$(missing_pieces "$name" "$dest")
+    [ -z "$lacking" ] && continue
+    # A Debian copy without a needed piece: upstream's archive has it.
+    fresh="$dest.upstream"
+    rm -rf "$fresh"
+    origin=""
+    if from_upstream "$name" "$version" "$url" "$sha" "$fresh"; then
+      rm -rf "$dest" && mv "$fresh" "$dest"
+      echo "$origin" >"$dest/.source"
+      touch "$dest/.fetched"
+      continue
+    fi
+    rm -rf "$fresh"
+    echo "fetch-deps: $name $version ($(cut -d' ' -f1-3 "$dest/.source" 2>/dev/null || echo "origin not recorded")) lacks: $lacking;" \
+         "its upstream archive ($url) could not be fetched" >&2
+    [ -n "$android" ] && status=1
     continue
   fi
   rm -rf "$dest"
+  origin=""
   if from_upstream "$name" "$version" "$url" "$sha" "$dest" ||
      from_debian "$name" "$version" "$package" "$debversion" "$suite" "$dest"; then
     [ "$name" = sqlite ] && sqlite_amalgamation "$dest"
+    echo "$origin" >"$dest/.source"
     touch "$dest/.fetched"
+    lacking=$(missing_pieces "$name" "$dest")
+    if [ -n "$lacking" ]; then
+      echo "fetch-deps: $name $version from Debian lacks: $lacking; it comes only in the upstream archive ($url)," \
+           "fetched again on a run that reaches it" >&2
+      [ -n "$android" ] && status=1
+    fi
   else
     echo "fetch-deps: no source for $name $version" >&2
     status=1
   fi
-done <"$root/deps/versions.txt"
+done <"${PARKING_DEPS_VERSIONS:-$root/deps/versions.txt}"
 exit $status

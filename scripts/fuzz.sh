@@ -101,13 +101,13 @@ for n in "${names[@]}"; do
   log="$fuzz/$n.log"
   if "$fuzz/fuzz/fuzz_$n" "$corpus" "$seeds/$n" "${limit[@]}" -max_len=65536 -timeout=30 -rss_limit_mb=3072 \
       -artifact_prefix="$crashes/" -print_final_stats=1 >"$log" 2>&1; then
-    execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-    rate=$(grep -o 'exec/s: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")
-    secs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || echo "?")
+    execs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    rate=$(grep -ao 'exec/s: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")
+    secs=$(grep -ao 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || echo "?")
     echo "fuzz $n: $execs runs in ${secs}s, ${rate} exec/s, corpus $(ls "$corpus" | wc -l) files"
   else
     echo "fuzz $n: FAILED (see $log; inputs in $crashes)" >&2
-    grep -m1 -A25 'ERROR\|runtime error\|deadly signal' "$log" >&2 || tail -30 "$log" >&2
+    grep -a -m1 -A25 'ERROR\|runtime error\|deadly signal' "$log" >&2 || tail -30 "$log" >&2
     status=1
   fi
 done

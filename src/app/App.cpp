@@ -22,7 +22,8 @@ namespace app {
 
 std::string usage() {
     return "usage: parking [--headless | --offscreen] [--windowed] [--data-dir DIR] [--storage-dir DIR]\n"
-           "               [--scene NAME] [--script FILE] [--log FILE] [--seed N] [--size WxH] [--help]";
+           "               [--scene NAME] [--script FILE] [--log FILE] [--log-stats] [--seed N] [--size WxH] "
+           "[--help]";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -49,6 +50,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.offscreen = true;
         else if (a == "--windowed")
             o.windowed = true;
+        else if (a == "--log-stats")
+            o.logStats = true;
         else if (a == "--help" || a == "-h")
             p.help = true;
         else if (a == "--data-dir") {
@@ -123,6 +126,12 @@ bool displayAvailable() {
     return (x && *x) || (wl && *wl);
 }
 
+bool needsDisplayCheck(const eng::EngineOptions& options, Platform platform) {
+    if (platform == Platform::Android)
+        return false;
+    return !options.headless && !options.offscreen;
+}
+
 int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParsedOptions p = parseOptions(args);
@@ -134,7 +143,7 @@ int run(int argc, char** argv) {
         std::printf("%s\n", usage().c_str());
         return 0;
     }
-    if (!p.engine.headless && !p.engine.offscreen && !displayAvailable()) {
+    if (needsDisplayCheck(p.engine, kPlatform) && !displayAvailable()) {
         std::fprintf(
             stderr,
             "parking: no display found; start with --offscreen (render without a window) or --headless "
@@ -145,6 +154,11 @@ int run(int argc, char** argv) {
     if (p.engine.script.empty() && p.engine.scene.empty())
         p.engine.scene = "Menu";
     registerAll();
+    if (const auto& problems = eng::Registry::instance().problems(); !problems.empty()) {
+        for (const std::string& why : problems)
+            std::fprintf(stderr, "parking: cannot start: %s\n", why.c_str());
+        return 2;
+    }
     eng::Engine engine(p.engine);
     addModules(engine);
     vehicle::installVehicleCommands(engine);

@@ -21,6 +21,16 @@ void registerAll();
 void addModules(eng::Engine& engine);
 // A desktop display (X11 or Wayland) to open a window on.
 bool displayAvailable();
+
+enum class Platform { Desktop, Android };
+#ifdef __ANDROID__
+inline constexpr Platform kPlatform = Platform::Android;
+#else
+inline constexpr Platform kPlatform = Platform::Desktop;
+#endif
+// A windowed start on a desktop first looks for a display; a phone always has
+// its screen (and none of the desktop's display variables).
+bool needsDisplayCheck(const eng::EngineOptions& options, Platform platform);
 int run(int argc, char** argv);
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "platform/app/AppLifecycle.h"
 #include "platform/app/AudioModule.h"
 #include "platform/app/PhysicsModule.h"
 #include "platform/app/RenderModule.h"
@@ -16,17 +17,8 @@ void addModules(eng::Engine& engine) {
     engine.addModule(std::make_unique<eng::RenderModule>());
     // The one SDL event pump: keys, mouse, touches, gamepads, quit.
     auto input = std::make_unique<eng::SdlInputModule>();
-    // Going to the background commits the profile at once and idles the loop.
-    input->addListener([&engine](const SDL_Event& e) {
-        bool toBackground = e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND ||
-                            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED);
-        bool toForeground = e.type == SDL_APP_DIDENTERFOREGROUND ||
-                            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED);
-        if (toBackground)
-            engine.pause();
-        else if (toForeground)
-            engine.resume();
-    });
+    // Background, foreground, the system ending the app, low memory, a lost GL context.
+    input->addListener([&engine](const SDL_Event& e) { eng::handleLifecycleEvent(engine, e); });
     engine.addModule(std::move(input));
     engine.addModule(std::make_unique<eng::AudioModule>());
     engine.addModule(std::make_unique<eng::PhysicsModule>());

@@ -26,9 +26,9 @@ float unsignedAngle(const Vec3& a, const Vec3& b) {
 void CameraRotate::reflect(TypeBuilder<CameraRotate>& b) {
     ENG_FIELD(b, targetObject);
     ENG_FIELD(b, targetOffset);
-    ENG_FIELD(b, averageDistance);
-    ENG_FIELD(b, maxDistance);
-    ENG_FIELD(b, minDistance);
+    ENG_FIELD(b, averageDistance).nonNegative();
+    ENG_FIELD(b, maxDistance).nonNegative();
+    ENG_FIELD(b, minDistance).nonNegative();
     ENG_FIELD(b, xSpeed);
     ENG_FIELD(b, ySpeed);
     ENG_FIELD(b, yMinLimit);
@@ -37,12 +37,12 @@ void CameraRotate::reflect(TypeBuilder<CameraRotate>& b) {
     ENG_FIELD(b, panSpeed);
     ENG_FIELD(b, zoomDampening);
     ENG_FIELD(b, rotateOnOff);
-    ENG_FIELD(b, xDeg);
-    ENG_FIELD(b, yDeg);
-    ENG_FIELD(b, currentDistance);
-    ENG_FIELD(b, desiredDistance);
-    ENG_FIELD(b, idleTimer);
-    ENG_FIELD(b, idleSmooth);
+    ENG_FIELD(b, xDeg).runtime();
+    ENG_FIELD(b, yDeg).runtime();
+    ENG_FIELD(b, currentDistance).runtime();
+    ENG_FIELD(b, desiredDistance).runtime();
+    ENG_FIELD(b, idleTimer).runtime();
+    ENG_FIELD(b, idleSmooth).runtime();
     ENG_OP(b, Init);
 }
 

@@ -23,16 +23,16 @@ void CarRepairSystem::Cars::reflect(RecordBuilder<Cars>& b) {
 
 void CarRepairSystem::reflect(TypeBuilder<CarRepairSystem>& b) {
     ENG_FIELD(b, Car);
-    ENG_FIELD(b, CarSelectorScript);
-    ENG_FIELD(b, CarSelected);
-    ENG_FIELD(b, PreviousCarSelected);
+    ENG_FIELD(b, CarSelectorScript).runtime();
+    ENG_FIELD(b, CarSelected).runtime();
+    ENG_FIELD(b, PreviousCarSelected).runtime();
     ENG_FIELD(b, Money);
     ENG_FIELD(b, DamageLevel);
     ENG_FIELD(b, CarDamaged);
     ENG_FIELD(b, MainMenu);
     ENG_FIELD(b, PlayerMoney);
     ENG_FIELD(b, RepairPrice);
-    ENG_FIELD(b, AuSource);
+    ENG_FIELD(b, AuSource).runtime();
     ENG_FIELD(b, ButtonSound);
     ENG_FIELD(b, RepairSound);
     ENG_FIELD(b, NotMoneySound);

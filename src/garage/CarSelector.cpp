@@ -38,11 +38,11 @@ void CarSelector::reflect(TypeBuilder<CarSelector>& b) {
     ENG_FIELD(b, CarTorqueUI);
     ENG_FIELD(b, CarHpUI);
     ENG_FIELD(b, CarBrakeUI);
-    ENG_FIELD(b, CarSelected);
-    ENG_FIELD(b, TotalCar);
+    ENG_FIELD(b, CarSelected).indexInto("car");
+    ENG_FIELD(b, TotalCar).runtime();
     ENG_FIELD(b, Money);
     ENG_FIELD(b, MoneyText);
-    ENG_FIELD(b, AuSource);
+    ENG_FIELD(b, AuSource).runtime();
     ENG_FIELD(b, ButtonSound);
     ENG_FIELD(b, BuySound);
     ENG_FIELD(b, NotMoneySound);

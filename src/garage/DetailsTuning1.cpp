@@ -44,10 +44,10 @@ void DetailsTuning1::Cars::reflect(RecordBuilder<Cars>& b) {
 
 void DetailsTuning1::reflect(TypeBuilder<DetailsTuning1>& b) {
     ENG_FIELD(b, car);
-    ENG_FIELD(b, CarSelectorScript);
-    ENG_FIELD(b, CarSelected);
-    ENG_FIELD(b, PreviousCarSelected);
-    ENG_FIELD(b, AuSource);
+    ENG_FIELD(b, CarSelectorScript).runtime();
+    ENG_FIELD(b, CarSelected).runtime();
+    ENG_FIELD(b, PreviousCarSelected).runtime();
+    ENG_FIELD(b, AuSource).runtime();
     ENG_FIELD(b, ButtonSound);
     ENG_FIELD(b, FrontCamber);
     ENG_FIELD(b, BackCamber);

@@ -29,7 +29,7 @@ void LookTarget::fixedUpdate() {
 }
 
 void CameraLook::reflect(TypeBuilder<CameraLook>& b) {
-    ENG_FIELD(b, cameraToLookAt);
+    ENG_FIELD(b, cameraToLookAt).required();
 }
 
 void CameraLook::update() {

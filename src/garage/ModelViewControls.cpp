@@ -25,14 +25,14 @@ void ModelViewControls::reflect(TypeBuilder<ModelViewControls>& b) {
     ENG_FIELD(b, yMaxLimit);
     ENG_FIELD(b, yDeg);
     ENG_FIELD(b, xDeg);
-    ENG_FIELD(b, currentDistance);
+    ENG_FIELD(b, currentDistance).runtime();
     ENG_FIELD(b, desiredDistance);
     ENG_FIELD(b, maxDistance);
     ENG_FIELD(b, minDistance);
-    ENG_FIELD(b, position);
+    ENG_FIELD(b, position).runtime();
     ENG_FIELD(b, sensitivity);
-    ENG_FIELD(b, targetObject);
-    ENG_FIELD(b, camObject);
+    ENG_FIELD(b, targetObject).required();
+    ENG_FIELD(b, camObject).required();
     ENG_FIELD(b, Zoom);
     ENG_FIELD(b, ZoomMin);
     ENG_FIELD(b, ZoomMax);

@@ -86,7 +86,7 @@ void choose(T_Shop* shop, ItemType type, int carID, int id) {
 
 void T_RingSelection::reflect(TypeBuilder<T_RingSelection>& b) {
     ENG_FIELD(b, rings);
-    ENG_FIELD(b, tShop);
+    ENG_FIELD(b, tShop).runtime();
     ENG_OP(b, SelectRing);
     ENG_OP(b, UpdateLocks);
 }
@@ -113,7 +113,7 @@ void T_RingSelection::SelectRing(int id) {
 
 void T_SpoilerSelection::reflect(TypeBuilder<T_SpoilerSelection>& b) {
     ENG_FIELD(b, spoilers);
-    ENG_FIELD(b, tShop);
+    ENG_FIELD(b, tShop).runtime();
     ENG_OP(b, SelectSpoiler);
     ENG_OP(b, UpdateLocks);
 }
@@ -140,7 +140,7 @@ void T_SpoilerSelection::SelectSpoiler(int id) {
 
 void T_MirrorSelection::reflect(TypeBuilder<T_MirrorSelection>& b) {
     ENG_FIELD(b, mirrors);
-    ENG_FIELD(b, tShop);
+    ENG_FIELD(b, tShop).runtime();
     ENG_OP(b, SelectMirror);
     ENG_OP(b, UpdateLocks);
 }

@@ -18,13 +18,13 @@ void T_Shop::reflect(TypeBuilder<T_Shop>& b) {
     ENG_FIELD(b, itemID);
     ENG_FIELD(b, itemType);
     ENG_FIELD(b, boxSound);
-    ENG_FIELD(b, ringPrice);
+    ENG_FIELD(b, ringPrice).nonNegative();
     ENG_FIELD(b, ringLocks);
     ENG_FIELD(b, ringPriceTexts);
-    ENG_FIELD(b, mirrorPrice);
+    ENG_FIELD(b, mirrorPrice).nonNegative();
     ENG_FIELD(b, mirrorLocks);
     ENG_FIELD(b, mirrorPriceTexts);
-    ENG_FIELD(b, spoilerPrice);
+    ENG_FIELD(b, spoilerPrice).nonNegative();
     ENG_FIELD(b, spoilerLocks);
     ENG_FIELD(b, spoilerPriceTexts);
     ENG_FIELD(b, tMoney);

@@ -16,9 +16,9 @@ namespace garage {
 
 void TuningController::reflect(TypeBuilder<TuningController>& b) {
     ENG_FIELD(b, TuningCar);
-    ENG_FIELD(b, CarSelectorScript);
-    ENG_FIELD(b, TuningCarSelected);
-    ENG_FIELD(b, PreviousTuningCarSelected);
+    ENG_FIELD(b, CarSelectorScript).runtime();
+    ENG_FIELD(b, TuningCarSelected).runtime();
+    ENG_FIELD(b, PreviousTuningCarSelected).runtime();
     ENG_FIELD(b, CategorySelected);
     ENG_FIELD(b, CategoryImage);
     ENG_FIELD(b, CategoryImageUI);
@@ -30,12 +30,12 @@ void TuningController::reflect(TypeBuilder<TuningController>& b) {
     ENG_FIELD(b, Buy);
     ENG_FIELD(b, Fit);
     ENG_FIELD(b, NotMoney);
-    ENG_FIELD(b, AuSource);
+    ENG_FIELD(b, AuSource).runtime();
     ENG_FIELD(b, ButtonSound);
     ENG_FIELD(b, BuySound);
     ENG_FIELD(b, NotMoneySound);
     ENG_FIELD(b, FitSound);
-    ENG_FIELD(b, FSTP);
+    ENG_FIELD(b, FSTP).indexInto("FitSound");
     ENG_FIELD(b, Blur);
     ENG_OP(b, NextTuningCategory);
     ENG_OP(b, PreviousTuningCategory);

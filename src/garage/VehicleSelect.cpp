@@ -22,7 +22,7 @@ void VehicleSelect::reflect(TypeBuilder<VehicleSelect>& b) {
     ENG_FIELD(b, Lock);
     ENG_FIELD(b, Shop);
     ENG_FIELD(b, Buy);
-    ENG_FIELD(b, ID);
+    ENG_FIELD(b, ID).indexInto("vehicles");
     ENG_FIELD(b, vehiclePriceText);
     ENG_FIELD(b, Loading);
     ENG_FIELD(b, levelName);

@@ -18,7 +18,7 @@ using profile::UiFields;
 namespace paint {
 
 void ChangeColor::reflect(TypeBuilder<ChangeColor>& b) {
-    ENG_FIELD(b, Paint);
+    ENG_FIELD(b, Paint).runtime();
     ENG_FIELD(b, Mat);
     ENG_FIELD(b, R);
     ENG_FIELD(b, G);
@@ -27,7 +27,7 @@ void ChangeColor::reflect(TypeBuilder<ChangeColor>& b) {
     ENG_FIELD(b, Metallic);
     ENG_FIELD(b, Livery);
     ENG_FIELD(b, SelectedLivery);
-    ENG_FIELD(b, Glass);
+    ENG_FIELD(b, Glass).runtime();
     ENG_FIELD(b, GMat);
     ENG_FIELD(b, gR);
     ENG_FIELD(b, gG);
@@ -43,7 +43,7 @@ void ChangeColor::reflect(TypeBuilder<ChangeColor>& b) {
     ENG_FIELD(b, w2R);
     ENG_FIELD(b, w2G);
     ENG_FIELD(b, w2B);
-    ENG_FIELD(b, neon);
+    ENG_FIELD(b, neon).runtime();
     ENG_FIELD(b, Nmat);
     ENG_FIELD(b, nR);
     ENG_FIELD(b, nG);
@@ -76,7 +76,7 @@ void ChangeColor::reflect(TypeBuilder<ChangeColor>& b) {
     ENG_FIELD(b, CarMetal);
     ENG_FIELD(b, CarSelectorScript);
     ENG_FIELD(b, CarSelected);
-    ENG_FIELD(b, PreviousCarSelected);
+    ENG_FIELD(b, PreviousCarSelected).runtime();
     ENG_FIELD(b, PlateTextInput);
     ENG_OP(b, SetR);
     ENG_OP(b, SetG);

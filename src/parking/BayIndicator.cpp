@@ -15,7 +15,7 @@ void BayIndicator::reflect(TypeBuilder<BayIndicator>& b) {
     ENG_FIELD(b, bay);
     ENG_FIELD(b, beacon);
     ENG_FIELD(b, hideDistance);
-    ENG_FIELD(b, guiding);
+    ENG_FIELD(b, guiding).runtime();
 }
 
 void BayIndicator::start() {

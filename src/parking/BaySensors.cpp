@@ -9,7 +9,7 @@ namespace parking {
 
 void ParkingTrigger::reflect(TypeBuilder<ParkingTrigger>& b) {
     ENG_FIELD(b, tNum);
-    ENG_FIELD(b, tManager);
+    ENG_FIELD(b, tManager).required();
 }
 
 void ParkingTrigger::setFlag(const Collider& other, bool on) {
@@ -42,7 +42,7 @@ void ParkingTrigger::onTriggerExit(Collider& other) {
 }
 
 void TriggerFrontBack::reflect(TypeBuilder<TriggerFrontBack>& b) {
-    ENG_FIELD(b, manager);
+    ENG_FIELD(b, manager).required();
     ENG_FIELD(b, triggerType);
 }
 

@@ -13,9 +13,9 @@ using namespace eng;
 namespace parking {
 
 void CheckpointManager::reflect(TypeBuilder<CheckpointManager>& b) {
-    ENG_FIELD(b, currentCheckpoint);
+    ENG_FIELD(b, currentCheckpoint).runtime().progressThrough("checkpoints");
     ENG_FIELD(b, checkpoints);
-    ENG_FIELD(b, fLight);
+    ENG_FIELD(b, fLight).runtime();
     ENG_OP(b, NextCheckpoint);
 }
 
@@ -60,12 +60,12 @@ void CheckpointManager::NextCheckpoint() {
 void Checkpoint::reflect(TypeBuilder<Checkpoint>& b) {
     ENG_FIELD(b, maxSize);
     ENG_FIELD(b, minSize);
-    ENG_FIELD(b, delayTime);
-    ENG_FIELD(b, speed);
-    ENG_FIELD(b, sizeTemp);
-    ENG_FIELD(b, state);
-    ENG_FIELD(b, trans);
-    ENG_FIELD(b, man);
+    ENG_FIELD(b, delayTime).nonNegative();
+    ENG_FIELD(b, speed).nonNegative();
+    ENG_FIELD(b, sizeTemp).runtime();
+    ENG_FIELD(b, state).runtime();
+    ENG_FIELD(b, trans).runtime();
+    ENG_FIELD(b, man).runtime();
 }
 
 void Checkpoint::awake() {

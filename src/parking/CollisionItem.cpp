@@ -23,8 +23,8 @@ constexpr int kFailingCollision = 4;
 } // namespace
 
 void CollisionItem::reflect(TypeBuilder<CollisionItem>& b) {
-    ENG_FIELD(b, triggerManager);
-    ENG_FIELD(b, CanCollid);
+    ENG_FIELD(b, triggerManager).runtime();
+    ENG_FIELD(b, CanCollid).runtime();
 }
 
 void CollisionItem::start() {
@@ -63,10 +63,10 @@ Sequence CollisionItem::coolDown() {
 }
 
 void CollisionItemCar::reflect(TypeBuilder<CollisionItemCar>& b) {
-    b.field<Ref<ParkingManager>>("triggerManager", &CollisionItemCar::triggerManager);
-    b.field<bool>("CanCollid", &CollisionItemCar::CanCollid);
+    b.field<Ref<ParkingManager>>("triggerManager", &CollisionItemCar::triggerManager).runtime();
+    b.field<bool>("CanCollid", &CollisionItemCar::CanCollid).runtime();
     ENG_FIELD(b, AlarmLights);
-    ENG_FIELD(b, AlarmDelay);
+    ENG_FIELD(b, AlarmDelay).nonNegative();
 }
 
 void CollisionItemCar::onCounted() {
@@ -87,7 +87,7 @@ Sequence CollisionItemCar::alarmLights() {
 
 void CollisionDamage::reflect(TypeBuilder<CollisionDamage>& b) {
     ENG_FIELD(b, CarNames);
-    ENG_FIELD(b, lifePerCollision);
+    ENG_FIELD(b, lifePerCollision).nonNegative();
     ENG_OP(b, Damage);
 }
 

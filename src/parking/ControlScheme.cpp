@@ -18,8 +18,8 @@ void ControlScheme::reflect(TypeBuilder<ControlScheme>& b) {
     ENG_FIELD(b, wheelControls);
     ENG_FIELD(b, arrowControls);
     ENG_FIELD(b, tiltHint);
-    ENG_FIELD(b, scheme);
-    ENG_FIELD(b, applied);
+    ENG_FIELD(b, scheme).runtime();
+    ENG_FIELD(b, applied).runtime();
 }
 
 void ControlScheme::start() {

@@ -9,8 +9,8 @@ using namespace eng;
 namespace parking {
 
 void LevelPause::reflect(TypeBuilder<LevelPause>& b) {
-    ENG_FIELD(b, PausePanel);
-    ENG_FIELD(b, paused);
+    ENG_FIELD(b, PausePanel).required();
+    ENG_FIELD(b, paused).runtime();
     ENG_OP(b, Pause);
     ENG_OP(b, Resume);
 }

@@ -37,17 +37,17 @@ float signedAngle(const Vec3& a, const Vec3& b) {
 
 void RoutePoint::reflect(RecordBuilder<RoutePoint>& b) {
     ENG_FIELD(b, position);
-    ENG_FIELD(b, speed);
+    ENG_FIELD(b, speed).nonNegative();
     ENG_FIELD(b, reverse);
 }
 
 void ParkingAutopilot::reflect(TypeBuilder<ParkingAutopilot>& b) {
     ENG_FIELD(b, waypoints);
-    ENG_FIELD(b, driving);
-    ENG_FIELD(b, current);
-    ENG_FIELD(b, arrived);
-    ENG_FIELD(b, lookAhead);
-    ENG_FIELD(b, braking);
+    ENG_FIELD(b, driving).runtime();
+    ENG_FIELD(b, current).runtime().progressThrough("waypoints");
+    ENG_FIELD(b, arrived).runtime();
+    ENG_FIELD(b, lookAhead).nonNegative();
+    ENG_FIELD(b, braking).nonNegative();
     ENG_OP(b, Drive);
 }
 
@@ -92,6 +92,9 @@ void ParkingAutopilot::update() {
     if (!driving || !findCar())
         return;
     Transform* car = input_->transform();
+    // A script may set any index: one before the route restarts it.
+    if (current < 0)
+        current = 0;
     if (arrived || current >= int(waypoints.size())) {
         arrived = true;
         hold(0, 0, true);

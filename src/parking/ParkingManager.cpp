@@ -41,30 +41,30 @@ std::string twoDigits(float value) {
 }
 
 void ParkingManager::reflect(TypeBuilder<ParkingManager>& b) {
-    ENG_FIELD(b, t1);
-    ENG_FIELD(b, t2);
-    ENG_FIELD(b, t3);
-    ENG_FIELD(b, t0);
-    ENG_FIELD(b, tFront);
-    ENG_FIELD(b, tBack);
-    ENG_FIELD(b, FinishMenu);
+    ENG_FIELD(b, t1).runtime();
+    ENG_FIELD(b, t2).runtime();
+    ENG_FIELD(b, t3).runtime();
+    ENG_FIELD(b, t0).runtime();
+    ENG_FIELD(b, tFront).runtime();
+    ENG_FIELD(b, tBack).runtime();
+    ENG_FIELD(b, FinishMenu).required();
     ENG_FIELD(b, TimerCountMen);
     ENG_FIELD(b, Controller);
-    ENG_FIELD(b, FailedMenu);
+    ENG_FIELD(b, FailedMenu).required();
     ENG_FIELD(b, FailedReasonText);
-    ENG_FIELD(b, CollisionScore0);
-    ENG_FIELD(b, CollisionScore1);
-    ENG_FIELD(b, CollisionScore2);
-    ENG_FIELD(b, CollisionScore3);
-    ENG_FIELD(b, isFinish);
-    ENG_FIELD(b, FinisheD);
-    ENG_FIELD(b, Score);
+    ENG_FIELD(b, CollisionScore0).nonNegative();
+    ENG_FIELD(b, CollisionScore1).nonNegative();
+    ENG_FIELD(b, CollisionScore2).nonNegative();
+    ENG_FIELD(b, CollisionScore3).nonNegative();
+    ENG_FIELD(b, isFinish).runtime();
+    ENG_FIELD(b, FinisheD).runtime();
+    ENG_FIELD(b, Score).runtime();
     ENG_FIELD(b, canLoadinnn);
-    ENG_FIELD(b, endTime);
+    ENG_FIELD(b, endTime).runtime();
     ENG_FIELD(b, CountDownText);
     ENG_FIELD(b, CollistionCountText);
     ENG_FIELD(b, FinishScoreText);
-    ENG_FIELD(b, CollisionCount);
+    ENG_FIELD(b, CollisionCount).runtime();
     ENG_FIELD(b, ParkRenderer);
     ENG_FIELD(b, Helper);
     ENG_FIELD(b, AlarmSound);
@@ -73,15 +73,21 @@ void ParkingManager::reflect(TypeBuilder<ParkingManager>& b) {
     ENG_FIELD(b, star3);
     ENG_FIELD(b, clipSucces);
     ENG_FIELD(b, clipLost);
-    ENG_FIELD(b, As);
+    ENG_FIELD(b, As).runtime();
     ENG_FIELD(b, timeLimit);
     ENG_FIELD(b, place);
     ENG_FIELD(b, TimeDownMenu);
     ENG_FIELD(b, bestTime);
     ENG_FIELD(b, currentTime);
     ENG_FIELD(b, _text);
-    ENG_FIELD(b, seconds);
-    ENG_FIELD(b, minutes);
+    ENG_FIELD(b, seconds).nonNegative();
+    ENG_FIELD(b, minutes).nonNegative();
+    // A clock with nothing on it would fail the level in its first frame.
+    b.check([](const ParkingManager& m) {
+        return m.timeLimit && m.minutes * 60.0f + m.seconds <= 0.0f
+                   ? "timeLimit is on but minutes and seconds put no time on the clock"
+                   : "";
+    });
     ENG_OP(b, TimeFailed);
     ENG_OP(b, TimeDown);
     ENG_OP(b, ReadBestTime);

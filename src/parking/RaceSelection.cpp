@@ -27,7 +27,7 @@ void show(GameObject* go, bool on) {
 void Tracks::reflect(RecordBuilder<Tracks>& b) {
     ENG_FIELD(b, name);
     ENG_FIELD(b, SceneName);
-    ENG_FIELD(b, price);
+    ENG_FIELD(b, price).nonNegative();
     ENG_FIELD(b, unlocked);
     ENG_FIELD(b, image);
     ENG_FIELD(b, BestScore);
@@ -45,16 +45,16 @@ void RaceSelection::reflect(TypeBuilder<RaceSelection>& b) {
     ENG_FIELD(b, Buy);
     ENG_FIELD(b, Select);
     ENG_FIELD(b, NotMoney);
-    ENG_FIELD(b, TrackSelected);
-    ENG_FIELD(b, TotalTrack);
+    ENG_FIELD(b, TrackSelected).indexInto("track");
+    ENG_FIELD(b, TotalTrack).runtime();
     ENG_FIELD(b, Money);
     ENG_FIELD(b, MoneyText);
-    ENG_FIELD(b, AuSource);
+    ENG_FIELD(b, AuSource).runtime();
     ENG_FIELD(b, ButtonSound);
     ENG_FIELD(b, BuySound);
     ENG_FIELD(b, NotMoneySound);
     ENG_FIELD(b, ShowLoadingScreen);
-    ENG_FIELD(b, LoadingScript);
+    ENG_FIELD(b, LoadingScript).runtime();
     ENG_FIELD(b, Blur);
     ENG_OP(b, Next);
     ENG_OP(b, Previous);

@@ -19,7 +19,7 @@ namespace parking {
 
 void Success::reflect(TypeBuilder<Success>& b) {
     ENG_FIELD(b, LoadingTXT);
-    ENG_FIELD(b, manager);
+    ENG_FIELD(b, manager).runtime();
     ENG_FIELD(b, garageName);
     ENG_FIELD(b, place);
     ENG_FIELD(b, mapName);
@@ -50,7 +50,7 @@ void Success::Continue() {
     const int count = loader ? int(loader->Levels.size()) : 0;
     // After the place's last level the map says all is done; replaying the
     // last level would count a level that does not exist.
-    if (!mapName.empty() && count > 0 && profile::read(levelKey) + 1 >= count) {
+    if (!mapName.empty() && count > 0 && static_cast<long long>(profile::read(levelKey)) + 1 >= count) {
         world().loadScene(mapName);
         return;
     }
@@ -74,9 +74,9 @@ void Success::ActiveHelper() {
 }
 
 void TimeDown::reflect(TypeBuilder<TimeDown>& b) {
-    ENG_FIELD(b, _text);
-    ENG_FIELD(b, seconds);
-    ENG_FIELD(b, minutes);
+    ENG_FIELD(b, _text).required();
+    ENG_FIELD(b, seconds).nonNegative();
+    ENG_FIELD(b, minutes).nonNegative();
 }
 
 void TimeDown::update() {
@@ -115,13 +115,13 @@ std::string stopwatchText(float elapsed) {
 }
 
 void Timer::reflect(TypeBuilder<Timer>& b) {
-    ENG_FIELD(b, timerLabel);
-    ENG_FIELD(b, timecount);
+    ENG_FIELD(b, timerLabel).required();
+    ENG_FIELD(b, timecount).runtime();
     ENG_FIELD(b, time);
-    ENG_FIELD(b, starttime);
-    ENG_FIELD(b, fraction);
-    ENG_FIELD(b, minutes);
-    ENG_FIELD(b, seconds);
+    ENG_FIELD(b, starttime).runtime();
+    ENG_FIELD(b, fraction).runtime();
+    ENG_FIELD(b, minutes).runtime();
+    ENG_FIELD(b, seconds).runtime();
 }
 
 void Timer::start() {

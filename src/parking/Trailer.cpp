@@ -21,9 +21,9 @@ constexpr float kRollingTorque = 0.5f;
 void Trailer::reflect(TypeBuilder<Trailer>& b) {
     ENG_FIELD(b, Wheel_Colliders);
     ENG_FIELD(b, Wheel_Transforms);
-    ENG_FIELD(b, rigid);
-    ENG_FIELD(b, centerOfMass);
-    ENG_FIELD(b, isActive);
+    ENG_FIELD(b, rigid).runtime();
+    ENG_FIELD(b, centerOfMass).within(10);
+    ENG_FIELD(b, isActive).runtime();
     ENG_OP(b, SetActive);
 }
 
@@ -57,9 +57,9 @@ void Trailer::SetActive(bool state) {
 }
 
 void TrailerHitch::reflect(TypeBuilder<TrailerHitch>& b) {
-    ENG_FIELD(b, trailer);
+    ENG_FIELD(b, trailer).required();
     ENG_FIELD(b, hitchOnStart);
-    ENG_FIELD(b, towGap);
+    ENG_FIELD(b, towGap).nonNegative();
 }
 
 void TrailerHitch::start() {
@@ -94,9 +94,9 @@ Sequence TrailerHitch::hitch() {
 }
 
 void unattachBump::reflect(TypeBuilder<unattachBump>& b) {
-    ENG_FIELD(b, bump);
+    ENG_FIELD(b, bump).required();
     ENG_FIELD(b, rb);
-    ENG_FIELD(b, mass);
+    ENG_FIELD(b, mass).nonNegative();
 }
 
 void unattachBump::onTriggerEnter(Collider&) {
@@ -112,7 +112,7 @@ void unattachBump::onTriggerEnter(Collider&) {
 }
 
 void RuntimeWH::reflect(TypeBuilder<RuntimeWH>& b) {
-    ENG_FIELD(b, wh);
+    ENG_FIELD(b, wh).runtime();
     ENG_OP(b, OnValueChanged);
 }
 

@@ -22,7 +22,7 @@ void AdsStartup::reflect(eng::TypeBuilder<AdsStartup>& b) {
     ENG_FIELD(b, buttonTextColor);
     ENG_FIELD(b, OnSDKIntialized);
     ENG_FIELD(b, OnSDKInitializationFailed);
-    ENG_FIELD(b, isInitialized);
+    ENG_FIELD(b, isInitialized).runtime();
 }
 
 void aaq::reflect(eng::TypeBuilder<aaq>& b) {

@@ -12,15 +12,15 @@ namespace profile {
 void CheatController::reflect(eng::TypeBuilder<CheatController>& b) {
     ENG_FIELD(b, CheatUI);
     ENG_FIELD(b, Enabled);
-    ENG_FIELD(b, Cheat);
+    ENG_FIELD(b, Cheat).runtime();
     ENG_FIELD(b, CheatField);
     ENG_FIELD(b, CodeAddMoney);
-    ENG_FIELD(b, moneyToAdd);
+    ENG_FIELD(b, moneyToAdd).nonNegative();
     ENG_FIELD(b, PlayerMoney);
     ENG_FIELD(b, CodeEraseMemory);
     ENG_FIELD(b, CodeToggleMenu);
     ENG_FIELD(b, MenuCanvas);
-    ENG_FIELD(b, CanvasEnabled);
+    ENG_FIELD(b, CanvasEnabled).runtime();
 }
 
 void CheatController::update() {

@@ -8,7 +8,7 @@ namespace profile {
 
 void GarageSettings::reflect(eng::TypeBuilder<GarageSettings>& b) {
     ENG_FIELD(b, garageSceneName);
-    ENG_FIELD(b, cameraParent);
+    ENG_FIELD(b, cameraParent).required();
 }
 
 void MenuCamera::start() {

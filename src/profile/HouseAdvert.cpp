@@ -27,7 +27,7 @@ void HouseAdvert::reflect(eng::TypeBuilder<HouseAdvert>& b) {
     ENG_FIELD(b, Countdown);
     ENG_FIELD(b, CloseButton);
     ENG_FIELD(b, carTitle);
-    ENG_FIELD(b, closeAfter);
+    ENG_FIELD(b, closeAfter).nonNegative();
     ENG_FIELD(b, turnSpeed);
     ENG_OP(b, Close);
 }

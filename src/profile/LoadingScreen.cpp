@@ -8,9 +8,9 @@
 namespace profile {
 
 void LoadingScreen::reflect(eng::TypeBuilder<LoadingScreen>& b) {
-    ENG_FIELD(b, LoadingBar);
-    ENG_FIELD(b, LoadingScreenUI);
-    ENG_FIELD(b, shownProgress);
+    ENG_FIELD(b, LoadingBar).required();
+    ENG_FIELD(b, LoadingScreenUI).required();
+    ENG_FIELD(b, shownProgress).runtime();
     b.op("LoadScene", &LoadingScreen::StartLoadScene);
 }
 

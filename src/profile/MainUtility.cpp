@@ -15,7 +15,7 @@ namespace profile {
 void MainUtility::reflect(eng::TypeBuilder<MainUtility>& b) {
     ENG_FIELD(b, Loading);
     ENG_FIELD(b, exitMenu);
-    ENG_FIELD(b, startingScore);
+    ENG_FIELD(b, startingScore).nonNegative();
     ENG_FIELD(b, xx);
     ENG_FIELD(b, yy);
     ENG_FIELD(b, developerKeys);

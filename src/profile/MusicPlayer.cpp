@@ -12,13 +12,13 @@ namespace profile {
 void MusicPlayer::reflect(eng::TypeBuilder<MusicPlayer>& b) {
     ENG_FIELD(b, Source);
     ENG_FIELD(b, music);
-    ENG_FIELD(b, MusicIndex);
+    ENG_FIELD(b, MusicIndex).indexInto("music");
     ENG_FIELD(b, Active);
     ENG_OP(b, NextSong);
 }
 
 void MusicPlayerChangeVolume::reflect(eng::TypeBuilder<MusicPlayerChangeVolume>& b) {
-    ENG_FIELD(b, VolumeSlider);
+    ENG_FIELD(b, VolumeSlider).required();
     ENG_OP(b, ChangeVolume);
 }
 

@@ -13,7 +13,7 @@ namespace profile {
 
 void Options::reflect(eng::TypeBuilder<Options>& b) {
     ENG_FIELD(b, PlayerNameInput);
-    ENG_FIELD(b, PlayerName);
+    ENG_FIELD(b, PlayerName).runtime();
     ENG_FIELD(b, ResolutionSelected);
     ENG_FIELD(b, ResolutionOutput);
     ENG_FIELD(b, FullScreen);
@@ -22,7 +22,7 @@ void Options::reflect(eng::TypeBuilder<Options>& b) {
     ENG_FIELD(b, QualityOutput);
     ENG_FIELD(b, Bloom);
     ENG_FIELD(b, BloomOutput);
-    ENG_FIELD(b, AuSource);
+    ENG_FIELD(b, AuSource).runtime();
     ENG_FIELD(b, ButtonSound);
     ENG_FIELD(b, Accepted);
     ENG_FIELD(b, Back);

@@ -20,8 +20,8 @@ std::function<long long()>& testClock() {
 } // namespace
 
 void RewardedOffer::reflect(eng::TypeBuilder<RewardedOffer>& b) {
-    ENG_FIELD(b, amount);
-    ENG_FIELD(b, coolDownMinutes);
+    ENG_FIELD(b, amount).nonNegative();
+    ENG_FIELD(b, coolDownMinutes).nonNegative();
     ENG_FIELD(b, moneyIfMissing);
     ENG_FIELD(b, Label);
     ENG_FIELD(b, OfferButton);

@@ -31,7 +31,7 @@ void Submit::reflect(eng::TypeBuilder<Submit>& b) {
     ENG_FIELD(b, avatarPath);
     ENG_FIELD(b, avatarPathInEditor);
     ENG_FIELD(b, skipButton);
-    ENG_FIELD(b, ownPictureShown);
+    ENG_FIELD(b, ownPictureShown).runtime();
     ENG_OP(b, SubmitPlayer);
     ENG_OP(b, LoadLevel);
     ENG_OP(b, SelectAvatar);

@@ -14,11 +14,11 @@
 namespace profile {
 
 void T_Money::reflect(eng::TypeBuilder<T_Money>& b) {
-    ENG_FIELD(b, totalMoney);
+    ENG_FIELD(b, totalMoney).runtime();
     ENG_FIELD(b, totalMoneyKey);
-    ENG_FIELD(b, totalMoneyText);
+    ENG_FIELD(b, totalMoneyText).required();
     ENG_FIELD(b, showOfferWindow);
-    ENG_FIELD(b, audioSource);
+    ENG_FIELD(b, audioSource).runtime();
     ENG_FIELD(b, buyClip);
     ENG_FIELD(b, errorClip);
     ENG_FIELD(b, developerKeys);

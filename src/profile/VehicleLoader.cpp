@@ -13,8 +13,8 @@ void VehicleLoader::reflect(eng::TypeBuilder<VehicleLoader>& b) {
 }
 
 void CarSpawner::reflect(eng::TypeBuilder<CarSpawner>& b) {
-    ENG_FIELD(b, ObjToSpawn);
-    ENG_FIELD(b, SpawnPoint);
+    ENG_FIELD(b, ObjToSpawn).runtime();
+    ENG_FIELD(b, SpawnPoint).runtime();
     ENG_FIELD(b, ObjSelected);
     ENG_OP(b, Back);
 }
@@ -32,11 +32,13 @@ eng::GameObject* spawnCar(eng::World& world, const std::vector<std::string>& tem
 void VehicleLoader::awake() {
     if (world().findWithTag("Player"))
         return;
-    spawnCar(world(), Vehicle, read(keys::CarID()), *transform(), "VehicleLoader");
+    // A stored index outside the list (an edited or older profile) still gets the player a car.
+    spawnCar(world(), Vehicle, readIndex(keys::CarID(), int(Vehicle.size()), "car"), *transform(),
+             "VehicleLoader");
 }
 
 void CarSpawner::start() {
-    ObjToSpawn = read(keys::CarSelected().orMissing(0));
+    ObjToSpawn = readIndex(keys::CarSelected(), int(ObjSelected.size()), "car");
     SpawnPoint = transform();
     spawnCar(world(), ObjSelected, ObjToSpawn, *SpawnPoint, "CarSpawner");
 }

@@ -46,10 +46,10 @@ void BillBoardEngine::start() {
 void BillBoard::reflect(TypeBuilder<BillBoard>& b) {
     ENG_FIELD(b, itemObject);
     ENG_FIELD(b, cacheTransform);
-    ENG_FIELD(b, targetTfs);
-    ENG_FIELD(b, billBoardItems);
-    ENG_FIELD(b, count);
-    ENG_FIELD(b, showBillBoard);
+    ENG_FIELD(b, targetTfs).runtime();
+    ENG_FIELD(b, billBoardItems).runtime();
+    ENG_FIELD(b, count).runtime();
+    ENG_FIELD(b, showBillBoard).runtime();
     ENG_FIELD(b, partNames);
     ENG_FIELD(b, keepOut);
     ENG_FIELD(b, labelGap);
@@ -165,8 +165,8 @@ void BillBoard::spread() {
 // ---- one label ----
 
 void BillBoardItem::reflect(TypeBuilder<BillBoardItem>& b) {
-    ENG_FIELD(b, canvasGroup);
-    ENG_FIELD(b, uiText);
+    ENG_FIELD(b, canvasGroup).required();
+    ENG_FIELD(b, uiText).required();
     ENG_FIELD(b, rearrangeTransform);
     ENG_FIELD(b, cacheTransform);
     ENG_FIELD(b, locaPositonY);

@@ -24,24 +24,24 @@ void CameraParameter::reflect(RecordBuilder<CameraParameter>& b) {
 }
 
 void CameraOrbit::reflect(TypeBuilder<CameraOrbit>& b) {
-    ENG_FIELD(b, lastMousePos);
+    ENG_FIELD(b, lastMousePos).runtime();
     ENG_FIELD(b, targetEulerAngle);
     ENG_FIELD(b, eulerAngle);
     ENG_FIELD(b, freeOrbitParameter);
-    ENG_FIELD(b, cureentCameraParameter);
+    ENG_FIELD(b, cureentCameraParameter).runtime();
     ENG_FIELD(b, cameraRootTf);
     ENG_FIELD(b, cameraTf);
-    ENG_FIELD(b, cameraDistance);
+    ENG_FIELD(b, cameraDistance).runtime();
     ENG_FIELD(b, targetCameraDistance);
-    ENG_FIELD(b, lastTouchDistance);
+    ENG_FIELD(b, lastTouchDistance).runtime();
     ENG_FIELD(b, minDistance);
     ENG_FIELD(b, maxDistance);
     ENG_FIELD(b, mouseScroollRatio);
     ENG_FIELD(b, zoomSensitive);
-    ENG_FIELD(b, originalRotate);
+    ENG_FIELD(b, originalRotate).runtime();
     ENG_FIELD(b, yMinAngles);
     ENG_FIELD(b, yMaxAngles);
-    ENG_FIELD(b, isAlreadyFire);
+    ENG_FIELD(b, isAlreadyFire).runtime();
 }
 
 void CameraOrbit::start() {

@@ -19,11 +19,11 @@ using namespace eng;
 namespace showroom {
 
 void CarBodyColor::reflect(TypeBuilder<CarBodyColor>& b) {
-    ENG_FIELD(b, cacheTransform);
+    ENG_FIELD(b, cacheTransform).runtime();
     ENG_FIELD(b, dragDate);
-    ENG_FIELD(b, items);
-    ENG_FIELD(b, count);
-    ENG_FIELD(b, targetColor);
+    ENG_FIELD(b, items).runtime();
+    ENG_FIELD(b, count).runtime();
+    ENG_FIELD(b, targetColor).runtime();
     ENG_FIELD(b, startOffset);
     ENG_FIELD(b, endOffset);
     ENG_FIELD(b, duration);

@@ -22,7 +22,7 @@ namespace showroom {
 void ColorWheel::reflect(TypeBuilder<ColorWheel>& b) {
     ENG_FIELD(b, colorTfs);
     ENG_FIELD(b, rootTransform);
-    ENG_FIELD(b, isOpened);
+    ENG_FIELD(b, isOpened).runtime();
     ENG_FIELD(b, anim);
     ENG_FIELD(b, colors);
     ENG_OP(b, ClickBodyEvent);

@@ -27,11 +27,11 @@ constexpr float kFlareFade = 0.2f;
 // ---- parts ----
 
 void Explode::reflect(TypeBuilder<Explode>& b) {
-    ENG_FIELD(b, children);
-    ENG_FIELD(b, cacheTransform);
-    ENG_FIELD(b, originalPoses);
-    ENG_FIELD(b, originalSclaes);
-    ENG_FIELD(b, childCount);
+    ENG_FIELD(b, children).runtime();
+    ENG_FIELD(b, cacheTransform).runtime();
+    ENG_FIELD(b, originalPoses).runtime();
+    ENG_FIELD(b, originalSclaes).runtime();
+    ENG_FIELD(b, childCount).runtime();
     ENG_FIELD(b, targetPos);
     ENG_FIELD(b, distance);
     ENG_FIELD(b, offsetAxis);
@@ -96,12 +96,12 @@ Tween LensFlareExtension::DoBrightness(LensFlare* flare, float endValue, float d
 }
 
 void LightFlare::reflect(TypeBuilder<LightFlare>& b) {
-    ENG_FIELD(b, flares);
+    ENG_FIELD(b, flares).runtime();
     ENG_FIELD(b, children);
-    ENG_FIELD(b, originalPoses);
-    ENG_FIELD(b, count);
+    ENG_FIELD(b, originalPoses).runtime();
+    ENG_FIELD(b, count).runtime();
     ENG_FIELD(b, positionMultiply);
-    ENG_FIELD(b, opened);
+    ENG_FIELD(b, opened).runtime();
     ENG_FIELD(b, sizeMultiply);
     ENG_OP(b, LightFlareEvent);
     ENG_OP(b, TurnOn);
@@ -216,7 +216,7 @@ void LightFlare::update() {
 
 void UIExplode::reflect(TypeBuilder<UIExplode>& b) {
     ENG_FIELD(b, anim);
-    ENG_FIELD(b, isOpened);
+    ENG_FIELD(b, isOpened).runtime();
     ENG_OP(b, ClickButton);
     ENG_OP(b, Open);
     ENG_OP(b, Close);
@@ -253,7 +253,7 @@ void UIExplode::Close() {
 
 void UILightFlare::reflect(TypeBuilder<UILightFlare>& b) {
     ENG_FIELD(b, anim);
-    ENG_FIELD(b, isOpened);
+    ENG_FIELD(b, isOpened).runtime();
     ENG_OP(b, ClickButton);
 }
 

@@ -38,10 +38,10 @@ void ExplodePart::ApplyExplodeOffset(float offset) {
 }
 
 void ExplodePartManager::reflect(TypeBuilder<ExplodePartManager>& b) {
-    ENG_FIELD(b, m_animationTime);
+    ENG_FIELD(b, m_animationTime).nonNegative();
     ENG_FIELD(b, m_key);
-    ENG_FIELD(b, m_animationProgress);
-    ENG_FIELD(b, m_currentDirection);
+    ENG_FIELD(b, m_animationProgress).runtime();
+    ENG_FIELD(b, m_currentDirection).runtime();
     ENG_FIELD(b, m_explodeParts);
 }
 

@@ -34,8 +34,8 @@ void MeshAnimBase::draw(float& d, float& w) const {
 void RectMeshAnim::reflect(TypeBuilder<RectMeshAnim>& b) {
     animFields(b);
     ENG_FIELD(b, rectMeshes);
-    ENG_FIELD(b, lengths);
-    ENG_FIELD(b, count);
+    ENG_FIELD(b, lengths).runtime();
+    ENG_FIELD(b, count).runtime();
 }
 
 void RectMeshAnim::start() {
@@ -66,7 +66,7 @@ void RingMeshAnim::reflect(TypeBuilder<RingMeshAnim>& b) {
     animFields(b);
     ENG_FIELD(b, ringMeshes);
     ENG_FIELD(b, endAngles);
-    ENG_FIELD(b, count);
+    ENG_FIELD(b, count).runtime();
     ENG_OP(b, StartAnimToAndBack);
 }
 
@@ -105,8 +105,8 @@ void RingMeshAnim::StartAnimToAndBack() {
 void TextMeshAnim::reflect(TypeBuilder<TextMeshAnim>& b) {
     animFields(b);
     ENG_FIELD(b, textTf);
-    ENG_FIELD(b, scales);
-    ENG_FIELD(b, count);
+    ENG_FIELD(b, scales).runtime();
+    ENG_FIELD(b, count).runtime();
 }
 
 void TextMeshAnim::start() {

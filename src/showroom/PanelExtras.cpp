@@ -34,7 +34,7 @@ void TweenText::TweenTo(std::string text) {
 }
 
 void ButtonAnim::reflect(TypeBuilder<ButtonAnim>& b) {
-    ENG_FIELD(b, tweenText);
+    ENG_FIELD(b, tweenText).required();
     ENG_FIELD(b, ringMeshAnim);
     ENG_FIELD(b, OnText);
     ENG_FIELD(b, OffText);

@@ -36,17 +36,17 @@ void WaterScroll::update() {
 void Tiled_Texture_Animation::reflect(TypeBuilder<Tiled_Texture_Animation>& b) {
     ENG_FIELD(b, _uvTieX);
     ENG_FIELD(b, _uvTieY);
-    ENG_FIELD(b, _fps);
-    ENG_FIELD(b, mWaitBeforeStart);
+    ENG_FIELD(b, _fps).nonNegative();
+    ENG_FIELD(b, mWaitBeforeStart).nonNegative();
     ENG_FIELD(b, mLoopStartFrame);
-    ENG_FIELD(b, mStartWait);
-    ENG_FIELD(b, iX);
+    ENG_FIELD(b, mStartWait).runtime();
+    ENG_FIELD(b, iX).runtime();
     ENG_FIELD(b, iY);
-    ENG_FIELD(b, mMaxFrames);
-    ENG_FIELD(b, mFrameCntr);
-    ENG_FIELD(b, _size);
-    ENG_FIELD(b, _myRenderer);
-    ENG_FIELD(b, mLastCntr);
+    ENG_FIELD(b, mMaxFrames).runtime();
+    ENG_FIELD(b, mFrameCntr).runtime();
+    ENG_FIELD(b, _size).runtime();
+    ENG_FIELD(b, _myRenderer).runtime();
+    ENG_FIELD(b, mLastCntr).runtime();
 }
 
 void Tiled_Texture_Animation::start() {

@@ -10,7 +10,7 @@ using namespace eng;
 namespace vehicle {
 
 void CameraController::reflect(TypeBuilder<CameraController>& b) {
-    ENG_FIELD(b, Target);
+    ENG_FIELD(b, Target).runtime();
     ENG_FIELD(b, FollowIntensity);
 }
 

@@ -10,10 +10,10 @@ using namespace eng;
 namespace vehicle {
 
 void CameraManager::reflect(TypeBuilder<CameraManager>& b) {
-    ENG_FIELD(b, Cams);
+    ENG_FIELD(b, Cams).runtime();
     ENG_FIELD(b, camerasName);
-    ENG_FIELD(b, canChangeCamera);
-    ENG_FIELD(b, CameraID);
+    ENG_FIELD(b, canChangeCamera).runtime();
+    ENG_FIELD(b, CameraID).nonNegative();
     ENG_OP(b, NextCam);
     ENG_OP(b, ActivateCam);
 }

@@ -15,21 +15,21 @@ namespace vehicle {
 
 void CameraMove::reflect(TypeBuilder<CameraMove>& b) {
     ENG_FIELD(b, target);
-    ENG_FIELD(b, distance);
+    ENG_FIELD(b, distance).nonNegative();
     ENG_FIELD(b, cameraSpeed);
     ENG_FIELD(b, xSpeed);
     ENG_FIELD(b, ySpeed);
     ENG_FIELD(b, pinchSpeed);
-    ENG_FIELD(b, lastDist);
-    ENG_FIELD(b, curDist);
+    ENG_FIELD(b, lastDist).runtime();
+    ENG_FIELD(b, curDist).runtime();
     ENG_FIELD(b, yMinLimit);
     ENG_FIELD(b, yMaxLimit);
     ENG_FIELD(b, xLimMin);
     ENG_FIELD(b, xLimMax);
-    ENG_FIELD(b, minDistance);
-    ENG_FIELD(b, maxDistance);
-    ENG_FIELD(b, x);
-    ENG_FIELD(b, y);
+    ENG_FIELD(b, minDistance).nonNegative();
+    ENG_FIELD(b, maxDistance).nonNegative();
+    ENG_FIELD(b, x).runtime();
+    ENG_FIELD(b, y).runtime();
     ENG_FIELD(b, canDrag);
     ENG_FIELD(b, isGarage);
     ENG_FIELD(b, newXValue);

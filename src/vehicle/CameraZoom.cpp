@@ -11,8 +11,8 @@ using namespace eng;
 namespace vehicle {
 
 void CameraZoom::reflect(TypeBuilder<CameraZoom>& b) {
-    ENG_FIELD(b, Cam);
-    ENG_FIELD(b, FOW);
+    ENG_FIELD(b, Cam).runtime();
+    ENG_FIELD(b, FOW).runtime();
 }
 
 // Z key: 'z'.

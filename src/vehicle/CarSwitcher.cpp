@@ -17,7 +17,7 @@ namespace vehicle {
 
 void CarSwitcher::reflect(TypeBuilder<CarSwitcher>& b) {
     ENG_FIELD(b, cars);
-    ENG_FIELD(b, current);
+    ENG_FIELD(b, current).indexInto("cars");
     ENG_FIELD(b, key);
     ENG_OP(b, NextCar);
     ENG_OP(b, Select);

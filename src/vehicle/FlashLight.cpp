@@ -11,15 +11,15 @@ namespace vehicle {
 
 void FlashLight::reflect(TypeBuilder<FlashLight>& b) {
     ENG_FIELD(b, flashLights);
-    ENG_FIELD(b, distanceRight);
-    ENG_FIELD(b, distanceLeft);
-    ENG_FIELD(b, tLeft);
-    ENG_FIELD(b, tRight);
+    ENG_FIELD(b, distanceRight).runtime();
+    ENG_FIELD(b, distanceLeft).runtime();
+    ENG_FIELD(b, tLeft).runtime();
+    ENG_FIELD(b, tRight).runtime();
     ENG_FIELD(b, tTarget);
-    ENG_FIELD(b, flashTime);
+    ENG_FIELD(b, flashTime).nonNegative();
     ENG_FIELD(b, isActive);
-    ENG_FIELD(b, fRight);
-    ENG_FIELD(b, fLeft);
+    ENG_FIELD(b, fRight).runtime();
+    ENG_FIELD(b, fLeft).runtime();
     ENG_OP(b, SetTarget);
 }
 

@@ -13,15 +13,15 @@ using namespace eng;
 namespace vehicle {
 
 void LightFlashing::reflect(TypeBuilder<LightFlashing>& b) {
-    ENG_FIELD(b, time);
+    ENG_FIELD(b, time).nonNegative();
     ENG_FIELD(b, min);
     ENG_FIELD(b, max);
     ENG_FIELD(b, useSmooth);
-    ENG_FIELD(b, smoothTime);
+    ENG_FIELD(b, smoothTime).nonNegative();
     ENG_FIELD(b, mGlow);
     ENG_FIELD(b, mColor);
-    ENG_FIELD(b, mLight);
-    ENG_FIELD(b, mMaterial);
+    ENG_FIELD(b, mLight).runtime();
+    ENG_FIELD(b, mMaterial).runtime();
     ENG_OP(b, OneLightChange);
 }
 

@@ -28,10 +28,10 @@ void PlayerCarInput::reflect(TypeBuilder<PlayerCarInput>& b) {
     ENG_FIELD(b, brakeRate);
     ENG_FIELD(b, tiltCentre);
     ENG_FIELD(b, tiltFullLock);
-    ENG_FIELD(b, scripted);
-    ENG_FIELD(b, scriptThrottle);
-    ENG_FIELD(b, scriptSteer);
-    ENG_FIELD(b, scriptHandBrake);
+    ENG_FIELD(b, scripted).runtime();
+    ENG_FIELD(b, scriptThrottle).runtime();
+    ENG_FIELD(b, scriptSteer).runtime();
+    ENG_FIELD(b, scriptHandBrake).runtime();
 }
 
 namespace {

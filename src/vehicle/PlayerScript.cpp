@@ -10,8 +10,8 @@ using namespace eng;
 namespace vehicle {
 
 void PlayerScript::reflect(TypeBuilder<PlayerScript>& b) {
-    ENG_FIELD(b, oldVelocity);
-    ENG_FIELD(b, newVelocity);
+    ENG_FIELD(b, oldVelocity).runtime();
+    ENG_FIELD(b, newVelocity).runtime();
     ENG_FIELD(b, minVelocity);
     ENG_FIELD(b, maxVelocity);
 }

@@ -16,15 +16,15 @@ using namespace eng;
 namespace vehicle {
 
 void SkidMarks::reflect(TypeBuilder<SkidMarks>& b) {
-    ENG_FIELD(b, CorrespondingCollider);
+    ENG_FIELD(b, CorrespondingCollider).required();
     ENG_FIELD(b, skidMarkTemplate);
-    ENG_FIELD(b, onSlip);
-    ENG_FIELD(b, offSlip);
+    ENG_FIELD(b, onSlip).nonNegative();
+    ENG_FIELD(b, offSlip).nonNegative();
     ENG_FIELD(b, skidSound);
     ENG_FIELD(b, debug);
-    ENG_FIELD(b, skiding);
-    ENG_FIELD(b, skid);
-    ENG_FIELD(b, road);
+    ENG_FIELD(b, skiding).runtime();
+    ENG_FIELD(b, skid).runtime();
+    ENG_FIELD(b, road).runtime();
     ENG_FIELD(b, roadFX);
 }
 

@@ -16,11 +16,11 @@ using namespace eng;
 namespace vehicle {
 
 void SkidTrail::reflect(TypeBuilder<SkidTrail>& b) {
-    ENG_FIELD(b, width);
-    ENG_FIELD(b, minStep);
-    ENG_FIELD(b, maxRay);
+    ENG_FIELD(b, width).nonNegative();
+    ENG_FIELD(b, minStep).nonNegative();
+    ENG_FIELD(b, maxRay).nonNegative();
     ENG_FIELD(b, lift);
-    ENG_FIELD(b, maxPoints);
+    ENG_FIELD(b, maxPoints).nonNegative();
     ENG_FIELD(b, material);
 }
 

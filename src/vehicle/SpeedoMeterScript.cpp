@@ -30,7 +30,7 @@ void SpeedoMeterScript::reflect(TypeBuilder<SpeedoMeterScript>& b) {
     ENG_FIELD(b, compassTexture);
     ENG_FIELD(b, compassSize);
     ENG_FIELD(b, needleTexture);
-    ENG_FIELD(b, angle);
+    ENG_FIELD(b, angle).runtime();
     ENG_FIELD(b, needleSize);
     ENG_FIELD(b, pos);
     ENG_FIELD(b, screenPosX);
@@ -41,7 +41,7 @@ void SpeedoMeterScript::reflect(TypeBuilder<SpeedoMeterScript>& b) {
     b.property<Vec4>(
         "needleRect", [](const S& s) { return rectToVec(s.needleRect); },
         [](S& s, const Vec4& v) { s.needleRect = vecToRect(v); });
-    ENG_FIELD(b, pivot);
+    ENG_FIELD(b, pivot).runtime();
     ENG_FIELD(b, halfSize);
     ENG_FIELD(b, xCenterPos);
     ENG_FIELD(b, yCenterPos);
@@ -50,7 +50,7 @@ void SpeedoMeterScript::reflect(TypeBuilder<SpeedoMeterScript>& b) {
     ENG_FIELD(b, maximumDegrees);
     ENG_FIELD(b, currentValue);
     ENG_FIELD(b, capValue);
-    ENG_FIELD(b, playerScript);
+    ENG_FIELD(b, playerScript).runtime();
 }
 
 // The player's script is looked up every frame, as a car switch or a new car

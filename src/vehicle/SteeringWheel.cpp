@@ -15,13 +15,13 @@ namespace vehicle {
 
 void SteeringWheel::reflect(TypeBuilder<SteeringWheel>& b) {
     ENG_FIELD(b, UI_Element);
-    ENG_FIELD(b, rectT);
-    ENG_FIELD(b, centerPoint);
-    ENG_FIELD(b, maximumSteeringAngle);
-    ENG_FIELD(b, wheelReleasedSpeed);
-    ENG_FIELD(b, wheelAngle);
-    ENG_FIELD(b, wheelPrevAngle);
-    ENG_FIELD(b, wheelBeingHeld);
+    ENG_FIELD(b, rectT).runtime();
+    ENG_FIELD(b, centerPoint).runtime();
+    ENG_FIELD(b, maximumSteeringAngle).nonNegative();
+    ENG_FIELD(b, wheelReleasedSpeed).nonNegative();
+    ENG_FIELD(b, wheelAngle).runtime();
+    ENG_FIELD(b, wheelPrevAngle).runtime();
+    ENG_FIELD(b, wheelBeingHeld).runtime();
 }
 
 void SteeringWheel::start() {

@@ -9,7 +9,7 @@ using namespace eng;
 namespace vehicle {
 
 void TimedObjectDetroyer::reflect(TypeBuilder<TimedObjectDetroyer>& b) {
-    ENG_FIELD(b, destroyTime);
+    ENG_FIELD(b, destroyTime).nonNegative();
 }
 
 void TimedObjectDetroyer::start() {

@@ -11,8 +11,8 @@ using namespace eng;
 namespace vehicle {
 
 void TrailerCamera::reflect(TypeBuilder<TrailerCamera>& b) {
-    ENG_FIELD(b, manager);
-    ENG_FIELD(b, cameraIndex);
+    ENG_FIELD(b, manager).runtime();
+    ENG_FIELD(b, cameraIndex).nonNegative();
     ENG_FIELD(b, helpArrow);
     ENG_FIELD(b, checkPoints);
 }

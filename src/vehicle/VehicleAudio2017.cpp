@@ -15,15 +15,15 @@ namespace vehicle {
 
 void VehicleAudio2017::reflect(TypeBuilder<VehicleAudio2017>& b) {
     ENG_FIELD(b, EngineSound);
-    ENG_FIELD(b, gearSource);
+    ENG_FIELD(b, gearSource).runtime();
     ENG_FIELD(b, gearShiftClip);
-    ENG_FIELD(b, gearVolume);
+    ENG_FIELD(b, gearVolume).nonNegative();
     ENG_FIELD(b, pitchMultiplier);
-    ENG_FIELD(b, PitchMin);
-    ENG_FIELD(b, PitchMax);
-    ENG_FIELD(b, audioSource);
-    ENG_FIELD(b, m_CarController);
-    ENG_FIELD(b, crashVelocity);
+    ENG_FIELD(b, PitchMin).nonNegative();
+    ENG_FIELD(b, PitchMax).nonNegative();
+    ENG_FIELD(b, audioSource).runtime();
+    ENG_FIELD(b, m_CarController).runtime();
+    ENG_FIELD(b, crashVelocity).nonNegative();
     ENG_FIELD(b, garageSceneName);
     ENG_FIELD(b, crashSound);
     ENG_OP(b, ChangeGear);

@@ -9,7 +9,7 @@ using namespace eng;
 namespace vehicle {
 
 void VehicleHorn::reflect(TypeBuilder<VehicleHorn>& t) {
-    ENG_FIELD(t, hornSource);
+    ENG_FIELD(t, hornSource).runtime();
     ENG_FIELD(t, horn);
     ENG_OP(t, HornOn);
     ENG_OP(t, HornOff);

@@ -11,9 +11,9 @@ namespace vehicle {
 void VehicleNitro::reflect(TypeBuilder<VehicleNitro>& b) {
     ENG_FIELD(b, mode);
     ENG_FIELD(b, value);
-    ENG_FIELD(b, maxVelocity);
+    ENG_FIELD(b, maxVelocity).nonNegative();
     ENG_FIELD(b, key);
-    ENG_FIELD(b, m_rigidbody);
+    ENG_FIELD(b, m_rigidbody).runtime();
 }
 
 void VehicleNitro::onEnable() {

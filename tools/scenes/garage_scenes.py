@@ -543,7 +543,7 @@ def level_check_scene(spawner):
     templates = ["Car_" + cat.TITLE[c] for c in cat.CARS]
     spot = {"name": "Spawn", "position": [0, 0.05, 0]}
     if spawner:
-        spot["components"] = [{"type": "CarSpawner", "fields": {"ObjSelected": templates, "SpawnPoint": "Spawn"}}]
+        spot["components"] = [{"type": "CarSpawner", "fields": {"ObjSelected": templates}}]
     else:
         spot["components"] = [{"type": "VehicleLoader", "fields": {"Vehicle": templates}}]
     ground = {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "fields": {"size": [60, 1, 60]}}]}

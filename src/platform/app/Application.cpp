@@ -1,14 +1,20 @@
 #include "platform/app/Application.h"
 
+#include <SDL_error.h>
+#include <SDL_misc.h>
+#ifndef __ANDROID__
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/log/Log.h"
 
+#ifndef __ANDROID__
 extern char** environ;
+#endif
 
 namespace eng {
 namespace {
@@ -60,6 +66,14 @@ bool Application::openURL(const std::string& url) {
         LOG_INFO("link (not opened in headless mode): %s", url.c_str());
         return true;
     }
+#ifdef __ANDROID__
+    // The system's browser through an intent (posix_spawn is missing below API 28).
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        LOG_WARN("cannot open link: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+#else
     pid_t pid;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
@@ -67,6 +81,7 @@ bool Application::openURL(const std::string& url) {
         return false;
     }
     return true;
+#endif
 }
 
 void Application::setURLOpener(std::function<void(const std::string&)> opener) {

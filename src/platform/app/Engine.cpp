@@ -5,6 +5,8 @@
 #include <SDL_system.h>
 #endif
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -32,16 +34,16 @@ std::string defaultDataDir() {
     return "parking-data";
 }
 
-// The device's shared storage on a phone; a folder in the data folder elsewhere.
+// On a phone the app's own folder on shared storage; a folder in the data folder elsewhere.
 std::string defaultStorageDir(const std::string& data) {
 #ifdef __ANDROID__
-    // SDL names the app's folder on shared storage (ROOT/Android/data/PACKAGE/files).
-    if (const char* external = SDL_AndroidGetExternalStoragePath()) {
-        std::string path = external;
-        size_t at = path.find("/Android/data/");
-        if (at != std::string::npos && at > 0)
-            return path.substr(0, at);
-    }
+    // ROOT/Android/data/PACKAGE/files: the player reaches it over USB or with a
+    // file manager, and the app reads it without any permission. The top of
+    // shared storage is refused to apps from API 30 on.
+    if (const char* external = SDL_AndroidGetExternalStoragePath())
+        return external;
+    LOG_WARN("no shared storage folder (%s); plate pictures and avatars come from the data folder",
+             SDL_GetError());
 #endif
     return Files::join(data, "storage");
 }
@@ -138,6 +140,13 @@ void Engine::addScriptCommand(std::string name, std::string usage, int minArgs, 
     scriptCommands_.push_back(std::move(c));
 }
 
+EngineModule* Engine::module(std::string_view name) const {
+    for (const auto& m : modules_)
+        if (name == m->name())
+            return m.get();
+    return nullptr;
+}
+
 const ScriptCommand* Engine::scriptCommand(const std::string& name) const {
     for (const ScriptCommand& c : scriptCommands_)
         if (c.name == name)
@@ -145,9 +154,13 @@ const ScriptCommand* Engine::scriptCommand(const std::string& name) const {
     return nullptr;
 }
 
-void Engine::frame(float dt) {
+void Engine::pollEvents() {
     for (auto& m : modules_)
         m->poll(*this);
+}
+
+void Engine::frame(float dt) {
+    pollEvents();
     world_.frame(dt);
     for (auto& m : modules_)
         m->present(*this);
@@ -157,15 +170,45 @@ void Engine::pause() {
     if (paused_)
         return;
     paused_ = true;
-    LOG_INFO("app paused; profile committed");
-    store_->requestCommit();
+    // The system may end a background app without another word: the profile
+    // must be on disk before this returns, within a bound the system accepts.
+    if (store_->commitNow(kPauseFlushSeconds))
+        LOG_INFO("app paused; profile on disk");
+    else
+        LOG_WARN("app paused; the profile did not reach the disk within %.1f s (kept in memory, retried)",
+                 kPauseFlushSeconds);
+    for (auto& m : modules_)
+        m->pause(*this);
 }
 
 void Engine::resume() {
     if (!paused_)
         return;
     paused_ = false;
+    for (auto& m : modules_)
+        m->resume(*this);
     LOG_INFO("app resumed");
+}
+
+void Engine::lowMemory() {
+    LOG_WARN("the system is short of memory: dropping caches");
+    store_->requestCommit();
+    for (auto& m : modules_)
+        m->lowMemory(*this);
+}
+
+void Engine::terminating() {
+    if (!store_->commitNow(kPauseFlushSeconds))
+        LOG_WARN("app ending; the profile did not reach the disk within %.1f s", kPauseFlushSeconds);
+    else
+        LOG_INFO("app ending; profile on disk");
+    Application::quit();
+}
+
+void Engine::deviceReset() {
+    LOG_WARN("render: the GL context was lost; reloading every GPU resource");
+    for (auto& m : modules_)
+        m->deviceReset(*this);
 }
 
 int Engine::run() {
@@ -178,8 +221,7 @@ int Engine::run() {
         if (options_.headless)
             dt = 1.0f / 60.0f;
         if (paused_) {
-            for (auto& m : modules_)
-                m->poll(*this);
+            pollEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             last = clock::now();
             continue;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/app/ScriptCommand.h"
@@ -23,6 +24,8 @@ struct EngineOptions {
     std::string scene;
     std::string script;
     std::string logFile;
+    // A line of renderer statistics every few seconds.
+    bool logStats = false;
     uint32_t seed = 0;
     bool hasSeed = false;
     // The window's (or off-screen surface's) size in pixels; 0 keeps the stored or default size.
@@ -43,6 +46,14 @@ class EngineModule {
     // After the world's frame: present the picture.
     virtual void present(Engine&) {}
     virtual void shutdown(Engine&) {}
+    // The app went to the background and came back (sound stops and starts).
+    virtual void pause(Engine&) {}
+    virtual void resume(Engine&) {}
+    // The system is short of memory: drop what can be loaded again.
+    virtual void lowMemory(Engine&) {}
+    // The GL context was lost and another one is current: remake every GPU
+    // resource from its source.
+    virtual void deviceReset(Engine&) {}
 };
 
 class Engine {
@@ -51,6 +62,8 @@ class Engine {
     ~Engine();
 
     void addModule(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }
+    // The module of that name (EngineModule::name), null when none was added.
+    EngineModule* module(std::string_view name) const;
     // Sets up folders, the log, the store and every module; returns an exit
     // code (0 when the engine is ready).
     int init();
@@ -62,13 +75,25 @@ class Engine {
 
     // One frame: platform events, then the world's frame, then presenting.
     void frame(float dt);
+    // Platform events only, as while paused: no world frame, nothing drawn.
+    void pollEvents();
     // Interactive loop until the player quits.
     int run();
-    // The app went to the background: the profile is committed at once and
+    // The app went to the background: the profile is committed and waited
+    // for (at most kPauseFlushSeconds), the modules pause (sound off) and
     // frames stop until resume() (events are still polled).
     void pause();
     void resume();
     bool paused() const { return paused_; }
+    // The system is short of memory: the profile is committed soon and the
+    // modules drop their caches.
+    void lowMemory();
+    // The system is ending the app: the profile is committed and waited for,
+    // then the loop stops.
+    void terminating();
+    // The GL context was replaced (a phone's app came back without it).
+    void deviceReset();
+    static constexpr double kPauseFlushSeconds = 1.0;
     // The headless automation runner (see ScriptRunner).
     int runScript(const std::string& path);
 

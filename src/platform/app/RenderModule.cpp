@@ -81,7 +81,7 @@ bool RenderModule::start(Engine& engine, std::string& error) {
     return true;
 }
 
-void RenderModule::present(Engine&) {
+void RenderModule::present(Engine& engine) {
     if (window_.hasGl()) {
         StartupTimes::Scope timed("first draw");
         window_.swap();
@@ -99,9 +99,38 @@ void RenderModule::present(Engine&) {
         // What the first frame did not take is not worth its memory.
         prefetch_.stop();
     }
+    if (engine.options().logStats) {
+        // Game-clock seconds, unscaled: headless runs log at the same frames every time.
+        const float now = engine.world().realtime();
+        if (now >= nextStatsAt_) {
+            nextStatsAt_ = now + kStatsInterval;
+            const RenderStats& s = renderer_->stats();
+            LOG_INFO("render: stats %s shadow_draws %d state_changes %d", statsText(s).c_str(),
+                     s.shadowDrawCalls, s.stateChanges);
+        }
+    }
     // After the frame is shown, so keeping them never delays it.
     if (window_.hasGl())
         ProgramCache::savePending();
+}
+
+void RenderModule::deviceReset(Engine& engine) {
+    RenderSystem* rs = RenderSystem::of(engine.world());
+    if (!window_.hasGl() || !rs)
+        return;
+    // Programs built in the lost context cannot be read back for the disk cache.
+    ProgramCache::forgetPending();
+    std::unique_ptr<Renderer> r;
+    if (window_.adoptContext())
+        r = createGlRenderer(window_.width(), window_.height());
+    if (!r) {
+        // Nothing drawn beats drawing with names of a context that is gone.
+        LOG_ERROR("render: no renderer after the GL context was lost; the game goes on without a picture");
+        r = createNullRenderer(window_.width(), window_.height());
+    }
+    r->setQuality(QualitySettings::level());
+    renderer_ = r.get();
+    rs->replaceRenderer(std::move(r));
 }
 
 void RenderModule::shutdown(Engine& engine) {

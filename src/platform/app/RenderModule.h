@@ -18,6 +18,9 @@ class RenderModule : public EngineModule {
     bool start(Engine& engine, std::string& error) override;
     void present(Engine& engine) override;
     void shutdown(Engine& engine) override;
+    // Takes up the new GL context and draws with a new renderer, which
+    // uploads every mesh and texture again from its CPU copy.
+    void deviceReset(Engine& engine) override;
 
     Window& window() { return window_; }
     Renderer* renderer() const { return renderer_; }
@@ -30,6 +33,8 @@ class RenderModule : public EngineModule {
     Renderer* renderer_ = nullptr;
     double startedAt_ = 0;
     double firstFrameMs_ = -1;
+    static constexpr float kStatsInterval = 3.0f;
+    float nextStatsAt_ = kStatsInterval;
 };
 
 } // namespace eng

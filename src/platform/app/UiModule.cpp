@@ -33,20 +33,30 @@ bool UiModule::start(Engine& engine, std::string&) {
     engine.click = [&engine](GameObject& go, std::string& error) {
         return UiSystem::of(engine.world()).click(go, error);
     };
-    RenderSystem* rs = RenderSystem::of(world);
-    if (rs && !rs->renderer().isNull()) {
-        painter_ = std::make_unique<UiGlPainter>();
-        if (!painter_->ok()) {
-            LOG_ERROR("ui: the overlay cannot draw; the UI stays invisible");
-            painter_.reset();
-        } else {
-            UiGlPainter* painter = painter_.get();
-            rs->renderer().setOverlay([painter, &world](int w, int h) {
-                painter->draw(UiSystem::of(world).buildDrawList(), w, h);
-            });
-        }
-    }
+    attachPainter(world);
     return true;
+}
+
+void UiModule::attachPainter(World& world) {
+    RenderSystem* rs = RenderSystem::of(world);
+    if (!rs || rs->renderer().isNull())
+        return;
+    painter_ = std::make_unique<UiGlPainter>();
+    if (!painter_->ok()) {
+        LOG_ERROR("ui: the overlay cannot draw; the UI stays invisible");
+        painter_.reset();
+        return;
+    }
+    UiGlPainter* painter = painter_.get();
+    rs->renderer().setOverlay(
+        [painter, &world](int w, int h) { painter->draw(UiSystem::of(world).buildDrawList(), w, h); });
+}
+
+void UiModule::deviceReset(Engine& engine) {
+    if (painter_)
+        painter_->abandon();
+    painter_.reset();
+    attachPainter(engine.world());
 }
 
 void UiModule::shutdown(Engine& engine) {

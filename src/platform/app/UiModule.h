@@ -17,10 +17,14 @@ class UiModule : public EngineModule {
     const char* name() const override { return "ui"; }
     bool start(Engine& engine, std::string& error) override;
     void shutdown(Engine& engine) override;
+    // A new painter for the new GL context, drawing in the new renderer's overlay pass.
+    void deviceReset(Engine& engine) override;
     // The UI's world picker in the running game.
     static GameObject* pickWithPhysics(Vec2 screen, Vec3& hitPoint);
 
   private:
+    void attachPainter(World& world);
+
     std::unique_ptr<UiGlPainter> painter_;
 };
 

@@ -188,32 +188,68 @@ void AudioDevice::stop(VoiceId voice) {
 }
 
 void AudioDevice::pause(VoiceId voice) {
-    Voice* v = find(voice);
-    if (!v || v->paused || (!v->playing && v->oneShots.empty()))
+    if (Voice* v = find(voice))
+        pauseVoice(*v);
+}
+
+void AudioDevice::unpause(VoiceId voice) {
+    if (Voice* v = find(voice))
+        unpauseVoice(*v);
+}
+
+void AudioDevice::pauseVoice(Voice& v) {
+    if (v.paused || (!v.playing && v.oneShots.empty()))
         return;
-    v->paused = true;
+    v.paused = true;
     if (!output_)
         return;
-    if (v->channel && v->playing)
-        output_->pause(v->channel);
-    for (auto& s : v->oneShots)
+    if (v.channel && v.playing)
+        output_->pause(v.channel);
+    for (auto& s : v.oneShots)
         if (s.channel)
             output_->pause(s.channel);
 }
 
-void AudioDevice::unpause(VoiceId voice) {
-    Voice* v = find(voice);
-    if (!v || !v->paused)
+void AudioDevice::unpauseVoice(Voice& v) {
+    v.heldBySuspend = false;
+    if (!v.paused)
         return;
-    v->paused = false;
+    v.paused = false;
     if (!output_)
         return;
-    pushMix(*v);
-    if (v->channel && v->playing)
-        output_->resume(v->channel);
-    for (auto& s : v->oneShots)
+    pushMix(v);
+    if (v.channel && v.playing)
+        output_->resume(v.channel);
+    for (auto& s : v.oneShots)
         if (s.channel)
             output_->resume(s.channel);
+}
+
+void AudioDevice::suspendAll() {
+    if (suspended_)
+        return;
+    suspended_ = true;
+    voices_.forEach([&](Voice& v) {
+        if (v.paused || (!v.playing && v.oneShots.empty()))
+            return;
+        pauseVoice(v);
+        v.heldBySuspend = true;
+    });
+    outputSuspended_ = output_ && output_->suspendDevice();
+}
+
+void AudioDevice::resumeAll() {
+    if (!suspended_)
+        return;
+    suspended_ = false;
+    if (outputSuspended_)
+        output_->resumeDevice();
+    outputSuspended_ = false;
+    // Voices the game paused itself stay paused.
+    voices_.forEach([&](Voice& v) {
+        if (v.heldBySuspend)
+            unpauseVoice(v);
+    });
 }
 
 void AudioDevice::playOneShot(VoiceId voice, std::shared_ptr<const AudioClip> clip, float volumeScale) {

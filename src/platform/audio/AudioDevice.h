@@ -84,6 +84,14 @@ class AudioDevice {
     void setMasterVolume(float volume);
     float masterVolume() const { return master_; }
 
+    // The app left the foreground: every sounding voice holds where it is and
+    // the back end's device stops mixing. resumeAll() restarts just those.
+    void suspendAll();
+    void resumeAll();
+    bool suspended() const { return suspended_; }
+    // True while the back end's own device is stopped (never without a back end).
+    bool outputSuspended() const { return outputSuspended_; }
+
     // What the voice's clip sounds like from the listener right now.
     ChannelMix mixOf(VoiceId voice) const;
 
@@ -112,6 +120,7 @@ class AudioDevice {
         Vec3 position;
         bool playing = false; // started and not yet ended or stopped
         bool paused = false;
+        bool heldBySuspend = false; // paused by suspendAll, not by the game
         bool fresh = false;
         double time = 0;
         uint32_t channel = 0;
@@ -125,6 +134,8 @@ class AudioDevice {
     void endClip(Voice& v);
     void releaseOneShots(Voice& v);
     void pushMix(const Voice& v);
+    void pauseVoice(Voice& v);
+    void unpauseVoice(Voice& v);
 
     std::unique_ptr<AudioOutput> output_;
     HandlePool<VoiceTag, Voice> voices_;
@@ -132,6 +143,8 @@ class AudioDevice {
     Quat listenerRot_;
     float master_ = 1.0f;
     bool warnedNoChannel_ = false;
+    bool suspended_ = false;
+    bool outputSuspended_ = false;
 };
 
 } // namespace eng

@@ -33,6 +33,10 @@ class AudioOutput {
     virtual void pause(uint32_t channel) = 0;
     virtual void resume(uint32_t channel) = 0;
     virtual void setMasterGain(float gain) = 0;
+    // Stops and restarts the whole device (the app in the background); false
+    // when the back end cannot, and then the paused channels are all there is.
+    virtual bool suspendDevice() { return false; }
+    virtual void resumeDevice() {}
     // Once a frame, after the device has applied its changes.
     virtual void endFrame() {}
 };

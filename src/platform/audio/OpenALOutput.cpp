@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -121,6 +122,34 @@ std::unique_ptr<OpenALOutput> OpenALOutput::openWaveWriter(const std::string& pa
     out->moveOutputTo_ = path;
     g_waveWriterOpen = true;
     return out;
+}
+
+bool OpenALOutput::suspendDevice() {
+    if (!alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) {
+        LOG_WARN("audio: '%s' cannot pause; its channels are paused one by one", deviceName_.c_str());
+        return false;
+    }
+    auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
+    if (!pause)
+        return false;
+    alcGetError(device_);
+    pause(device_);
+    const ALCenum error = alcGetError(device_);
+    if (error != ALC_NO_ERROR) {
+        LOG_WARN("audio: pausing '%s' failed (ALC error 0x%x)", deviceName_.c_str(), unsigned(error));
+        return false;
+    }
+    return true;
+}
+
+void OpenALOutput::resumeDevice() {
+    auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
+    if (!resume)
+        return;
+    alcGetError(device_);
+    resume(device_);
+    if (const ALCenum error = alcGetError(device_); error != ALC_NO_ERROR)
+        LOG_WARN("audio: resuming '%s' failed (ALC error 0x%x)", deviceName_.c_str(), unsigned(error));
 }
 
 OpenALOutput::~OpenALOutput() {

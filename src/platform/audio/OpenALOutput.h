@@ -35,6 +35,9 @@ class OpenALOutput final : public AudioOutput {
     void pause(uint32_t channel) override;
     void resume(uint32_t channel) override;
     void setMasterGain(float gain) override;
+    // Through ALC_SOFT_pause_device: the device stops mixing and its sources keep their place.
+    bool suspendDevice() override;
+    void resumeDevice() override;
     void endFrame() override;
 
   private:

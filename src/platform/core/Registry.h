@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -33,6 +34,28 @@ struct FieldContext {
 
 enum class FieldKind { Int, Float, Bool, String, Vector, Color, Ref, List, Record, Event };
 
+// What a field means beyond its type, as its registration says.
+struct FieldRules {
+    // State the component computes while it runs (speeds, counters, finished
+    // flags): scripts read and set it, scene files never carry it.
+    bool runtime = false;
+    // A reference the component cannot work without: a scene or template that
+    // leaves it unset is reported once when it is built.
+    bool required = false;
+    // Numbers, and every number of a list of numbers.
+    std::optional<double> least, most;
+    // Vectors: every coordinate within +-within (0: no bound).
+    double within = 0;
+    // An integer that indexes this list field of the same component; -1 is
+    // allowed for "none" when noneAllowed; size() is allowed when pastEnd (a
+    // walk through the list that has finished).
+    std::string indexInto;
+    bool noneAllowed = false;
+    bool pastEnd = false;
+
+    bool limitsValue() const { return least || most || within > 0 || !indexInto.empty(); }
+};
+
 struct FieldInfo {
     std::string name;
     FieldKind kind;
@@ -40,7 +63,15 @@ struct FieldInfo {
     int vectorSize = 0;                     // for vectors/colours
     std::function<void(void*, const json&, const FieldContext&)> set;
     std::function<json(const void*, const FieldContext&)> get;
+    FieldRules rules;
 };
+
+struct TypeInfo;
+// Empty when `value` is allowed for `f`, else what is wrong ("-5 is below 0").
+// `owner` and `component` serve index rules (the list's current size); either
+// may be null, and then index rules are not checked.
+std::string checkFieldValue(const FieldInfo& f, const json& value, const TypeInfo* owner,
+                            const void* component);
 
 struct RecordInfo {
     std::string name;
@@ -61,8 +92,14 @@ struct TypeInfo {
     unsigned hooks = 0;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Rules that join fields (a clock switched on needs time on it), for the
+    // values a scene starts with: empty when they fit together, else what is
+    // wrong. A running game may leave them behind (the clock runs out).
+    std::vector<std::function<std::string(const Component&)>> checks;
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
+    // The first complaint of `checks` about `c`, or empty.
+    std::string checkComponent(const Component& c) const;
 };
 
 template <class T> struct FieldCodec; // json <-> T
@@ -219,6 +256,9 @@ template <class T> struct FieldCodec {
                 if (!f)
                     throw FieldError("unknown field '" + it.key() + "' of record " + info->name);
                 try {
+                    std::string bad = checkFieldValue(*f, it.value(), nullptr, nullptr);
+                    if (!bad.empty())
+                        throw FieldError(bad);
                     f->set(&out, it.value(), ctx);
                 } catch (const FieldError& err) {
                     throw FieldError(it.key() + ": " + err.what());
@@ -300,7 +340,50 @@ template <class Owner, class T> FieldInfo makeField(const std::string& name, T O
     return f;
 }
 
-template <class R> class RecordBuilder {
+// Rules for the field registered last: ENG_FIELD(b, CollisionScore0).nonNegative();
+template <class Builder> class FieldRuleSetters {
+  public:
+    Builder& runtime() {
+        return set([](FieldRules& r) { r.runtime = true; });
+    }
+    Builder& required() {
+        return set([](FieldRules& r) { r.required = true; });
+    }
+    Builder& atLeast(double v) {
+        return set([v](FieldRules& r) { r.least = v; });
+    }
+    Builder& atMost(double v) {
+        return set([v](FieldRules& r) { r.most = v; });
+    }
+    Builder& nonNegative() { return atLeast(0); }
+    Builder& range(double lo, double hi) { return atLeast(lo).atMost(hi); }
+    Builder& within(double bound) {
+        return set([bound](FieldRules& r) { r.within = bound; });
+    }
+    Builder& indexInto(const std::string& list, bool noneAllowed = false) {
+        return set([&](FieldRules& r) {
+            r.indexInto = list;
+            r.noneAllowed = noneAllowed;
+        });
+    }
+    // 0..size: a position in a walk through the list (size once it is done).
+    Builder& progressThrough(const std::string& list) {
+        return set([&](FieldRules& r) {
+            r.indexInto = list;
+            r.pastEnd = true;
+        });
+    }
+
+  private:
+    template <class F> Builder& set(F&& f) {
+        auto& self = static_cast<Builder&>(*this);
+        if (!self.lastFields().empty())
+            f(self.lastFields().back().rules);
+        return self;
+    }
+};
+
+template <class R> class RecordBuilder : public FieldRuleSetters<RecordBuilder<R>> {
   public:
     using Type = R;
     explicit RecordBuilder(RecordInfo& info) : info_(info) {}
@@ -308,6 +391,7 @@ template <class R> class RecordBuilder {
         info_.fields.push_back(makeField<R>(name, member));
         return *this;
     }
+    std::vector<FieldInfo>& lastFields() { return info_.fields; }
 
   private:
     RecordInfo& info_;
@@ -331,15 +415,23 @@ template <class A> Bare<A> readArg(const json& j, const FieldContext& ctx) {
 }
 } // namespace detail
 
-template <class C> class TypeBuilder {
+template <class C> class TypeBuilder : public FieldRuleSetters<TypeBuilder<C>> {
   public:
     using Type = C;
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+    std::vector<FieldInfo>& lastFields() { return info_.fields; }
 
     // `member` may belong to a base of C (a button's selectable fields, say).
     template <class T, class B> TypeBuilder& field(const std::string& name, T B::*member) {
         static_assert(std::is_base_of_v<B, C>, "field of an unrelated class");
         info_.fields.push_back(makeField<C>(name, static_cast<T C::*>(member)));
+        return *this;
+    }
+    // A rule over several fields of a scene's starting values.
+    template <class F> TypeBuilder& check(F&& fn) {
+        info_.checks.push_back([fn = std::forward<F>(fn)](const Component& c) {
+            return std::string(fn(static_cast<const C&>(c)));
+        });
         return *this;
     }
     // A field served by a getter and a setter (transform placement, say).
@@ -410,7 +502,8 @@ class Registry {
     static Registry& instance();
 
     // Registers component type C under `name` and returns a builder for its
-    // fields and operations. Registering a name twice keeps the first.
+    // fields and operations. Registering a name twice keeps the first and
+    // counts as a start-up error (see problems()).
     template <class C> TypeBuilder<C> add(const std::string& name) {
         auto [it, fresh] = types_.try_emplace(name);
         TypeInfo& info = it->second;
@@ -421,6 +514,7 @@ class Registry {
             info.hooks = hookBitsOf<C>();
             byTypeIndex_[typeid(C).name()] = &info;
         } else {
+            registeredTwice(name);
             scratch_ = TypeInfo{};
             return TypeBuilder<C>(scratch_);
         }
@@ -438,12 +532,18 @@ class Registry {
     std::vector<std::string> typeNames() const;
     // Guard for the per-folder register functions, which may run twice in tests.
     bool once(const std::string& folder) { return onceDone_.insert({folder, true}).second; }
+    // Registration mistakes (a type name taken twice); the app refuses to
+    // start while there are any.
+    const std::vector<std::string>& problems() const { return problems_; }
+    void clearProblems() { problems_.clear(); }
 
   private:
+    void registeredTwice(const std::string& name);
     std::map<std::string, TypeInfo, std::less<>> types_;
     std::map<std::string, RecordInfo, std::less<>> records_;
     std::map<std::string, TypeInfo*, std::less<>> byTypeIndex_;
     std::map<std::string, bool, std::less<>> onceDone_;
+    std::vector<std::string> problems_;
     TypeInfo scratch_;
 };
 

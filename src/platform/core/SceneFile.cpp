@@ -40,6 +40,25 @@ constexpr int kMaxTemplateDepth = 8;
 constexpr double kMaxNumber = 1e9;
 constexpr int kLayerCount = 32;
 
+// The objects one scene load may make (its own, its templates' and its
+// models' nodes) and the size of one scene or template file: about seven
+// times the objects and sixteen times the bytes of the fullest shipped
+// scene. Far past them a load takes minutes and gigabytes before its first
+// frame.
+constexpr size_t kMaxSceneObjects = 50000;
+constexpr size_t kMaxSceneFileBytes = size_t(8) << 20;
+
+// Counts the objects of the scene being built, templates included; off
+// between loads, so templates made while playing are not counted.
+struct SceneBudget {
+    bool active = false;
+    size_t made = 0;
+};
+SceneBudget& sceneBudget() {
+    static thread_local SceneBudget budget;
+    return budget;
+}
+
 // The templates being built right now, outermost first; a name that is
 // already in it would recurse for ever.
 std::vector<std::string>& templateChain() {
@@ -115,6 +134,16 @@ struct Builder {
         return ctx;
     }
 
+    static void countObjects(size_t n, const std::string& where) {
+        SceneBudget& b = sceneBudget();
+        if (!b.active)
+            return;
+        b.made += n;
+        if (b.made > kMaxSceneObjects)
+            throw BuildError(where + ": the scene makes more than " + std::to_string(kMaxSceneObjects) +
+                             " objects (templates and models included); refused");
+    }
+
     static Vec3 readVec3(const json& j, const char* what, const std::string& where) {
         if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
             throw BuildError(where + ": '" + what + "' must be an array of 3 numbers");
@@ -163,6 +192,7 @@ struct Builder {
             if (o.contains("name"))
                 go->setName(name);
         } else {
+            countObjects(1, where);
             go = world.createObject(name, parent);
         }
         if (!parent)
@@ -210,9 +240,13 @@ struct Builder {
                 LOG_WARN("%s: models are not available in this mode; '%s' skipped", where.c_str(),
                          o["model"].get<std::string>().c_str());
             } else {
+                size_t before = 0, after = 0;
+                t->walk([&](Transform&) { ++before; });
                 std::string err;
                 if (!SceneFile::modelLoader(world, o["model"].get<std::string>(), t, err))
                     throw BuildError(where + ": " + err);
+                t->walk([&](Transform&) { ++after; });
+                countObjects(after - before, where);
             }
         }
         if (o.contains("components")) {
@@ -249,10 +283,16 @@ struct Builder {
                 if (c.contains("fields")) {
                     if (!c["fields"].is_object())
                         throw BuildError(where + ": component '" + type + "': 'fields' must be an object");
-                    for (auto it = c["fields"].begin(); it != c["fields"].end(); ++it)
-                        if (!info->field(it.key()))
+                    for (auto it = c["fields"].begin(); it != c["fields"].end(); ++it) {
+                        const FieldInfo* f = info->field(it.key());
+                        if (!f)
                             throw BuildError(where + ": component '" + type + "': unknown field '" +
                                              it.key() + "'");
+                        if (f->rules.runtime)
+                            throw BuildError(where + ": component '" + type + "': field '" + it.key() +
+                                             "' is state the component computes while it runs; a scene "
+                                             "file cannot set it");
+                    }
                     pending.push_back({comp, &c["fields"], where});
                 } else {
                     pending.push_back({comp, nullptr, where});
@@ -285,6 +325,19 @@ struct Builder {
                                          it.key() + "': " + e.what());
                     }
                 }
+                // After the whole component is set, so an index sees its list
+                // whatever order the file gives them in.
+                for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+                    const FieldInfo* f = info->field(it.key());
+                    if (!f->rules.limitsValue())
+                        continue;
+                    std::string bad = checkFieldValue(*f, f->get(p.component, ctx), info, p.component);
+                    if (!bad.empty())
+                        throw BuildError(p.objectPath + ": component '" + info->name + "': field '" +
+                                         it.key() + "': " + bad);
+                }
+                if (std::string bad = info->checkComponent(*p.component); !bad.empty())
+                    throw BuildError(p.objectPath + ": component '" + info->name + "': " + bad);
             }
         }
         for (auto& p : pending)
@@ -292,12 +345,61 @@ struct Builder {
     }
 
     void discard() {
+        // Gathered under one root first: each destroyImmediate sweeps the
+        // whole world, so one per root of a refused large scene took minutes.
+        if (made.size() > 1) {
+            GameObject* bin = world.createObject("discarded", nullptr);
+            for (GameObject* go : made)
+                go->transform()->setParent(bin->transform(), false);
+            made = {bin};
+        }
         for (GameObject* go : made)
             world.destroyImmediate(go);
         if (templateRoot)
             world.destroyImmediate(templateRoot);
     }
 };
+
+// Scene and template builds under way on this thread; only the outermost one
+// checks wiring, after everything inside it (nested templates, the scene's
+// overrides of their fields) is set.
+int& buildDepth() {
+    static thread_local int depth = 0;
+    return depth;
+}
+struct BuildDepth {
+    BuildDepth() : outermost(++buildDepth() == 1) {}
+    ~BuildDepth() { leave(); }
+    BuildDepth(const BuildDepth&) = delete;
+    BuildDepth& operator=(const BuildDepth&) = delete;
+    // Before the batch ends: templates that created hooks copy are builds of their own.
+    void leave() {
+        if (inside)
+            --buildDepth();
+        inside = false;
+    }
+    const bool outermost;
+    bool inside = true;
+};
+
+// One line per required reference left unset, so a wiring gap shows once
+// when the scene starts rather than as a silent no-op every frame.
+void reportMissingReferences(GameObject& go, const std::string& where) {
+    for (auto& c : go.components()) {
+        const TypeInfo* info = c->typeInfo();
+        if (!info || !c->alive())
+            continue;
+        for (const FieldInfo& f : info->fields) {
+            if (!f.rules.required || f.kind != FieldKind::Ref)
+                continue;
+            if (f.get(c.get(), FieldContext{}).is_null())
+                LOG_ERROR("%s: object '%s': %s.%s is not set; the component cannot work without it",
+                          where.c_str(), go.path().c_str(), info->name.c_str(), f.name.c_str());
+        }
+    }
+    for (Transform* child : go.transform()->children())
+        reportMissingReferences(*child->gameObject(), where);
+}
 
 const json* loadTemplate(const std::string& name, std::string& error) {
     auto& cache = templateCache();
@@ -307,6 +409,11 @@ const json* loadTemplate(const std::string& name, std::string& error) {
     auto text = Files::readAsset(rel);
     if (!text) {
         error = "template '" + name + "' not found (" + rel + ")";
+        return nullptr;
+    }
+    if (text->size() > kMaxSceneFileBytes) {
+        error = rel + ": " + std::to_string(text->size()) + " bytes, over the limit of " +
+                std::to_string(kMaxSceneFileBytes);
         return nullptr;
     }
     auto parsed = SceneFile::parseText(*text, rel);
@@ -369,6 +476,9 @@ Result<json> SceneFile::readScene(const std::string& name) {
     auto text = safe ? Files::readAsset(rel) : std::nullopt;
     if (!text)
         return Result<json>::failure("scene '" + name + "' not found (" + rel + ")");
+    if (text->size() > kMaxSceneFileBytes)
+        return Result<json>::failure(rel + ": " + std::to_string(text->size()) +
+                                     " bytes, over the limit of " + std::to_string(kMaxSceneFileBytes));
     Result<json> p = parseText(*text, rel);
     if (p && (!p->is_object() || !p->contains("objects") || !(*p)["objects"].is_array()))
         return Result<json>::failure(rel + ": a scene needs an \"objects\" list");
@@ -443,7 +553,21 @@ std::vector<std::string> SceneFile::assetsNamedBy(const std::string& name,
 
 bool SceneFile::build(World& world, const json& doc, const std::string& label, std::string& error) {
     StartupTimes::Scope timed("scene build");
+    BuildDepth depth;
     Builder b{world, label, {}, nullptr, {}};
+    // A build inside a build (a test's objects added to a scene) shares the count.
+    SceneBudget& budget = sceneBudget();
+    const bool outermost = !budget.active;
+    if (outermost)
+        budget = {true, 0};
+    struct BudgetEnd {
+        SceneBudget& b;
+        bool on;
+        ~BudgetEnd() {
+            if (on)
+                b.active = false;
+        }
+    } budgetEnd{budget, outermost};
     world.beginBatch();
     try {
         if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
@@ -454,16 +578,24 @@ bool SceneFile::build(World& world, const json& doc, const std::string& label, s
     } catch (const BuildError& e) {
         error = e.what();
         b.discard();
+        depth.leave();
         world.endBatch();
         return false;
     } catch (const std::exception& e) {
         // Anything the checks above did not foresee still names the file.
         error = label + ": " + e.what();
         b.discard();
+        depth.leave();
         world.endBatch();
         return false;
     }
+    depth.leave();
+    if (depth.outermost)
+        for (GameObject* go : b.made)
+            reportMissingReferences(*go, label);
     world.endBatch();
+    if (outermost)
+        LOG_DEBUG("%s: %zu objects", label.c_str(), budget.made);
     return true;
 }
 
@@ -495,6 +627,7 @@ GameObject* SceneFile::instantiateTemplate(World& world, const std::string& name
     if (!doc)
         return nullptr;
     ChainEntry entry(name);
+    BuildDepth depth;
     std::string label = "templates/" + name + ".json";
     Builder b{world, label, {}, nullptr, {}};
     world.beginBatch();
@@ -522,9 +655,13 @@ GameObject* SceneFile::instantiateTemplate(World& world, const std::string& name
         error = dynamic_cast<const BuildError*>(&e) ? std::string(e.what()) : label + ": " + e.what();
         if (root)
             world.destroyImmediate(root);
+        depth.leave();
         world.endBatch();
         return nullptr;
     }
+    depth.leave();
+    if (depth.outermost)
+        reportMissingReferences(*root, label + " (copied in scene '" + world.activeSceneName() + "')");
     world.endBatch();
     return root;
 }

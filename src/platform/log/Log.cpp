@@ -6,6 +6,10 @@
 #include <deque>
 #include <mutex>
 
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
 namespace eng {
 namespace {
 struct LogState {
@@ -34,6 +38,27 @@ const char* levelName(LogLevel l) {
     }
     return "?";
 }
+
+#ifdef __ANDROID__
+// A phone has no terminal: stderr goes nowhere, logcat is where people look.
+void toSystemLog(LogLevel level, const std::string& message) {
+    int priority = ANDROID_LOG_INFO;
+    switch (level) {
+    case LogLevel::Debug:
+        priority = ANDROID_LOG_DEBUG;
+        break;
+    case LogLevel::Info:
+        break;
+    case LogLevel::Warning:
+        priority = ANDROID_LOG_WARN;
+        break;
+    case LogLevel::Error:
+        priority = ANDROID_LOG_ERROR;
+        break;
+    }
+    __android_log_write(priority, "parking", message.c_str());
+}
+#endif
 } // namespace
 
 namespace detail {
@@ -62,8 +87,13 @@ void Log::write(LogLevel level, std::string_view message) {
     ++s.total;
     if (level < s.minLevel)
         return;
-    if (!s.quiet)
+    if (!s.quiet) {
+#ifdef __ANDROID__
+        toSystemLog(level, std::string(message));
+#else
         std::fprintf(stderr, "%s\n", line.c_str());
+#endif
+    }
     if (s.file) {
         std::fprintf(s.file, "%s\n", line.c_str());
         std::fflush(s.file);

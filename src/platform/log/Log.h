@@ -8,7 +8,7 @@ namespace eng {
 
 enum class LogLevel { Debug, Info, Warning, Error };
 
-// The engine log: stderr, optionally a file, and a short in-memory history
+// The engine log: stderr (logcat on Android), optionally a file, and a short in-memory history
 // that scripts and tests read back.
 class Log {
   public:
@@ -16,7 +16,7 @@ class Log {
     // False (with a warning on stderr) when the file cannot be opened.
     static bool setFile(const std::string& path);
     static void setMinLevel(LogLevel level);
-    static void setQuiet(bool quiet); // keep history, skip stderr
+    static void setQuiet(bool quiet); // keep history, skip stderr and logcat
     // Lines written since the counter was at `since` (history is capped).
     static std::vector<std::string> linesSince(size_t since);
     static size_t lineCount();

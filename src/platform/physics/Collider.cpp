@@ -38,15 +38,17 @@ template <class C> void colliderFields(TypeBuilder<C>& b) {
 void BoxCollider::reflect(TypeBuilder<BoxCollider>& b) {
     colliderFields(b);
     b.property<Vec3>(
-        "size", [](const BoxCollider& c) { return c.size(); },
-        [](BoxCollider& c, const Vec3& v) { c.setSize(v); });
+         "size", [](const BoxCollider& c) { return c.size(); },
+         [](BoxCollider& c, const Vec3& v) { c.setSize(v); })
+        .nonNegative();
 }
 
 void SphereCollider::reflect(TypeBuilder<SphereCollider>& b) {
     colliderFields(b);
     b.property<float>(
-        "radius", [](const SphereCollider& c) { return c.radius(); },
-        [](SphereCollider& c, float v) { c.setRadius(v); });
+         "radius", [](const SphereCollider& c) { return c.radius(); },
+         [](SphereCollider& c, float v) { c.setRadius(v); })
+        .nonNegative();
 }
 
 void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& b) {
@@ -54,9 +56,11 @@ void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& b) {
     b.property<float>(
          "radius", [](const CapsuleCollider& c) { return c.radius(); },
          [](CapsuleCollider& c, float v) { c.setRadius(v); })
+        .nonNegative()
         .property<float>(
             "height", [](const CapsuleCollider& c) { return c.height(); },
             [](CapsuleCollider& c, float v) { c.setHeight(v); })
+        .nonNegative()
         .property<int>(
             "direction", [](const CapsuleCollider& c) { return c.direction(); },
             [](CapsuleCollider& c, int v) { c.setDirection(v); });

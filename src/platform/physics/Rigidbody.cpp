@@ -19,11 +19,14 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& b) {
     // Served through the accessors: a change reaches the simulated body at once.
     b.property<float>(
          "mass", [](const Rigidbody& r) { return r.mass(); }, [](Rigidbody& r, float v) { r.setMass(v); })
+        .nonNegative()
         .property<float>(
             "drag", [](const Rigidbody& r) { return r.drag(); }, [](Rigidbody& r, float v) { r.setDrag(v); })
+        .nonNegative()
         .property<float>(
             "angularDrag", [](const Rigidbody& r) { return r.angularDrag(); },
             [](Rigidbody& r, float v) { r.setAngularDrag(v); })
+        .nonNegative()
         .property<Vec3>(
             "velocity", [](const Rigidbody& r) { return r.velocity(); },
             [](Rigidbody& r, const Vec3& v) { r.setVelocity(v); })
@@ -33,6 +36,8 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& b) {
         .property<Vec3>(
             "centerOfMass", [](const Rigidbody& r) { return r.centerOfMass(); },
             [](Rigidbody& r, const Vec3& v) { r.setCenterOfMass(v); })
+        // Far beyond any body of the game; past it the solver turns velocities to NaN.
+        .within(100)
         .property<bool>(
             "isKinematic", [](const Rigidbody& r) { return r.isKinematic(); },
             [](Rigidbody& r, bool v) { r.setKinematic(v); })

@@ -23,6 +23,8 @@ class ProgramCache {
     // Writes the programs built from source since the last call. Left until
     // after a frame is shown: fetching and writing them would only delay it.
     static void savePending();
+    // The programs waiting to be written belonged to a context that is gone.
+    static void forgetPending();
     static Counts counts();
     static void resetCounts();
     // The file that holds (or would hold) the program for these sources on this driver.

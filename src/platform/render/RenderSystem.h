@@ -20,6 +20,9 @@ class RenderSystem : public WorldSystem {
     static RenderSystem& install(World& world, std::unique_ptr<Renderer> renderer);
 
     Renderer& renderer() { return *renderer_; }
+    // A new renderer in place of the old one (the GL context was lost); it
+    // uploads every mesh and texture again from its CPU copy when it meets it.
+    void replaceRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
     void render() override;
     void onSceneUnloading() override;
     // The frame gathered for the last render (for tests and benchmarks).
@@ -47,7 +50,9 @@ class RenderSystem : public WorldSystem {
     std::vector<class Projector*> projectors_;
     std::vector<class SceneLighting*> lightings_;
     std::vector<class RendererComponent*> drawn_;
-    std::vector<Ref<RendererComponent>> wasVisible_;
+    std::vector<Ref<RendererComponent>> wasVisible_, nowVisible_, newlyVisible_;
+    std::vector<uint8_t> seen_;
+    unsigned long long pass_ = 0;
 };
 
 // Builds scene objects from a model file: one object per node (named as in

@@ -85,6 +85,12 @@ UiGlPainter::~UiGlPainter() {
         glDeleteProgram(program_);
 }
 
+void UiGlPainter::abandon() {
+    textures_.clear();
+    program_ = vao_ = vbo_ = ibo_ = white_ = 0;
+    vboBytes_ = iboBytes_ = 0;
+}
+
 uint32_t UiGlPainter::textureFor(const std::shared_ptr<Texture>& t) {
     if (!t)
         return white_;

@@ -18,6 +18,8 @@ class UiGlPainter {
     UiGlPainter(const UiGlPainter&) = delete;
     UiGlPainter& operator=(const UiGlPainter&) = delete;
     bool ok() const { return program_ != 0; }
+    // The context that held its GL names is gone: forget them, delete nothing.
+    void abandon();
 
     void draw(const UiDrawList& list, int width, int height);
     int lastDrawCalls() const { return lastDrawCalls_; }

@@ -63,12 +63,20 @@ bool Window::open(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    fullscreen_ = options.fullscreen && !options.forbidFullscreen && options.mode == DisplayMode::Windowed;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __ANDROID__
+    // The screen is all a phone has, and the game is drawn for landscape: a
+    // resizable window without this hint lets the activity turn to portrait.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    fullscreen_ = true;
+    flags |= SDL_WINDOW_FULLSCREEN;
+#else
+    fullscreen_ = options.fullscreen && !options.forbidFullscreen && options.mode == DisplayMode::Windowed;
     if (options.mode == DisplayMode::Windowed)
         flags |= SDL_WINDOW_RESIZABLE;
     if (fullscreen_)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
                                height_, flags);
     if (!window_) {
@@ -149,6 +157,9 @@ bool Window::refreshSize() {
 void Window::setFullscreen(bool on) {
     if (options_.forbidFullscreen || options_.mode != DisplayMode::Windowed)
         on = false;
+#ifdef __ANDROID__
+    on = window_ != nullptr; // leaving full screen would only uncover the system bars
+#endif
     if (!window_ || on == fullscreen_) {
         fullscreen_ = on && window_;
         return;
@@ -181,6 +192,36 @@ void Window::setResolution(int width, int height, bool fullscreen) {
             SDL_SetWindowSize(window_, width, height);
     }
     refreshSize();
+}
+
+bool Window::adoptContext() {
+    if (!window_)
+        return false;
+    if (SDL_GLContext current = SDL_GL_GetCurrentContext()) {
+        context_ = current;
+        return true;
+    }
+    if (context_ && SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0)
+        return true;
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        LOG_ERROR("window: no OpenGL ES context can be made again: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    return true;
+}
+
+bool Window::replaceContextForTesting() {
+    if (!window_ || !context_)
+        return false;
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_)
+        return false;
+    SDL_GL_MakeCurrent(window_, context_);
+    return true;
 }
 
 void Window::swap() {

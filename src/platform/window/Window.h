@@ -50,6 +50,12 @@ class Window {
     // A resolution request, as a settings screen makes it.
     void setResolution(int width, int height, bool fullscreen);
     void swap();
+    // After the system replaced the GL context (a phone's app came back
+    // without its own): takes the context now current, or makes one. False
+    // when none can be had.
+    bool adoptContext();
+    // Tests: deletes the context and makes a fresh one, as a phone may.
+    bool replaceContextForTesting();
     // Shows a pointer picture (or the system arrow for an empty one).
     void setCursor(const CursorImage& image);
 

@@ -43,6 +43,8 @@ struct Hook : eng::Component {
 };
 
 void registerLamp() {
+    if (eng::Registry::instance().find("TweenTestLamp"))
+        return;
     eng::Registry::instance()
         .add<Lamp>("TweenTestLamp")
         .field("brightness", &Lamp::brightness)
