@@ -57,6 +57,8 @@ TEST(Program, OptionsAndUsage) {
         {"--frobnicate", 2, "unknown option --frobnicate"},
         {"--scene", 2, "--scene needs a value"},
         {"--seed abc --headless", 2, "--seed needs a whole number"},
+        {"--size 2400 --headless", 2, "--size needs WIDTHxHEIGHT"},
+        {"--size 2400x1080x3 --headless", 2, "--size needs WIDTHxHEIGHT"},
         {"--headless --offscreen", 2, "exclude each other"},
         // An empty folder name used to open the real profile under the home folder.
         {"--headless --data-dir ''", 2, "--data-dir needs a non-empty value"},
