@@ -6,11 +6,11 @@
 #   scripts/fuzz.sh --seconds 3600 scene one harness for an hour
 #   scripts/fuzz.sh --runs 2000 png      a fixed number of runs (what CTest does)
 #   scripts/fuzz.sh --build-only
-# Harnesses: scene png profile script. Crashes land in build/fuzz/crashes/.
+# Harnesses: scene png jpeg profile script. Crashes land in build/fuzz/crashes/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 fuzz="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
-all=(scene png profile script)
+all=(scene png jpeg profile script)
 runs=""
 seconds=600
 build_only=0
@@ -51,6 +51,7 @@ cmake -S "$root" -B "$fuzz" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAK
   -DCMAKE_C_COMPILER="$cc" -DPARKING_FUZZ=ON -DPARKING_TESTS=OFF -DPARKING_BENCH=OFF "${launcher[@]}" >/dev/null
 targets=()
 for n in "${names[@]}"; do targets+=("fuzz_$n"); done
+case " ${names[*]} " in *" jpeg "*) targets+=(jpeg_seeds) ;; esac
 cmake --build "$fuzz" -j "${FUZZ_JOBS:-5}" --target "${targets[@]}" >"$fuzz/build.log" 2>&1 ||
   { tail -40 "$fuzz/build.log" >&2; exit 2; }
 
@@ -87,6 +88,11 @@ with tempfile.TemporaryDirectory() as tmp:
 with open(out, "wb") as f:
     f.write(b"\0\0" + data)
 PY
+fi
+# Written by the tree's own encoder (none ship); also for trees seeded before the harness existed.
+if [ ! -d "$seeds/jpeg" ] && [ -x "$fuzz/fuzz/jpeg_seeds" ]; then
+  mkdir -p "$seeds/jpeg"
+  "$fuzz/fuzz/jpeg_seeds" "$seeds/jpeg"
 fi
 exec 9>&-
 

@@ -57,6 +57,8 @@ TEST(Program, OptionsAndUsage) {
         {"--frobnicate", 2, "unknown option --frobnicate"},
         {"--scene", 2, "--scene needs a value"},
         {"--seed abc --headless", 2, "--seed needs a whole number"},
+        {"--size 2400 --headless", 2, "--size needs WIDTHxHEIGHT"},
+        {"--size 2400x1080x3 --headless", 2, "--size needs WIDTHxHEIGHT"},
         {"--headless --offscreen", 2, "exclude each other"},
         // An empty folder name used to open the real profile under the home folder.
         {"--headless --data-dir ''", 2, "--data-dir needs a non-empty value"},
@@ -135,6 +137,20 @@ TEST(Program, ScriptPathsThatAreNotScripts) {
     EXPECT_NE(r.output.find("cannot open the log file /no/such/folder/x.log (No such file or directory)"),
               std::string::npos)
         << r.output;
+}
+
+// Headless frames are not drawn, so the figures read 0; what is checked here
+// is the line's shape and that --log-stats alone turns the log line on.
+TEST(Program, RenderStatsPrintAndLog) {
+    std::string script = scriptFile("stats.txt", "load RunnerTest\nframes 200\nprint stats\n"
+                                                 "expect log \"render: stats draws 0 triangles 0\"\n");
+    ProgramRun quiet = runParking(headless() + "--script " + script);
+    EXPECT_EQ(quiet.code, 1) << quiet.output;
+    EXPECT_NE(quiet.output.find(":3: draws 0 triangles 0 textures_bytes 0 buffers_bytes 0\n"),
+              std::string::npos)
+        << quiet.output;
+    ProgramRun logged = runParking(headless() + "--log-stats --script " + script);
+    EXPECT_EQ(logged.code, 0) << logged.output;
 }
 
 TEST(Program, StoreSurvivesARestart) {

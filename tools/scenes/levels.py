@@ -120,6 +120,10 @@ def bay(level_path, spec, trailer):
                                  material={"shader": "Sprite",
                                            "textures": {"_MainTex": "textures/ground/bay_outline.png"},
                                            "colors": {"_Color": [1, 1, 1, 1]}})]}]
+    # A see-through column over the bay reads from the starting view; it goes when the car is close.
+    kids.append({"name": "Beacon", "position": [0, 3.0, 0], "scale": [0.5, 3.0, 0.5],
+                 "components": [comp("MeshRenderer", mesh="Cylinder", castShadows=False, receiveShadows=False,
+                                     material={"shader": "Sprite", "colors": {"_Color": [0.3, 1, 0.45, 0.45]}})]})
     if trailer:
         # The trailer's part of the bay, drawn behind the car's.
         tail = TRAILER_TAIL - BAY_L / 2
@@ -195,21 +199,32 @@ def walls():
 def trailer_objects(path):
     """A single-axle trailer, hitched behind the car when the level starts."""
     wheels = []
-    for side, x in (("L", 0.95), ("R", -0.95)):
+    # The model's left wheel and lamps sit at -X, as the car's do.
+    for side, x in (("L", -0.95), ("R", 0.95)):
         wheels.append({"name": "Wheel" + side, "position": [x, 0.42, 0],
                        "components": [comp("WheelCollider", radius=0.3, mass=15, suspensionDistance=0.15,
                                            suspensionSpring={"spring": 18000, "damper": 2200, "targetPosition": 0.5},
                                            wheelDampingRate=0.25)]})
     visual = [{"name": "Body", "model": "models/props/trailer.glb"}]
+    # Indicators at the model's rear lamps; while hitched they blink towards the bay.
+    amber = [1, 0.55, 0.05, 1]
+    lamps = {"name": "Lights", "children": [
+        {"name": "Indicator" + side, "position": [x, 0.47, -2.45],
+         "components": [comp("Light", type=1, color=amber, intensity=0, range=2.5)]}
+        for side, x in (("L", -0.9), ("R", 0.9))]}
     return {"name": "Trailer", "tag": "Trailer", "position": [0, 0.05, -60],
             "components": [comp("Rigidbody", mass=260, angularDrag=0.3),
                            comp("BoxCollider", center=[0, 0.7, -0.3], size=[2.0, 0.5, 4.6]),
                            comp("ConfigurableJoint", anchor=[0, 0.45, 4.0]),
                            comp("Trailer", Wheel_Colliders=[ref(path + "/Trailer/WheelL", "WheelCollider"),
                                                             ref(path + "/Trailer/WheelR", "WheelCollider")],
+                                Wheel_Transforms=[path + "/Trailer/Body/Wheel_L", path + "/Trailer/Body/Wheel_R"],
                                 centerOfMass=[0, 0.45, 0.4]),
+                           comp("FlashLight", flashLights=[path + "/Trailer/Lights/IndicatorL",
+                                                           path + "/Trailer/Lights/IndicatorR"],
+                                tTarget=path + "/Bay"),
                            comp("TrailerHitch", trailer=ref(path + "/Trailer", "Trailer"))],
-            "children": wheels + visual}
+            "children": wheels + visual + [lamps]}
 
 
 def level_root(index, lv, scene_kind, place=""):
@@ -225,6 +240,7 @@ def level_root(index, lv, scene_kind, place=""):
                    star1="Canvas/Finish/Frame/Stars1", star2="Canvas/Finish/Frame/Stars2",
                    star3="Canvas/Finish/Frame/Stars3", clipSucces="audio/success.wav", clipLost="audio/failure.wav",
                    TimeDownMenu="Canvas/TopBar/Clock", bestTime="Canvas/Finish/Frame/Best",
+                   FailedReasonText="Canvas/Failed/Frame/Hint",
                    currentTime="Canvas/Finish/Frame/Current", _text="Canvas/TopBar/Clock/Value",
                    CollisionScore0=award, CollisionScore1=award * 2 // 3, CollisionScore2=award // 3, CollisionScore3=0)
     manager_comps = [comp("AudioSource", clip="audio/crash.wav", playOnAwake=False, volume=0.9)]
@@ -247,7 +263,9 @@ def level_root(index, lv, scene_kind, place=""):
     for i, p in enumerate(lv.get("cones", [])):
         obs.append(obstacle("Cone%d" % i, "models/props/cone.glb", p, (0.4, 0.72, 0.4), 0.36))
     for i, p in enumerate(lv.get("barriers", [])):
-        obs.append(obstacle("Barrier%d" % i, "models/props/barrier.glb", p, (0.6, 0.8, 2.0), 0.4))
+        barrier = obstacle("Barrier%d" % i, "models/props/barrier.glb", p, (0.6, 0.8, 2.0), 0.4)
+        barrier["children"] = [knock_lamp(path + "/Obstacles/Barrier%d" % i)]
+        obs.append(barrier)
     for i, p in enumerate(lv.get("bollards", [])):
         obs.append(obstacle("Bollard%d" % i, "models/props/bollard.glb", p, (0.24, 0.9, 0.24), 0.45))
     if obs:
@@ -265,10 +283,8 @@ def level_root(index, lv, scene_kind, place=""):
         kids.append({"name": "Route", "components": [
             comp("CheckpointManager", checkpoints=[path + "/Route/Checkpoint%d" % i for i in range(len(cps))])],
             "children": cps})
-    points = []
-    for p in lv["route"]:
-        points.append({"position": [p[0], 0, p[1]], "speed": p[2], "reverse": len(p) > 3 and p[3] == "rev"})
-    kids.append({"name": "Autopilot", "components": [comp("ParkingAutopilot", waypoints=points)]})
+    # The autopilot plans its own way in; the routes below no longer drive it.
+    kids.append({"name": "Autopilot", "components": [comp("ParkingAutopilot")]})
     for i, (x, z, w, d) in enumerate(lv.get("camera_zones", [])):
         kids.append({"name": "CameraZone%d" % i, "position": [x, 1, z],
                      "components": [comp("BoxCollider", isTrigger=True, size=[w, 2, d]),
@@ -279,16 +295,19 @@ def level_root(index, lv, scene_kind, place=""):
         kids += places.night_objects(path, place)
     if scene_kind == "tuning":
         kids.append({"name": "Damage", "components": [comp("CollisionDamage", CarNames=TUNING_NAMES, lifePerCollision=8)]})
-    hud = [label("Title", "LEVEL %d  -  %s" % (index + 1, lv["name"].upper()), (0.5, 1), (0, -150), (1100, 50), 34, WHITE)]
+    title = label("Title", "LEVEL %d  -  %s" % (index + 1, lv["name"].upper()), (0, 1), (440, -132), (760, 44), 30, WHITE, align=3)
+    title["components"][0]["fields"]["pivot"] = [0, 1]
+    fit(title, 20)
+    hud = [title]
     if clock and clock[0] == "timedown":
-        hud.append(node("Countdown", rect((0.5, 1), (0, -40), (260, 84)), image("textures/ui/button.png", DARK), children=[
+        hud.append(node("Countdown", rect((0.5, 1), (0, -30), (260, 84)), image("textures/ui/button.png", DARK), children=[
             label("Value", "%d:59" % clock[1], (0.5, 0.5), (0, 0), (240, 70), 50, ORANGE)]))
     if clock and clock[0] == "timer":
         hud.append(node("Stopwatch", rect((0.5, 1), (0, -40), (360, 84)), image("textures/ui/button.png", DARK),
                         comp("Timer", timerLabel=path + "/HUD/Stopwatch/Value"), children=[
             label("Value", "00 : 00 : 00", (0.5, 0.5), (0, 0), (340, 70), 40, WHITE)]))
     kids.append(node("HUD", rect(stretch=True), comp("Canvas", sortingOrder=11),
-                     comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+                     comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
                      children=hud))
     return {"name": path, "active": False, "children": kids}
 
@@ -304,6 +323,21 @@ def round_button(name, pos, size, anchor, icon, key=None, clicks=None, extra=Non
     comps += extra or []
     return node(name, *comps, children=[node("Icon", rect((0.5, 0.5), (0, 0), (size * 0.6, size * 0.6)),
                                              image(icon, WHITE, sliced=False, raycast=False))])
+
+
+def steer_button(name, pos, key, mirror):
+    icon = node("Icon", rect((0.5, 0.5), (0, 0), (100, 100)), image("textures/icons/icon_back.png", WHITE, sliced=False, raycast=False))
+    if mirror:
+        icon["scale"] = [-1, 1, 1]
+    return node(name, rect((0, 0), pos, (170, 170), pivot=(0, 0)), image("builtin:circle", DARK, sliced=False),
+                comp("TouchButton", keyCode=key), children=[icon])
+
+
+def fit(obj, smallest):
+    """Lets a label shrink to its box instead of spilling out of it."""
+    f = obj["components"][-1]["fields"]
+    f.update(bestFit=True, resizeTextMinSize=smallest, resizeTextMaxSize=f["fontSize"])
+    return obj
 
 
 def pedal(name, x, h, value, caption):
@@ -329,6 +363,9 @@ def driving_canvas():
         node("SteeringWheel", rect((0, 0), (60, 60), (380, 380), pivot=(0, 0)), children=[
             node("Wheel", rect(stretch=True), image("textures/icons/icon_steering.png", [1, 1, 1, 0.75], sliced=False),
                  comp("SteeringWheel", UI_Element=ref("Canvas/Controls/SteeringWheel/Wheel", "Image")))]),
+        node("Arrows", rect((0, 0), (60, 60), (380, 170), pivot=(0, 0)), children=[
+            steer_button("Left", (0, 0), 276, False), steer_button("Right", (210, 0), 275, True)]),
+        label("TiltHint", "TILT TO STEER", (0, 0), (240, 90), (360, 50), 26, [1, 1, 1, 0.6]),
         pedal("Throttle", -60, 300, 1, "GAS"),
         pedal("Brake", -260, 220, -1, "BRAKE"),
         round_button("HandBrake", (-470, 60), 150, (1, 0), "textures/icons/icon_handbrake.png", key=32),
@@ -342,7 +379,8 @@ def driving_canvas():
         if f["anchorMin"] == [1, 0]:
             f["pivot"] = [1, 0]
     top = node("TopBar", rect((0, 1), (0, 0), (1920, 120), pivot=(0, 1)), children=[
-        node("Collisions", rect((0, 1), (330, -30), (300, 84), pivot=(0, 1)), image("textures/ui/button.png", DARK), children=[
+        # Clear of the speedometer dial, which keeps its pixel size on every screen.
+        node("Collisions", rect((0, 1), (440, -30), (300, 84), pivot=(0, 1)), image("textures/ui/button.png", DARK), children=[
             label("Caption", "HITS", (0, 0.5), (30, 0), (120, 60), 30, MUTED, align=3),
             label("Value", "0", (0, 0.5), (150, 0), (120, 70), 48, ORANGE, align=3)]),
         node("Clock", rect((0.5, 1), (0, -30), (300, 84), pivot=(0.5, 1)), image("textures/ui/button.png", DARK), active=False, children=[
@@ -359,10 +397,12 @@ def driving_canvas():
         f = c["components"][0]["fields"]
         if f["anchorMin"] == [1, 1]:
             f["pivot"] = [1, 1]
-    hold = node("Hold", rect((0.5, 0.5), (0, 290), (420, 260)), image("textures/ui/button.png", [0.1, 0.45, 0.2, 0.85]),
-                active=False, children=[
-                    label("Caption", "HOLD STILL", (0.5, 1), (0, -45), (400, 50), 34, WHITE),
-                    node("Count", rect((0.5, 0.5), (0, -25), (300, 160)), text("3", 130, WHITE))])
+    # Across the whole top edge, so the right-hand buttons stay on a narrow screen.
+    top["components"][0]["fields"].update(anchorMax=[1, 1], sizeDelta=[0, 120])
+    hold = node("Hold", rect((1, 0.5), (-60, 130), (340, 210), pivot=(1, 0.5)),
+                image("textures/ui/button.png", [0.1, 0.45, 0.2, 0.85]), active=False, children=[
+                    label("Caption", "HOLD STILL", (0.5, 1), (0, -40), (320, 50), 34, WHITE),
+                    node("Count", rect((0.5, 0.5), (0, -25), (260, 130)), text("3", 110, WHITE))])
     finish = node("Finish", rect(stretch=True), image(None, [0, 0, 0, 0.55]), active=False, children=[
         node("Frame", rect((0.5, 0.5), (0, 0), (980, 700)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "PARKED!", (0.5, 1), (0, -80), (800, 90), 64, GREEN),
@@ -376,7 +416,7 @@ def driving_canvas():
     failed = node("Failed", rect(stretch=True), image(None, [0, 0, 0, 0.55]), active=False, children=[
         node("Frame", rect((0.5, 0.5), (0, 0), (900, 480)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "LEVEL FAILED", (0.5, 1), (0, -90), (800, 90), 60, RED),
-            label("Hint", "Four hits or the clock ran out.", (0.5, 1), (0, -190), (800, 50), 32, MUTED),
+            fit(label("Hint", "Four hits or the clock ran out.", (0.5, 1), (0, -190), (800, 50), 32, MUTED), 20),
             result_button("Exit", "GARAGE", -160, "Exit", PANEL),
             result_button("Retry", "RETRY", 160, "Retry", BLUE)])])
     pause = node("PauseMenu", rect(stretch=True), image(None, [0, 0, 0, 0.55]), active=False, children=[
@@ -385,23 +425,78 @@ def driving_canvas():
             button("Resume", "RESUME", (0.5, 1), (0, -200), (420, 90), [bind("Results", "LevelPause", "Resume")], GREEN, font_size=32),
             button("Retry", "RETRY", (0.5, 1), (0, -310), (420, 90), [bind("Results", "Success", "Retry")], BLUE, font_size=32),
             button("Exit", "EXIT TO GARAGE", (0.5, 1), (0, -420), (420, 90), [bind("Results", "Success", "Exit")], PANEL, font_size=32)])])
+    # The route, hold and clock lines are written for the level being played (LevelHelp).
+    help_lines = ["Your indicators blink towards the bay.", "Stop inside the lines, nose to the closed end, and hold still.",
+                  "Every hit sounds the alarm. The fourth hit fails the level.", "No hits: 3 stars. One hit: 2. Two hits: 1.",
+                  ""]
     help_overlay = node("Help", rect(stretch=True), image(None, [0, 0, 0, 0.6]), active=False, children=[
-        node("Frame", rect((0.5, 0.5), (0, 0), (1100, 560)), image("textures/ui/button.png", PANEL, border=40), children=[
-            label("Title", "HOW TO PARK", (0.5, 1), (0, -70), (900, 70), 48, ORANGE),
-            label("Line1", "Follow the glowing rings and your indicators to the bay.", (0.5, 1), (0, -160), (1000, 50), 30),
-            label("Line2", "Stop inside the lines, nose to the closed end, and hold for 3 seconds.", (0.5, 1), (0, -220), (1000, 50), 30),
-            label("Line3", "Every hit sounds the alarm. The fourth hit fails the level.", (0.5, 1), (0, -280), (1000, 50), 30),
-            label("Line4", "No hits: 3 stars. One hit: 2. Two hits: 1.", (0.5, 1), (0, -340), (1000, 50), 30),
-            button("Close", "GOT IT", (0.5, 0), (0, 60), (320, 90), [bind("Results", "Success", "ActiveHelper")], BLUE, font_size=32)])])
+        node("Frame", rect((0.5, 0.5), (0, 0), (1100, 640)), image("textures/ui/button.png", PANEL, border=40), children=[
+            label("Title", "HOW TO PARK", (0.5, 1), (0, -70), (900, 70), 48, ORANGE)] + [
+            fit(label("Line%d" % (i + 1), line, (0.5, 1), (0, -160 - 64 * i), (1000, 56), 30), 18)
+            for i, line in enumerate(help_lines)] + [
+            button("Close", "GOT IT", (0.5, 0), (0, 50), (320, 90), [bind("Results", "Success", "ActiveHelper")], BLUE, font_size=32)]),
+        ], )
+    help_overlay["components"].append(comp("LevelHelp", routeLine="Canvas/Help/Frame/Line1", holdLine="Canvas/Help/Frame/Line2",
+                                           clockLine="Canvas/Help/Frame/Line5"))
     loading = label("Loading", "", (0.5, 0), (0, 30), (600, 50), 30, WHITE)
     return node("Canvas", rect(stretch=True), comp("Canvas", sortingOrder=10),
-                comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+                comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
                 comp("GraphicRaycaster"), children=[
                     node("DragArea", rect((0.25, 0.42), (0, 0), (0, 0)), image(None, [0, 0, 0, 0]), comp("EventTrigger", triggers=[
                         {"eventID": 2, "callback": [bind("Cameras", "DragCamera", "EnableDrag", True)]},
                         {"eventID": 3, "callback": [bind("Cameras", "DragCamera", "EnableDrag", False)]}])),
                     node("Controls", rect(stretch=True), children=controls),
                     top, hold, help_overlay, finish, failed, pause, loading])
+
+
+def lamp_flare():
+    """A glow under the lamp head that faces the camera and widens with distance, so a far lamp still reads."""
+    return {"name": "Flare", "position": [0, 5.78, 1.25], "scale": [0.9, 0.9, 0.9], "components": [
+        comp("MeshRenderer", mesh="Quad", castShadows=False, receiveShadows=False,
+             material={"shader": "Additive", "textures": {"_MainTex": "textures/sprites/glow.png"},
+                       "colors": {"_TintColor": [1, 0.9, 0.7, 0.55]}}),
+        comp("SimpleFlare", flareType=1, multiplier=2.2, FadeDist=90)]}
+
+
+def parking_signs():
+    """Lit parking signs on the far wall, facing the lot: a sprite sheet that lights up, then runs its chevrons."""
+    out = []
+    for i, x in enumerate((-14, 14)):
+        # A quad's face looks down -Z, here back into the lot.
+        out.append({"name": "Parking Sign %d" % i, "position": [x, 0, LOT_Z + 0.4],
+                    "children": [
+                        {"name": "Post", "position": [0, 1.3, 0.05], "scale": [0.1, 2.6, 0.1],
+                         "components": [comp("MeshRenderer", mesh="Cube",
+                                             material={"color": [0.3, 0.32, 0.34, 1], "floats": {"_Metallic": 0.6}})]},
+                        {"name": "Face", "position": [0, 2.9, 0], "scale": [1.4, 1.4, 1.4],
+                         "components": [comp("MeshRenderer", mesh="Quad", castShadows=False,
+                                             material={"shader": "Unlit",
+                                                       "textures": {"_MainTex": "textures/sprites/sign_sheet.png"}}),
+                                        comp("Tiled_Texture_Animation", _uvTieX=4, _uvTieY=4, _fps=5,
+                                             mWaitBeforeStart=0.5 * i)]}]})
+    return out
+
+
+def knock_lamp(path):
+    """A warning lamp on a barrier that a car knocks off: a hit turns it into a loose body."""
+    # The trigger wraps the barrier's own box, so whatever hits the barrier reaches it.
+    return {"name": "Warning Lamp", "position": [0, 0.92, 0], "components": [
+        comp("BoxCollider", size=[0.22, 0.14, 0.22]),
+        comp("BoxCollider", isTrigger=True, center=[0, -0.5, 0], size=[0.9, 1.0, 2.3]),
+        comp("unattachBump", bump=path + "/Warning Lamp", mass=2)],
+        "children": [{"name": "Glass", "scale": [0.22, 0.14, 0.22], "components": [
+            comp("MeshRenderer", mesh="Cube", castShadows=False,
+                 material={"color": [1, 0.55, 0.05, 1], "colors": {"_EmissionColor": [0.8, 0.4, 0.02, 1]}})]}]}
+
+
+def harbour_water():
+    """Open water past the lot's south trees, scrolling towards the quay."""
+    return {"name": "Harbour Water", "position": [0, 0.03, -92], "scale": [24, 1, 6], "components": [
+        comp("MeshRenderer", mesh="Plane", castShadows=False, receiveShadows=False,
+             material={"shader": "Unlit", "textures": {"_MainTex": "textures/ground/water.png",
+                                                       "_SpecTex": "textures/ground/water.png"},
+                       "scales": {"_MainTex": [24, 6], "_SpecTex": [24, 6]}}),
+        comp("WaterScroll", scrollSpeed1=-0.03, scrollSpeed2=-0.05)]}
 
 
 def drag_area_fix(c):
@@ -423,19 +518,23 @@ def world(levels, ground="textures/ground/ground_asphalt.png", place=""):
     objs.append({"name": "Camera-Orbit", "position": [6, 4, -36], "rotation": [25, -45, 0],
                  "components": [comp("Camera", fieldOfView=50, farClipPlane=500),
                                 comp("CameraMove", distance=8, minDistance=4, maxDistance=14, yOffset=0.8, newXValue=-35,
-                                     xSpeed=25, ySpeed=12, pinchSpeed=0.2)]})
+                                     xSpeed=25, ySpeed=12, pinchSpeed=0.2, followWhenIdle=True)]})
     objs.append({"name": "CameraRig", "components": [comp("CameraController", FollowIntensity=3)],
                  "children": [{"name": "Camera-Top", "position": [0, 18, -8], "rotation": [62, 0, 0],
-                               "components": [comp("Camera", fieldOfView=45, farClipPlane=500)]}]})
+                               "components": [comp("Camera", fieldOfView=45, farClipPlane=500), comp("TopCameraFraming")]}]})
     objs.append({"name": "Cameras", "components": [
         comp("CameraManager", camerasName=["Main Camera", "Camera-Orbit", "Camera-Top"]), comp("DragCamera")]})
     objs.append({"name": "Sun", "rotation": [50, -35, 0],
                  "components": [comp("Light", type=0, intensity=1.15, color=[1, 0.96, 0.9, 1], shadows=True)]})
-    objs += places.setting(place, walls())
+    objs += places.setting(place, walls(), lamp_flare, parking_signs())
     objs.append({"name": "HornSource", "components": [comp("AudioSource", clip="audio/horn.wav", loop=True,
                                                            playOnAwake=False, volume=0.9)]})
     objs.append({"name": "Results", "components": [comp("Success", LoadingTXT="Canvas/Loading"),
-                                                   comp("LevelPause", PausePanel="Canvas/PauseMenu")]})
+                                                   comp("LevelPause", PausePanel="Canvas/PauseMenu"),
+                                                   comp("ControlScheme", wheelControls="Canvas/Controls/SteeringWheel",
+                                                        arrowControls="Canvas/Controls/Arrows",
+                                                        tiltHint="Canvas/Controls/TiltHint"),
+                                                   comp("BayIndicator")]})
     objs.append(drag_area_fix(driving_canvas()))
     objs.append({"name": "Speedometer", "components": [comp("SpeedoMeterScript",
         compassTexture="textures/ui/speedo_dial.png", needleTexture="textures/ui/speedo_needle.png",
@@ -484,8 +583,8 @@ DAY_LEVELS = [
     dict(name="Across the lot", spawn=(-20, -36, 0), bay=(20, -30, 180),
          checkpoints=[(-20, -10), (-8, 22), (20, 28), (20, 0)],
          bollards=[(-12, 8), (0, 30), (24, 14), (16, 14)],
-         route=[(-20, -10, 6), (-14, 12, 6), (-8, 22, 6), (6, 30, 6), (20, 24, 5), (20, 0, 5), (20, -18, 4),
-                (20, -30, 3)]),
+         route=[(-20, -10, 6), (-14, 12, 6), (-8, 22, 6), (6, 30, 6), (17, 30, 5), (20, 26, 5), (20, 0, 5),
+                (20, -18, 4), (20, -30, 3)]),
     dict(name="Beat the clock", spawn=(0, -36, 0), bay=(-19, 20, 270), clock=("limit", 0),
          parked=row(-19, 20, 1, 1, yaw=270),
          cones=[(-4, -10), (4, -10), (-4, 0), (4, 0)],
@@ -539,7 +638,7 @@ TRACKS = [
              route=[(0, -14, 5), (-9.6, 0, 4), (-9.6, 14, 3)]),
         dict(name="Haul road", spawn=(-20, -36, 0), bay=(20, 24, 0),
              checkpoints=[(-20, 0), (0, 10), (20, 8)],
-             route=[(-20, 0, 6), (-10, 8, 5), (0, 10, 5), (14, 8, 5), (20, 14, 4), (20, 24, 3)]),
+             route=[(-20, 0, 6), (-10, 8, 5), (0, 10, 5), (14, 8, 5), (18, 8, 4), (20, 12, 4), (20, 24, 3)]),
     ]),
 ]
 
@@ -571,7 +670,7 @@ def map_scene(title, place, level_scene_name, levels, back):
         in_row = min(cols, len(levels) - r * cols)
         x = (c - (in_row - 1) / 2) * (w + gap)
         y = ((rows - 1) / 2 - r) * (h + gap) - 20
-        kids = [label("Number", str(i + 1), (0.5, 1), (0, -52), (w - 20, 76), 60),
+        kids = [label("Number", str(i + 1), (0.5, 1), (0, -28), (w - 20, 64), 50),
                 label("Name", lv["name"], (0.5, 0), (0, 82), (w - 16, 34), 17, MUTED, bold=False),
                 label("Stars", "\u2606\u2606\u2606", (0.5, 0), (0, 34), (w - 20, 44), 34, ORANGE),
                 node("Lock", rect(stretch=True), image("textures/ui/button.png", [0.05, 0.06, 0.09, 0.96], raycast=False),
@@ -592,7 +691,7 @@ def map_scene(title, place, level_scene_name, levels, back):
     loading = node("Loading", rect(stretch=True), image(None, [0.03, 0.04, 0.06, 0.93]), active=False, children=[
         label("Caption", "LOADING...", (0.5, 0.5), (0, 0), (600, 60), 40, MUTED)])
     c = node("Canvas", rect(stretch=True), comp("Canvas", sortingOrder=10),
-             comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+             comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
              comp("GraphicRaycaster"), children=[
                  node("Backdrop", rect(stretch=True), image(None, [0.07, 0.09, 0.13, 1], raycast=False)),
                  heading, back_button, grid, done, loading])
@@ -625,7 +724,7 @@ def track_select_scene():
     back["components"][0]["fields"]["pivot"] = [0, 1]
     title = label("Title", "CHOOSE A TRACK", (0.5, 1), (0, -60), (900, 80), 52)
     c = node("Canvas", rect(stretch=True), comp("Canvas", sortingOrder=10),
-             comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+             comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
              comp("GraphicRaycaster"), children=[title, money, offer, back, frame, not_money])
     screen = {"name": "Screen", "components": [
         comp("AudioSource", playOnAwake=False),
@@ -645,6 +744,45 @@ def track_select_scene():
     return {"objects": [cam, sun, ground, car, screen, panels, c, house_advert("coupe")]}
 
 
+def route_script(scene, index, lv, car_key, place):
+    """A script that drives one checkpoint level and expects every ring passed in order."""
+    path = "Level %d" % (index + 1)
+    rings = len(lv["checkpoints"])
+    level_key = place + ".LevelID" if place else "LevelID"
+    lines = ["# Written by tools/scenes/levels.py: the autopilot's route through %s of %s passes" % (path, scene),
+             "# all %d rings in order (only the next ring is live), then parks." % rings,
+             "store clear", "store set int LevelNum 1", "store set int %s %d" % (level_key, index)]
+    if car_key:
+        lines.append("store set int %s 2" % car_key)
+    lines += ["load " + scene, "frames 2", 'expect active "%s" true' % path,
+              'expect field "%s/Route" CheckpointManager currentCheckpoint == 0' % path,
+              "autopilot on", "wait 45",
+              'expect field "%s/Route" CheckpointManager currentCheckpoint == %d' % (path, rings)]
+    lines += ['expect active "%s/Route/Checkpoint%d" false' % (path, i) for i in range(rings)]
+    lines += ["expect active Canvas/Finish true",
+              'expect field "%s/Manager" ParkingManager CollisionCount == 0' % path]
+    return "\n".join(lines) + "\n"
+
+
+def write_route_scripts():
+    """One script per level with checkpoints, so every shown route is proven on its scene."""
+    out = os.path.join(ROOT, "tests", "scripts")
+    if not os.path.isdir(out):
+        return 0
+    scenes = [("Day_Scene", DAY_LEVELS, None, ""), ("Day_Lot", DAY_LEVELS, "CarSelected", "")] + [
+        (s, lv, "CarSelected", title) for s, title, _, _, lv in TRACKS]
+    n = 0
+    for scene, levels, car_key, place in scenes:
+        for i, lv in enumerate(levels):
+            if not lv.get("checkpoints"):
+                continue
+            name = "parking_route_%s_%d.txt" % (scene.lower().replace("track_", ""), i + 1)
+            with open(os.path.join(out, name), "w") as f:
+                f.write(route_script(scene, i, lv, car_key, place))
+            n += 1
+    return n
+
+
 def load_car_boxes():
     import json
     m = json.load(open(os.path.join(ROOT, "assets", "models", "cars", "manifest.json")))
@@ -660,7 +798,11 @@ if __name__ == "__main__":
     for map_name, scene, back in DAY_PLACES:
         write(map_name, map_scene("Day lot", "", scene, DAY_LEVELS, back))
     for scene, title, _, ground, levels in TRACKS:
-        write(scene, level_scene(levels, "tuning", ground, place=title, map_name=title + "Map"))
+        doc = level_scene(levels, "tuning", ground, place=title, map_name=title + "Map")
+        if scene == "Track_Harbour":
+            doc["objects"].append(harbour_water())
+        write(scene, doc)
         write(title + "Map", map_scene(title, title, scene, levels, "TrackSelect"))
     write("TrackSelect", track_select_scene())
-    print("wrote Day_Scene, Day_Lot, %d tracks, their maps and TrackSelect" % len(TRACKS))
+    scripts = write_route_scripts()
+    print("wrote Day_Scene, Day_Lot, %d tracks, their maps, TrackSelect and %d route scripts" % (len(TRACKS), scripts))

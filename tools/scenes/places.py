@@ -100,17 +100,19 @@ def lamp_head(x, z, yaw):
     return x + LAMP_ARM * math.sin(a), 5.8, z + LAMP_ARM * math.cos(a)
 
 
-def day_lot(walls):
+def day_lot(walls, flare, signs):
     out = [ground(GROUND[""]), ground_collider()]
     out.append({"name": "Scenery", "children": buildings(
         [(-30, 62, "building_office", 180), (0, 66, "building_warehouse", 180), (34, 60, "building_shop", 200),
          (56, 0, "building_garage", 270), (-58, -10, "building_warehouse", 90)]) + [
         thing("Tree %d" % i, P + ("tree_round.glb" if i % 2 else "tree_pine.glb"), x, z)
-        for i, (x, z) in enumerate([(-40, 30), (40, 30), (-40, -30), (40, -34), (-20, -54), (22, -54), (0, 54)])]})
+        for i, (x, z) in enumerate([(-40, 30), (40, 30), (-40, -30), (40, -34), (-20, -54), (22, -54), (0, 54)])] + signs})
     out.append({"name": "Walls", "children": walls})
     props = []
     for i, (x, z, yaw) in enumerate(DAY_LAMPS):
-        props.append(solid("Lamp %d" % i, P + "lamp_post.glb", x, z, yaw, [((0, 3.0, 0), (0.3, 6.0, 0.3))]))
+        lamp = solid("Lamp %d" % i, P + "lamp_post.glb", x, z, yaw, [((0, 3.0, 0), (0.3, 6.0, 0.3))])
+        lamp["children"] = [flare()]
+        props.append(lamp)
     ph = pp.PLANTER[1]
     for i, (x, z) in enumerate([(-28.6, 40.4), (28.6, 40.4), (-28.6, -40.4), (28.6, -40.4)]):
         p = solid("Planter %d" % i, P + "planter.glb", x, z, 0, [((0, ph / 2, 0), pp.PLANTER)])
@@ -142,7 +144,7 @@ def day_lot(walls):
 QUAY_Z = 52.0  # the quay's edge; the rail along the lot's north side keeps cars off it
 
 
-def harbour(walls):
+def harbour(walls, flare, signs):
     out = [ground(GROUND["Harbour"], z1=QUAY_Z + 0.5), ground_collider()]
     water = ground("textures/places/water.png", z0=QUAY_Z + 0.4, z1=200, y=-1.2, name="Water", tile=8, road=False,
                    glossy=0.85)
@@ -197,7 +199,7 @@ def fence_line(name, x, z, yaw, length):
     return {"name": name, "position": [x, 0, z], "children": kids}
 
 
-def airfield(walls):
+def airfield(walls, flare, signs):
     out = [ground("textures/ground/ground_grass.png", name="Grass", road=False), ground_collider(),
            ground(GROUND["Airfield"], -60, 120, -50, 50, y=0.004, tile=10)]
     out.append({"name": "Fences", "children": [
@@ -236,7 +238,7 @@ def rock_side(name, x, z, yaw, length):
     return {"name": name, "position": [x, 0, z], "children": kids}
 
 
-def quarry(walls):
+def quarry(walls, flare, signs):
     out = [ground(GROUND["Quarry"], tile=6), ground_collider()]
     out.append({"name": "Faces", "children": [
         rock_side("North", 0, LOT_Z, 180, 2 * LOT_X), rock_side("South", 0, -LOT_Z, 0, 2 * LOT_X),
@@ -269,9 +271,11 @@ def quarry(walls):
 SETTINGS = {"": day_lot, "Harbour": harbour, "Airfield": airfield, "Quarry": quarry}
 
 
-def setting(place, walls):
-    """The world objects round a place's levels, in place of the bare lot."""
-    return SETTINGS.get(place, day_lot)(walls)
+def setting(place, walls, flare, signs):
+    """The world objects round a place's levels, in place of the bare lot:
+    `walls` the lot's walls, `flare` makes a lamp's glow, `signs` the lot's
+    parking signs (the city lot's own)."""
+    return SETTINGS.get(place, day_lot)(walls, flare, signs)
 
 
 # ---- night -------------------------------------------------------------------------

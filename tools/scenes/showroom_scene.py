@@ -23,6 +23,10 @@ CYAN = [0.25, 0.8, 1.0, 1]
 
 # The exploding parts and the painted panels of the showroom car (see assets/README).
 EXPLODED = ["Door_L", "Door_R", "Hood", "Bumper_Front", "Bumper_Rear", "Engine", "Seat_L", "Seat_R"]
+# What the floating labels call each part.
+PART_NAMES = {"Door_L": "Left door", "Door_R": "Right door", "Hood": "Bonnet", "Bumper_Front": "Front bumper",
+              "Bumper_Rear": "Rear bumper", "Engine": "Engine", "Seat_L": "Left seat", "Seat_R": "Right seat",
+              "Wheel_FL": "Front wheel", "Wheel_RR": "Rear wheel"}
 PAINTED = ["Exploded/" + n for n in ("Door_L", "Door_R", "Hood", "Bumper_Front", "Bumper_Rear")] + [
     "BodyKit/" + n for n in ("SideSkirt_0", "Roof_0", "Spoiler_0")] + ["Accessories/Mirror_0"]
 # The model carries every wheel and rim set; the car's own wheels are the stock ones.
@@ -113,9 +117,18 @@ def car(nodes):
         pos, (lo, hi) = nodes["Door_" + side]
         inward = 0.05 if pos[0] < 0 else -0.05
         size = [0.03, (hi[1] - lo[1]) * 0.92, (hi[2] - lo[2]) * 0.96]
-        door_cards.append(obj("Door Card " + side, position=[pos[0] + inward, pos[1], pos[2]], scale=size, components=[
+        at = [round(pos[0] + inward, 4), round(pos[1], 4), round(pos[2], 4)]
+        out = 1 if pos[0] > 0 else -1
+        # X lifts the trim cards out of the doors to show how they mount.
+        pose = {"initial": {"Position": at, "Rotation": [0, 0, 0], "Scale": size},
+                "final": {"Position": [round(at[0] + 1.1 * out, 4), round(at[1] + 0.35, 4), at[2]],
+                          "Rotation": [0, 25 * out, 0], "Scale": size}}
+        door_cards.append(obj("Door Card " + side, position=at, scale=size, components=[
             comp("MeshRenderer", mesh="Cube", material={"shader": "Standard", "color": [0.08, 0.08, 0.09, 1],
-                                                        "floats": {"_Glossiness": 0.2}})]))
+                                                        "floats": {"_Glossiness": 0.2}}),
+            comp("ExplodePart", m_initialTransform=pose["initial"], m_finalTransform=pose["final"])]))
+    trims = obj("Door Trims", components=[comp("ExplodePartManager", m_animationTime=1.2, m_key=120)],
+                children=door_cards)
     parts = obj("Parts", components=[comp("Explode", distance=1.2, offsetAxis=[1, 0, 1])])
     rig = comp("ShowroomNodes", partGroup="Showroom Car/Parts",
                partNodes=["Exploded/" + n for n in EXPLODED], paintNodes=PAINTED, hideNodes=DUPLICATES + UNUSED, noShadowNodes=SMALL)
@@ -123,7 +136,7 @@ def car(nodes):
     anchors = ["Showroom Car/Exploded/%s/Billboard_%s" % (n, n) for n in EXPLODED] + [
         "Showroom Car/%s/Billboard_%s" % (w, w) for w in ("Wheel_FL", "Wheel_RR")]
     return obj("Showroom Car", position=[0, CAR_Y, 0], model=CAR_MODEL, components=[
-        rig, comp("CarBodyColor"), comp("BillBoardEngine", billBoardTfs=anchors)], children=[parts] + door_cards)
+        rig, comp("CarBodyColor"), comp("BillBoardEngine", billBoardTfs=anchors)], children=[parts, trims])
 
 
 def flares(nodes):
@@ -153,9 +166,36 @@ def stage():
     return obj("Studio", components=[comp("ShowroomNodes", noShadowNodes=["Floor", "Turntable"])], children=[
         obj("Floor", model="models/props/showroom_floor.glb"),
         obj("Turntable", model="models/props/turntable.glb"),
-        obj("Stage Arcs", position=[0, CAR_Y + 0.005, 0], components=[comp("CarContainerAnimation", RotationIntensity=0.25)],
+        # The arcs turn with the stage and each drifts round it at its own pace.
+        obj("Stage Arcs", position=[0, CAR_Y + 0.005, 0], components=[
+            comp("CarContainerAnimation", RotationIntensity=0.25), comp("RotateChildren", minSpeed=0.05, maxSpeed=0.2)],
             children=arcs),
-    ])
+        # Behind the stage as the camera first sees it.
+        obj("Sign", position=[0, 2.7, -6.0], scale=[2.4, 1.2, 1.2], components=[
+            comp("MeshRenderer", mesh="Quad", castShadows=False, receiveShadows=False,
+                 material={"shader": "Sprite", "textures": {"_MainTex": "textures/ui/logo.png"}}),
+            comp("BilboardRender")]),
+    ] + spot_rigs())
+
+
+def spot_rigs():
+    """Two ceiling spots that sweep the stage: a light shaft that thickens with distance and a lamp glow
+    that faces the camera and hides behind the car."""
+    rigs = []
+    for i, (x, z) in enumerate([(-3.6, -3.4), (3.6, -3.4)]):
+        tilt = 8 if x < 0 else -8
+        rigs.append(obj("Spot Rig %d" % i, position=[x, 4.8, z], rotation=[0, 0, tilt], components=[
+            comp("RotateYoyo", duration=4.5, targetAngle=[0, 0, -tilt * 0.5])], children=[
+            obj("Light Shaft", position=[0, -2.4, 0], scale=[1.0, 2.4, 1.0], components=[
+                comp("MeshRenderer", mesh="Cylinder", castShadows=False, receiveShadows=False,
+                     material={"shader": "Additive", "colors": {"_TintColor": [0.55, 0.5, 0.42, 0.03]}}),
+                comp("ShaftVolume", multiplier=500)]),
+            obj("Lamp Glow", position=[0, -0.05, 0], scale=[0.7, 0.7, 0.7], components=[
+                comp("MeshRenderer", mesh="Quad", castShadows=False, receiveShadows=False,
+                     material={"shader": "Additive", "textures": {"_MainTex": "textures/sprites/glow.png"},
+                               "colors": {"_TintColor": [1, 0.92, 0.78, 0.8]}}),
+                comp("FlareLookAt", updateInterval=0.3)])]))
+    return rigs
 
 
 def side_panel(name, position, yaw, rows):
@@ -205,7 +245,7 @@ def pointer_pictures():
 
 
 def toggle_button(name, caption, x, click_type, icon):
-    return node(name, rect((1, 0), (x, 60), (300, 120), pivot=(1, 0)), image("textures/ui/button.png", PANEL),
+    return node(name, rect((1, 0), (x, 96), (300, 120), pivot=(1, 0)), image("textures/ui/button.png", PANEL),
                 {"type": "Button", "fields": {"onClick": [bind("Canvas/" + name, click_type, "ClickButton")]}},
                 {"type": click_type, "fields": {"anim": "Canvas/%s" % name}},
                 {"type": "ButtonAnim", "fields": {"tweenText": "Canvas/%s/State" % name}},
@@ -265,14 +305,16 @@ def interface():
     hud = [
         icon_button("Back Button", "textures/icons/icon_back.png", (0, 1), (80, -80),
                     [bind("Systems", "MainMenu", "LoadLevel", "Menu")], RED, 110),
-        label("Title", "SHOWROOM", (0, 1), (170, -80), (500, 70), 46, WHITE, 3),
+        label("Title", "SHOWROOM", (0, 1), (214, -100), (500, 70), 46, WHITE, 3),
         node("Hint", rect((0.5, 0), (0, 24), (1040, 52), pivot=(0.5, 0)),
              image("textures/ui/pill.png", [0.07, 0.09, 0.13, 0.8], raycast=False, border=16), children=[
                  label("Text", "Drag to orbit  -  pinch or scroll to zoom  -  tap the car to paint it", (0.5, 0.5),
                        (0, 0), (1020, 44), 24, WHITE, 4, bold=False)]),
         toggle_button("Explode Button", "EXPLODE", -60, "UIExplode", "textures/icons/icon_bodykit.png"),
         toggle_button("Light Button", "LIGHTS", -390, "UILightFlare", "textures/icons/icon_headlights.png"),
-        node("Labels", rect(stretch=True), {"type": "BillBoard", "fields": {"itemObject": "Canvas/Labels/Label Template"}},
+        node("Labels", rect(stretch=True), {"type": "BillBoard", "fields": {
+            "itemObject": "Canvas/Labels/Label Template", "partNames": ["%s=%s" % kv for kv in PART_NAMES.items()],
+            "keepOut": ["Canvas/Back Button", "Canvas/Title", "Canvas/Hint", "Canvas/Explode Button", "Canvas/Light Button"]}},
              children=[label_template()]),
     ]
     canvas_obj = node("Canvas", rect(stretch=True), {"type": "Canvas", "fields": {"sortingOrder": 0}},

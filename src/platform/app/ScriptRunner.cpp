@@ -15,6 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/store/SaveStore.h"
 
 namespace eng {
@@ -696,10 +697,15 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
             return Status::failure("usage: store set int|float|string KEY VALUE");
         return ok;
     });
-    add("print", "print store TYPE KEY | print field PATH TYPE FIELD | print text PATH", 2, 4,
+    add("print", "print store TYPE KEY | print field PATH TYPE FIELD | print text PATH | print stats", 1, 4,
         [this, exactly, ok](C& c) {
             std::string out;
-            if (c.args[0] == "store") {
+            if (c.args[0] == "stats") {
+                exactly(c, 1, "print stats");
+                // Headless frames are not drawn: every figure reads 0.
+                RenderSystem* rs = RenderSystem::of(engine_.world());
+                out = statsText(rs ? rs->renderer().stats() : RenderStats{});
+            } else if (c.args[0] == "store") {
                 exactly(c, 3, "print store int|float|string KEY");
                 SaveStore& s = engine_.store();
                 if (c.args[1] == "int")
@@ -721,7 +727,7 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
                 exactly(c, 2, "print text PATH");
                 out = textOf(c.args[1]);
             } else {
-                return Status::failure("usage: print store|field|text ...");
+                return Status::failure("usage: print store|field|text|stats ...");
             }
             std::printf("%s:%d: %s\n", label_.c_str(), c.line, out.c_str());
             return ok;

@@ -437,6 +437,39 @@ std::vector<std::string> Files::listUntrusted(const std::string& dir, size_t max
     return out;
 }
 
+std::vector<std::string> Files::listUntrustedInFolderOrder(const std::string& dir, size_t maxEntries,
+                                                           size_t maxBytes) {
+    // Entries that fail the checks count against this too, so a folder
+    // stuffed with links or subfolders cannot keep the listing busy.
+    constexpr size_t kMaxNamesRead = 65536;
+    std::vector<std::string> out;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return out;
+    size_t seen = 0;
+    while (dirent* e = ::readdir(d)) {
+        if (out.size() >= maxEntries)
+            break;
+        if (++seen > kMaxNamesRead) {
+            LOG_WARN("folder %s holds more than %zu entries; the rest are not looked at", dir.c_str(),
+                     kMaxNamesRead);
+            break;
+        }
+        const std::string n = e->d_name;
+        if (n == "." || n == "..")
+            continue;
+        std::string p = join(dir, n);
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode) || st.st_size <= 0 || size_t(st.st_size) > maxBytes)
+            continue;
+        out.push_back(std::move(p));
+    }
+    ::closedir(d);
+    return out;
+}
+
 std::optional<std::string> Files::readUntrusted(const std::string& path, size_t maxBytes) {
     Result<std::string> r = readDataFile(path, maxBytes);
     if (!r)

@@ -52,6 +52,10 @@ class Files {
     // each at most maxBytes. Names ending in `preferSuffix` (any case) come first.
     static std::vector<std::string> listUntrusted(const std::string& dir, size_t maxEntries, size_t maxBytes,
                                                   std::string_view preferSuffix = {});
+    // The same checks, in the order the folder itself returns its entries
+    // (readdir order): the first maxEntries regular files that pass.
+    static std::vector<std::string> listUntrustedInFolderOrder(const std::string& dir, size_t maxEntries,
+                                                               size_t maxBytes);
     // readDataFile without the reason, for callers that treat any refusal as "none".
     static std::optional<std::string> readUntrusted(const std::string& path, size_t maxBytes);
 };
