@@ -101,7 +101,7 @@ TEST(Program, ScriptExitCodesNameTheLine) {
         {"dt 1e39\n", 2, "'1e39' is out of range"},
         {"frames 1 2\n", 2, ":1: script error: usage: frames N"},
         {"load\n", 2, "usage: load SCENE"},
-        {"autopilot on\n", 2, "autopilot: this level has no route"},
+        {"autopilot on\n", 2, "autopilot: this level has no autopilot"},
         {"load RunnerTest\ncall Score Counter Add 2147483647\ncall Score Counter Add 5\n"
          "expect field Score Counter count == 2147483647\n",
          0, "all expectations held"},
