@@ -3,11 +3,14 @@
 #include "parking/BaySensors.h"
 #include "parking/Checkpoints.h"
 #include "parking/CollisionItem.h"
+#include "parking/GhostCar.h"
 #include "parking/LevelMap.h"
 #include "parking/LevelPause.h"
 #include "parking/ParkingAutopilot.h"
 #include "parking/ParkingManager.h"
 #include "parking/RaceSelection.h"
+#include "parking/ReplayPlayer.h"
+#include "parking/ReplayRecorder.h"
 #include "parking/ResultScreen.h"
 #include "parking/SpawnRecovery.h"
 #include "parking/Trailer.h"
@@ -40,6 +43,9 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, SpawnRecovery);
     ENG_REFLECT(r, LevelPause);
     ENG_REFLECT(r, LevelMap);
+    ENG_REFLECT(r, ReplayRecorder);
+    ENG_REFLECT(r, ReplayPlayer);
+    ENG_REFLECT(r, GhostCar);
 }
 
 } // namespace parking

@@ -90,6 +90,7 @@ PROFILE_FIXED_KEY(IntKey, AvatarID, "AvatarID", 0)
 PROFILE_FIXED_KEY(IntKey, Sea, "Sea", 0)
 PROFILE_FIXED_KEY(IntKey, AdsConsent, "ads.privacyAccepted", 0)
 PROFILE_FIXED_KEY(IntKey, RewardedAdvertNext, "ads.rewardedNext", 0)
+PROFILE_FIXED_KEY(IntKey, Ghosts, "Ghosts", kYes)
 
 #undef PROFILE_FIXED_KEY
 

@@ -125,6 +125,8 @@ const IntKey& PlayerCar();
 const IntKey& AvatarID();
 const IntKey& Sea();
 const IntKey& AdsConsent();
+// kYes (the default): a level shows the ghost of its best run.
+const IntKey& Ghosts();
 // When the next rewarded advert may be watched, in minutes since the epoch.
 const IntKey& RewardedAdvertNext();
 
