@@ -6,11 +6,11 @@
 #   scripts/fuzz.sh --seconds 3600 scene one harness for an hour
 #   scripts/fuzz.sh --runs 2000 png      a fixed number of runs (what CTest does)
 #   scripts/fuzz.sh --build-only
-# Harnesses: scene png profile script replay. Crashes land in build/fuzz/crashes/.
+# Harnesses: scene png profile script replay level. Crashes land in build/fuzz/crashes/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 fuzz="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
-all=(scene png profile script replay)
+all=(scene png profile script replay level)
 runs=""
 seconds=600
 build_only=0
@@ -105,6 +105,10 @@ for i in range(3):
 with open(sys.argv[1], "wb") as f:
     f.write(b"\x01" + body + b"\0" * 8)
 PY
+fi
+if [ ! -d "$seeds/level" ]; then
+  mkdir -p "$seeds/level"
+  cp "$root"/tests/parking/data/level_*.json "$seeds/level/"
 fi
 exec 9>&-
 

@@ -32,6 +32,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 from profile_scenes import (BLUE, DARK, GREEN, MUTED, ORANGE, PANEL, RED, WHITE, advert_offer, bind, button,  # noqa: E402
                             house_advert, image, label, node, rect, text, write)
 from assetlib import png  # noqa: E402
+from level_format import read_level  # noqa: E402
 
 MODELS = {"hatchback": "models/cars/hatchback.glb", "saloon": "models/cars/saloon.glb",
           "coupe": "models/cars/coupe.glb", "suv": "models/cars/suv.glb", "pickup": "models/cars/pickup.glb",
@@ -671,6 +672,15 @@ def track_select_scene():
     return {"objects": [cam, sun, ground, car, screen, panels, c, house_advert("coupe")]}
 
 
+def extra_day_levels():
+    """Level files (the editor's EXPORT) added after the built-in day levels."""
+    folder = os.path.join(HERE, "day_levels")
+    if not os.path.isdir(folder):
+        return []
+    return [read_level(open(os.path.join(folder, f), encoding="utf-8").read())
+            for f in sorted(os.listdir(folder)) if f.endswith(".json")]
+
+
 def load_car_boxes():
     import json
     m = json.load(open(os.path.join(ROOT, "assets", "models", "cars", "manifest.json")))
@@ -680,6 +690,7 @@ def load_car_boxes():
 
 if __name__ == "__main__":
     load_car_boxes()
+    DAY_LEVELS.extend(extra_day_levels())
     bay_outline_texture()
     write("Day_Scene", level_scene(DAY_LEVELS, "classic", garage="VehicleGarage", map_name="DayMapClassic"))
     write("Day_Lot", level_scene(DAY_LEVELS, "tuning", map_name="DayMap"))
