@@ -25,11 +25,12 @@ void GhostCar::reflect(TypeBuilder<GhostCar>& b) {
 }
 
 void GhostCar::show(const LevelId& level) {
+    if (!hasBestReplay(level))
+        return;
     Result<Replay> r = loadBestReplay(level);
     if (!r) {
         note = r.error();
-        if (!note.empty())
-            LOG_WARN("ghost: %s; no ghost is shown", note.c_str());
+        LOG_WARN("ghost: %s; no ghost is shown", note.c_str());
         return;
     }
     if (r->buildId != buildId()) {

@@ -45,7 +45,7 @@ Status replay(ScriptCall& call) {
             return Status::failure("replay: this scene is no parking level");
         Result<Replay> r = loadBestReplay(ReplayRecorder::levelOf(*manager));
         if (!r)
-            return Status::failure("replay: " + (r.error().empty() ? "this level has no best run" : r.error()));
+            return Status::failure("replay: " + r.error());
         if (r->buildId != buildId())
             return Status::failure("replay: recorded by another build (" + r->buildId + ", this is " +
                                    buildId() + "); it cannot be played back");

@@ -17,7 +17,7 @@ namespace {
 
 bool plainName(const std::string& s) {
     for (unsigned char c : s)
-        if (!std::isalnum(c))
+        if (!std::isalnum(c) && c != '_')
             return false;
     return s.size() <= Replay::kMaxText;
 }
@@ -36,10 +36,15 @@ std::string bestReplayPath(const LevelId& id) {
                        "best_" + id.scene + "_" + id.place + "_" + std::to_string(id.level) + ".rpl");
 }
 
+bool hasBestReplay(const LevelId& id) {
+    std::string path = bestReplayPath(id);
+    return !path.empty() && Files::exists(path);
+}
+
 Result<Replay> loadBestReplay(const LevelId& id) {
     std::string path = bestReplayPath(id);
-    if (path.empty() || !Files::exists(path))
-        return Result<Replay>::failure("");
+    if (!hasBestReplay(id))
+        return Result<Replay>::failure("this level has no best run");
     std::optional<std::string> bytes = Files::readUntrusted(path, Replay::kMaxBytes);
     if (!bytes)
         return Result<Replay>::failure("cannot read " + path);

@@ -19,7 +19,8 @@ struct LevelId {
 
 // DATA/Replays/best_<scene>_<place>_<level>.rpl; empty when a name is not plain.
 std::string bestReplayPath(const LevelId& id);
-// Missing file: a failure whose message is empty. Unreadable or refused: the reason.
+bool hasBestReplay(const LevelId& id);
+// Missing, unreadable or refused: the reason.
 eng::Result<Replay> loadBestReplay(const LevelId& id);
 // Keeps `run` when it beats the stored best (a damaged or other build's file
 // is beaten by any finish); true when written.

@@ -199,10 +199,11 @@ TEST_F(ReplayStoreTest, KeepsOnlyABetterRun) {
     EXPECT_TRUE(loadBestReplay(id));
 }
 
-TEST_F(ReplayStoreTest, NoFileIsNoErrorAndNoDataFolderNoPath) {
+TEST_F(ReplayStoreTest, NoFileSaysSoAndNoDataFolderNoPath) {
+    EXPECT_FALSE(hasBestReplay(id));
     eng::Result<Replay> none = loadBestReplay(id);
     EXPECT_FALSE(none);
-    EXPECT_EQ(none.error(), "");
+    EXPECT_NE(none.error().find("no best run"), std::string::npos);
     EXPECT_EQ(bestReplayPath({"Day Scene", "", 1}), "");
     EXPECT_EQ(bestReplayPath({"Day_Scene", "../x", 1}), "");
     eng::Files::setDataDir("");
