@@ -39,7 +39,7 @@ Replay sample(int collisions = 1, size_t steps = 3) {
     r.finalRotation = eng::Quat::euler(0, 90, 0);
     for (size_t i = 0; i < steps; ++i) {
         ReplayStep s;
-        s.throttle = 0.1f * float(i);
+        s.throttle = 0.1f * float(i % 10);
         s.steer = -0.3f;
         s.bits = ReplayStep::HandBrake | ReplayStep::Nitro;
         s.position = {float(i), 0, 0};
