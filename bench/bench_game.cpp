@@ -6,6 +6,7 @@
 // physics step a frame, the drive bench/peer/run.sh repeats in the peer engine.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/store/SaveStore.h"
 #include "vehicle/PlayerCarInput.h"
 #include "vehicle/SkidMarks.h"
@@ -118,6 +120,20 @@ double fingerprint(World& w) {
     return double(f.h);
 }
 
+// The renderer's figures for the last frame (zero headless, where nothing is drawn).
+void renderCounters(benchmark::State& state, World& w) {
+    RenderSystem* rs = RenderSystem::of(w);
+    if (!rs)
+        return;
+    const RenderStats& s = rs->renderer().stats();
+    state.counters["draws"] = s.drawCalls;
+    state.counters["shadow_draws"] = s.shadowDrawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["state_changes"] = s.stateChanges;
+    state.counters["texture_MB"] = double(s.textureBytes) / 1e6;
+    state.counters["buffer_MB"] = double(s.bufferBytes) / 1e6;
+}
+
 // Sandbox with the player's car circling; `parked` more cars stand in two rows
 // beside the lot (the level scenes hold about 20).
 void sandbox(benchmark::State& state, Display d, int parked) {
@@ -147,6 +163,7 @@ void sandbox(benchmark::State& state, Display d, int parked) {
     for (auto _ : state)
         p.engine->frame(1.0f / 60.0f);
     state.counters["objects"] = double(w.objectCount());
+    renderCounters(state, w);
 }
 
 void BM_Sandbox_Headless(benchmark::State& s) {
@@ -168,30 +185,39 @@ BENCHMARK(BM_Sandbox20Parked_Offscreen)->Unit(benchmark::kMicrosecond);
 
 // The fullest parking level ("Full lot": 20 parked cars round the bay) with
 // the player's car on the autopilot, ten seconds into its route.
-void level(benchmark::State& state, Display d) {
-    Program p(d);
+// Loads the full lot and drives a second of its route; false (with the reason) when it cannot.
+bool fullLot(benchmark::State& state, Program& p, size_t& parked) {
     if (!p.start()) {
         state.SkipWithError("the program did not start");
-        return;
+        return false;
     }
     World& w = p.world();
     p.engine->store().setInt("LevelID", 10);
     if (!w.loadSceneNow("Day_Scene")) {
         state.SkipWithError("Day_Scene did not load");
-        return;
+        return false;
     }
     p.frames(30, 1.0f / 60.0f);
     auto* pilot = w.findObjectOfType<parking::ParkingAutopilot>();
-    size_t parked = w.findObjectsOfType<parking::CollisionItemCar>().size();
+    parked = w.findObjectsOfType<parking::CollisionItemCar>().size();
     if (!pilot || parked < 20) {
         state.SkipWithError("the level lacks its route or its parked cars");
-        return;
+        return false;
     }
     pilot->Drive(true);
     p.frames(60, 1.0f / 60.0f);
+    return true;
+}
+
+void level(benchmark::State& state, Display d) {
+    Program p(d);
+    size_t parked = 0;
+    if (!fullLot(state, p, parked))
+        return;
     for (auto _ : state)
         p.engine->frame(1.0f / 60.0f);
     state.counters["parked_cars"] = double(parked);
+    renderCounters(state, p.world());
 }
 
 void BM_Level20Parked_Headless(benchmark::State& s) {
@@ -200,7 +226,31 @@ void BM_Level20Parked_Headless(benchmark::State& s) {
 void BM_Level20Parked_Offscreen(benchmark::State& s) {
     level(s, Display::Offscreen);
 }
+// Our CPU cost of the full lot's frame alone: gathering, culling (null
+// renderer) and the visibility hooks, timed around the render step of frames
+// that run headless otherwise.
+void BM_Level20Parked_FrameBuild(benchmark::State& state) {
+    Program p(Display::Headless);
+    size_t parked = 0;
+    if (!fullLot(state, p, parked))
+        return;
+    RenderSystem* rs = RenderSystem::of(p.world());
+    if (!rs) {
+        state.SkipWithError("no render system");
+        return;
+    }
+    for (auto _ : state) {
+        p.engine->frame(1.0f / 60.0f);
+        rs->buildsFrames = true;
+        const auto t0 = std::chrono::steady_clock::now();
+        rs->render();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        rs->buildsFrames = false;
+    }
+    state.counters["items"] = double(rs->lastFrame().items.size());
+}
 BENCHMARK(BM_Level20Parked_Headless)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_Level20Parked_FrameBuild)->Unit(benchmark::kMicrosecond)->Iterations(600)->UseManualTime();
 BENCHMARK(BM_Level20Parked_Offscreen)->Unit(benchmark::kMicrosecond)->Iterations(60);
 
 // N cars on a wide plane, headless, 50 Hz with one physics step a frame.

@@ -105,6 +105,8 @@ parking_dep(openal ARGS
   -DALSOFT_INSTALL_CONFIG=OFF -DALSOFT_INSTALL_HRTF_DATA=OFF -DALSOFT_INSTALL_AMBDEC_PRESETS=OFF
   -DALSOFT_INSTALL_EXAMPLES=OFF -DALSOFT_INSTALL_UTILS=OFF -DALSOFT_BACKEND_OBOE=OFF)
 parking_dep(libpng ARGS -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF)
+# The libjpeg API only: plate pictures are decoded through it.
+parking_dep(libjpeg ARGS -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF)
 parking_dep(freetype ARGS
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON
   -DFT_DISABLE_BROTLI=ON)
@@ -138,6 +140,7 @@ parking_dep_target(PkgConfig::BULLET INCLUDES "${_inc}/bullet"
 parking_dep_target(PkgConfig::OPENAL INCLUDES "${_inc}/AL" LIBS OpenAL::OpenAL)
 parking_dep_target(PkgConfig::SQLITE INCLUDES "${_inc}" LIBS "${_lib}/libsqlite3.a;Threads::Threads;${CMAKE_DL_LIBS};m")
 parking_dep_target(PkgConfig::PNG INCLUDES "${_inc}/libpng16" LIBS "${_lib}/libpng16.a;ZLIB::ZLIB;m")
+parking_dep_target(PkgConfig::JPEG INCLUDES "${_inc}" LIBS "${_lib}/libjpeg.a")
 parking_dep_target(PkgConfig::FREETYPE INCLUDES "${_inc}/freetype2" LIBS "${_lib}/libfreetype.a")
 parking_dep_target(PkgConfig::VORBIS INCLUDES "${_inc}"
   LIBS "${_lib}/libvorbisfile.a;${_lib}/libvorbis.a;${_lib}/libogg.a;m")

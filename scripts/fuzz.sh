@@ -6,11 +6,11 @@
 #   scripts/fuzz.sh --seconds 3600 scene one harness for an hour
 #   scripts/fuzz.sh --runs 2000 png      a fixed number of runs (what CTest does)
 #   scripts/fuzz.sh --build-only
-# Harnesses: scene png profile script replay level. Crashes land in build/fuzz/crashes/.
+# Harnesses: scene png jpeg profile script replay level. Crashes land in build/fuzz/crashes/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 fuzz="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
-all=(scene png profile script replay level)
+all=(scene png jpeg profile script replay level)
 runs=""
 seconds=600
 build_only=0
@@ -51,6 +51,7 @@ cmake -S "$root" -B "$fuzz" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAK
   -DCMAKE_C_COMPILER="$cc" -DPARKING_FUZZ=ON -DPARKING_TESTS=OFF -DPARKING_BENCH=OFF "${launcher[@]}" >/dev/null
 targets=()
 for n in "${names[@]}"; do targets+=("fuzz_$n"); done
+case " ${names[*]} " in *" jpeg "*) targets+=(jpeg_seeds) ;; esac
 cmake --build "$fuzz" -j "${FUZZ_JOBS:-5}" --target "${targets[@]}" >"$fuzz/build.log" 2>&1 ||
   { tail -40 "$fuzz/build.log" >&2; exit 2; }
 
@@ -110,6 +111,11 @@ if [ ! -d "$seeds/level" ]; then
   mkdir -p "$seeds/level"
   cp "$root"/tests/parking/data/level_*.json "$seeds/level/"
 fi
+# Written by the tree's own encoder (none ship); also for trees seeded before the harness existed.
+if [ ! -d "$seeds/jpeg" ] && [ -x "$fuzz/fuzz/jpeg_seeds" ]; then
+  mkdir -p "$seeds/jpeg"
+  "$fuzz/fuzz/jpeg_seeds" "$seeds/jpeg"
+fi
 exec 9>&-
 
 [ "$build_only" = 1 ] && exit 0
@@ -123,13 +129,13 @@ for n in "${names[@]}"; do
   log="$fuzz/$n.log"
   if "$fuzz/fuzz/fuzz_$n" "$corpus" "$seeds/$n" "${limit[@]}" -max_len=65536 -timeout=30 -rss_limit_mb=3072 \
       -artifact_prefix="$crashes/" -print_final_stats=1 >"$log" 2>&1; then
-    execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-    rate=$(grep -o 'exec/s: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")
-    secs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || echo "?")
+    execs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    rate=$(grep -ao 'exec/s: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")
+    secs=$(grep -ao 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || echo "?")
     echo "fuzz $n: $execs runs in ${secs}s, ${rate} exec/s, corpus $(ls "$corpus" | wc -l) files"
   else
     echo "fuzz $n: FAILED (see $log; inputs in $crashes)" >&2
-    grep -m1 -A25 'ERROR\|runtime error\|deadly signal' "$log" >&2 || tail -30 "$log" >&2
+    grep -a -m1 -A25 'ERROR\|runtime error\|deadly signal' "$log" >&2 || tail -30 "$log" >&2
     status=1
   fi
 done

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev libtinygltf-dev
-  libpng-dev libfreetype-dev fonts-dejavu-core libvorbis-dev
+  libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sox python3 xvfb xauth clang-format clang libclang-rt-14-dev
 )

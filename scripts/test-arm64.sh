@@ -12,7 +12,7 @@ jobs="${JOBS:-$(nproc)}"
 packages=(
   g++-aarch64-linux-gnu qemu-user-static
   libsdl2-dev:arm64 libgles-dev:arm64 libegl-dev:arm64
-  libbullet-dev:arm64 libopenal-dev:arm64 libsqlite3-dev:arm64 libpng-dev:arm64
+  libbullet-dev:arm64 libopenal-dev:arm64 libsqlite3-dev:arm64 libpng-dev:arm64 libjpeg62-turbo-dev:arm64
   libfreetype-dev:arm64 libvorbis-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
 )
 missing=()

@@ -41,7 +41,7 @@ def tree_files(root):
 def main(argv):
     generators = argv or GENERATORS
     with tempfile.TemporaryDirectory(prefix='regen-') as tmp:
-        for part in ('tools', 'assets'):
+        for part in ('tools', 'assets', 'tests/scripts'):
             shutil.copytree(os.path.join(ROOT, part), os.path.join(tmp, part), symlinks=True)
         for g in generators:
             r = subprocess.run([sys.executable, os.path.join(tmp, 'tools', g)], cwd=tmp,
@@ -49,13 +49,15 @@ def main(argv):
             if r.returncode != 0:
                 print(f'check_generated: {g} failed ({r.returncode}):\n{r.stdout}{r.stderr}')
                 return 1
-        before = tree_files(os.path.join(ROOT, 'assets'))
-        after = tree_files(os.path.join(tmp, 'assets'))
-        problems = [f'new, not committed: assets/{f}' for f in sorted(after - before)]
-        for f in sorted(before & after):
-            if not filecmp.cmp(os.path.join(ROOT, 'assets', f), os.path.join(tmp, 'assets', f),
-                               shallow=False):
-                problems.append(f'differs from its generator: assets/{f}')
+        # The level generator also writes the route scripts beside the hand-written ones.
+        problems = []
+        for part in ('assets', 'tests/scripts'):
+            before = tree_files(os.path.join(ROOT, part))
+            after = tree_files(os.path.join(tmp, part))
+            problems += [f'new, not committed: {part}/{f}' for f in sorted(after - before)]
+            for f in sorted(before & after):
+                if not filecmp.cmp(os.path.join(ROOT, part, f), os.path.join(tmp, part, f), shallow=False):
+                    problems.append(f'differs from its generator: {part}/{f}')
     for p in problems:
         print(p)
     if problems:

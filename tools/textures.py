@@ -503,7 +503,30 @@ def sprites(out, log):
         return (1, 1, 1, clamp((1 - r) ** 3 + rays * clamp(1 - r) ** 1.5 * 0.8))
     c.gradient(star_burst)
     c.save(os.path.join(out, "flare_star.png"))
-    log("sprites: cursors, pointers, skid, glow, 4 flares")
+    sign_sheet(out)
+    log("sprites: cursors, pointers, skid, glow, 4 flares, sign sheet")
+
+
+def sign_sheet(out):
+    """The lot's parking sign as a 4 x 4 sprite sheet, read left to right, top to
+    bottom: three frames light the sign up, then three chevrons run towards the
+    bays over and over (the sheet animation loops from frame 3)."""
+    F = 64
+    c = Canvas(F * 4, F * 4)
+    blue, dim, lit = (0.1, 0.3, 0.75, 1), (0.18, 0.24, 0.36, 1), (1.0, 0.78, 0.2, 1)
+    for k in range(16):
+        x0, y0 = (k % 4) * F, (k // 4) * F
+        warm = min(1.0, (k + 1) / 3.0)
+        face = tuple(dim[i] + (blue[i] - dim[i]) * warm for i in range(3)) + (1,)
+        c.rrect(x0 + 3, y0 + 3, x0 + F - 3, y0 + F - 3, 8, face)
+        c.rrect_outline(x0 + 3, y0 + 3, x0 + F - 3, y0 + F - 3, 8, 2.5, (0.92, 0.94, 0.97, 1))
+        c.text("P", x0 + 10, y0 + 12, 26, (1, 1, 1, 0.35 + 0.65 * warm))
+        step = (k - 3) % 3 if k >= 3 else -1
+        for j in range(3):
+            cx = x0 + 34 + j * 8
+            col = lit if j == step else (0.55, 0.6, 0.7, 0.5 * warm)
+            c.polyline([(cx, y0 + 18), (cx + 7, y0 + 32), (cx, y0 + 46)], 3.2, col)
+    c.save(os.path.join(out, "sign_sheet.png"))
 
 
 # ------------------------------------------------------------------ sky cube
@@ -771,7 +794,22 @@ def ground(out, log):
         c = Canvas(S, S)
         c.gradient(fn)
         c.save(os.path.join(out, name + ".png"), 3)
-    log("ground: 4")
+    water(out)
+    log("ground: 4, water")
+
+
+def water(out):
+    """Harbour water, tileable both ways: ripples that read as moving once scrolled."""
+    W = 256
+
+    def sea(u, v):
+        n = fbm(u, v, 4, 4, 11)
+        ripple = 0.5 + 0.5 * math.sin((v * 12 + n * 2.5) * 2 * math.pi)
+        glint = clamp((ripple - 0.86) / 0.14) * 0.35
+        return (0.05 + 0.06 * n + glint, 0.22 + 0.1 * n + glint, 0.34 + 0.12 * n + glint, 1)
+    c = Canvas(W, W)
+    c.gradient(sea)
+    c.save(os.path.join(out, "water.png"), 3)
 
 
 def generate(out_dir, log=print):

@@ -13,6 +13,7 @@
 #include "platform/app/PlatformRegister.h"
 #include "platform/core/Registry.h"
 #include "platform/log/Log.h"
+#include "profile/ProfileStore.h"
 #include "profile/Register.h"
 #include "showroom/Register.h"
 #include "vehicle/Register.h"
@@ -22,7 +23,8 @@ namespace app {
 
 std::string usage() {
     return "usage: parking [--headless | --offscreen] [--windowed] [--data-dir DIR] [--storage-dir DIR]\n"
-           "               [--scene NAME] [--script FILE] [--log FILE] [--seed N] [--help]";
+           "               [--scene NAME] [--script FILE] [--log FILE] [--log-stats] [--seed N] "
+           "[--developer-keys] [--help]";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -49,6 +51,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.offscreen = true;
         else if (a == "--windowed")
             o.windowed = true;
+        else if (a == "--log-stats")
+            o.logStats = true;
+        else if (a == "--developer-keys")
+            p.developerKeys = true;
         else if (a == "--help" || a == "-h")
             p.help = true;
         else if (a == "--data-dir") {
@@ -136,6 +142,8 @@ int run(int argc, char** argv) {
     // Known before start-up, so the first scene's assets can load while the window opens.
     if (p.engine.script.empty() && p.engine.scene.empty())
         p.engine.scene = "Menu";
+    if (p.developerKeys)
+        profile::setDeveloperKeysDefault(true);
     registerAll();
     if (const auto& problems = eng::Registry::instance().problems(); !problems.empty()) {
         for (const std::string& why : problems)

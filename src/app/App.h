@@ -10,7 +10,8 @@ namespace app {
 struct ParsedOptions {
     eng::EngineOptions engine;
     bool help = false;
-    std::string error; // unknown or incomplete option
+    bool developerKeys = false; // H and E of the menu and wallet screens
+    std::string error;          // unknown or incomplete option
 };
 
 ParsedOptions parseOptions(const std::vector<std::string>& args);

@@ -38,19 +38,19 @@ TexturePtr loadLiveryTexture(int car) {
     return tex;
 }
 
-bool saveLiveryImage(int car, const Image& image) {
+Status saveLiveryImage(int car, const Image& image) {
     std::string path = liveryPath(car);
     if (path.empty() || image.empty())
-        return false;
-    if (!Files::makeDirs(liveryFolder())) {
-        LOG_ERROR("livery: cannot create %s", liveryFolder().c_str());
-        return false;
-    }
-    if (!savePngFile(path, image, false)) {
-        LOG_ERROR("livery: cannot write %s", path.c_str());
-        return false;
-    }
-    return true;
+        return Status::failure("no livery to write for car " + std::to_string(car));
+    std::vector<uint8_t> png = encodePng(image, false);
+    if (png.empty())
+        return Status::failure("the livery of car " + std::to_string(car) + " does not encode");
+    Status saved =
+        Files::writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                               Files::Sync::Durable, true);
+    if (!saved)
+        LOG_ERROR("livery: %s", saved.error().c_str());
+    return saved;
 }
 
 } // namespace paint

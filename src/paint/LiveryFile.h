@@ -6,6 +6,7 @@
 
 #include "platform/image/Image.h"
 #include "platform/render/Texture.h"
+#include "platform/result/Result.h"
 
 namespace paint {
 
@@ -19,7 +20,8 @@ std::string liveryPath(int car);
 bool liveryFolderExists();
 // Null when the folder or the file is missing or the file does not decode (logged).
 eng::TexturePtr loadLiveryTexture(int car);
-// Encodes as 24-bit RGB PNG and writes it atomically, creating the folder.
-bool saveLiveryImage(int car, const eng::Image& image);
+// Encodes as 24-bit RGB PNG and writes it atomically and durably, creating
+// the folder; the failure says why (a full disk, a planted link).
+eng::Status saveLiveryImage(int car, const eng::Image& image);
 
 } // namespace paint

@@ -24,7 +24,9 @@ std::shared_future<LiverySaveResult> LiveryWriter::submit(int car, LiverySnapsho
     std::packaged_task<LiverySaveResult()> job([car, snap = std::move(snapshot)] {
         LiverySaveResult r;
         r.baked = std::make_shared<eng::Image>(bakeLivery(snap));
-        r.written = saveLiveryImage(car, *r.baked);
+        eng::Status saved = saveLiveryImage(car, *r.baked);
+        r.written = saved.ok();
+        r.error = saved.error();
         return r;
     });
     std::shared_future<LiverySaveResult> done = job.get_future().share();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "paint/LiveryCanvas.h"
@@ -15,6 +16,7 @@ namespace paint {
 struct LiverySaveResult {
     std::shared_ptr<eng::Image> baked;
     bool written = false;
+    std::string error; // why it was not written
 };
 
 class LiveryWriter {

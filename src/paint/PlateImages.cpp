@@ -2,7 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/files/Files.h"
-#include "platform/image/PngCodec.h"
+#include "platform/image/JpegCodec.h"
 #include "platform/log/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/RendererComponent.h"
@@ -37,8 +37,10 @@ std::string resolveStoragePath(const std::string& path) {
 std::vector<std::string> listPlatePictures(const std::string& folder) {
     if (!Files::exists(folder))
         return {};
-    // Oversized files stay in the listing so that loading one says why it was skipped.
-    return Files::listUntrusted(folder, kMaxEntries, size_t(1) << 40);
+    // The folder's own order, so FileIndex means what the device's file list
+    // shows. Oversized files stay in the listing so that loading one says why
+    // it was skipped.
+    return Files::listUntrustedInFolderOrder(folder, kMaxEntries, size_t(1) << 40);
 }
 
 TexturePtr loadPlatePicture(const std::string& file) {
@@ -49,8 +51,8 @@ TexturePtr loadPlatePicture(const std::string& file) {
     }
     Image img;
     std::string error;
-    if (!decodePng(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), img,
-                   PngLimits::untrusted(), file, &error)) {
+    if (!decodeUntrustedPicture(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), img, file,
+                                &error)) {
         LOG_WARN("plate: skipped %s: %s", file.c_str(), error.c_str());
         return nullptr;
     }

@@ -1,7 +1,9 @@
 #include "paint/TexturePainter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "garage/CarSelector.h"
 #include "paint/ChangeColor.h"
@@ -18,7 +20,6 @@
 #include "platform/render/RenderFields.h"
 #include "platform/render/SpriteRenderer.h"
 #include "profile/Profile.h"
-#include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
 using namespace eng;
@@ -67,6 +68,7 @@ void TexturePainter::reflect(TypeBuilder<TexturePainter>& b) {
     ENG_FIELD(b, brushSize);
     ENG_FIELD(b, brushColor);
     ENG_FIELD(b, saving).runtime();
+    ENG_FIELD(b, saveStatusText);
     ENG_OP(b, SetBrushMode);
     ENG_OP(b, SetBrushSize);
     ENG_OP(b, SetBrushRotation);
@@ -481,16 +483,15 @@ void TexturePainter::applyFinishedBakes(bool wait) {
             b.done.wait();
         else if (b.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             return;
-        const LiverySaveResult& r = b.done.get();
-        if (r.written)
-            LOG_INFO("<color=orange>Saved Successfully!</color>%s", liveryPath(b.car).c_str());
+        LiverySaveResult r = b.done.get();
         // A car changed mid-bake already holds its own base.
         if (baseMaterial && b.car == CarIndex && r.baked && !r.baked->empty())
             baseMaterial->setMainTexture(Texture::fromImage(std::move(*r.baked), false));
+        r.baked.reset();
         for (Ref<GameObject>& go : b.stamps)
             if (GameObject* g = go.get())
                 world().destroy(g);
-        finished_.emplace_back(b.id, r.written);
+        finished_.emplace_back(b.id, std::move(r));
         bakes_.erase(bakes_.begin());
     }
 }
@@ -505,25 +506,50 @@ Sequence TexturePainter::flatten() {
         applyFinishedBakes(false);
         return !bakeRunning(id);
     });
-    bool written = false;
+    // Not found: the painter was closed meanwhile and told the outcome then.
     for (auto it = finished_.begin(); it != finished_.end(); ++it)
         if (it->first == id) {
-            written = it->second;
+            startSequence(saveToFile(c, std::move(it->second)));
             finished_.erase(it);
             break;
         }
-    startSequence(saveToFile(c, written));
     co_await WaitForSeconds(0.1f);
     ShowCursor();
 }
 
-Sequence TexturePainter::saveToFile(int car, bool written) {
+void TexturePainter::showSaveStatus(const std::string& text) {
+    if (saveStatusText)
+        UiFields::setText(saveStatusText.get(), text);
+}
+
+Sequence TexturePainter::saveToFile(int car, LiverySaveResult result) {
     brushCounter = 0;
     setCursorVisible(true);
+    if (!result.written) {
+        LOG_WARN("livery: car %d's livery was not saved (%s)", car, result.error.c_str());
+        bool full = result.error.find(std::strerror(ENOSPC)) != std::string::npos;
+        showSaveStatus(full ? "LIVERY NOT SAVED: the device is full"
+                            : "LIVERY NOT SAVED: the file cannot be written");
+    }
     co_await WaitForSeconds(0.5f);
     // Another car's file is not this car's livery.
-    if (written && car == CarIndex)
+    if (result.written && car == CarIndex)
         LoadLivery();
+    if (result.written) {
+        // Saved means the car wears it after a restart: the file is on disk
+        // already, the store's copy of the car's choice has to be too.
+        profile::SaveRequest saved = profile::SaveRequest::now();
+        co_await WaitUntil([saved] { return saved.state() != profile::SaveRequest::State::Pending; });
+        if (saved.state() == profile::SaveRequest::State::Saved) {
+            LOG_INFO("<color=orange>Saved Successfully!</color>%s", liveryPath(car).c_str());
+            showSaveStatus("");
+        } else {
+            LOG_WARN("livery: %s is written but the profile cannot be saved now; the car wears it once the "
+                     "profile is written",
+                     liveryPath(car).c_str());
+            showSaveStatus("LIVERY NOT SAVED YET: the profile cannot be written");
+        }
+    }
     co_await NextFrame();
 }
 
@@ -535,6 +561,15 @@ void TexturePainter::onDisable() {
         flattensPending_ = 0;
     }
     applyFinishedBakes(true);
+    // Their sequences end here, so the log gets the outcome now; waiting
+    // for the profile's commit is left to the scene change or the exit.
+    for (const auto& [id, r] : finished_) {
+        if (r.written)
+            LOG_INFO("livery: written as the painter closed; the car's choice is kept with the profile's "
+                     "next commit");
+        else
+            LOG_WARN("livery: not saved as the painter closed (%s)", r.error.c_str());
+    }
     finished_.clear();
     saving = false;
 }

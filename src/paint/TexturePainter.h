@@ -62,6 +62,8 @@ class TexturePainter : public eng::Component {
     float brushSize = 1;
     eng::Color brushColor = eng::Color::white();
     bool saving = false;
+    // Says on screen when a save did not reach the disk; empty otherwise.
+    eng::Ref<eng::GameObject> saveStatusText;
 
     void SetBrushMode(Painter_BrushMode brushMode);
     void SetBrushSize(float newBrushSize);
@@ -123,7 +125,8 @@ class TexturePainter : public eng::Component {
     void applyFinishedBakes(bool wait);
     bool bakeRunning(int id) const;
     eng::Sequence flatten();
-    eng::Sequence saveToFile(int car, bool written);
+    eng::Sequence saveToFile(int car, LiverySaveResult result);
+    void showSaveStatus(const std::string& text);
     eng::Sequence cursorBlink();
     eng::Sequence nudgeReset();
 
@@ -133,8 +136,8 @@ class TexturePainter : public eng::Component {
     // Bakes in flight, oldest first: the writer finishes them in this order.
     std::vector<Bake> bakes_;
     int nextBakeId_ = 1;
-    // Whether each finished bake's file was written, until its sequence reads it.
-    std::vector<std::pair<int, bool>> finished_;
+    // Each finished bake's outcome, until its sequence reads it.
+    std::vector<std::pair<int, LiverySaveResult>> finished_;
 };
 
 } // namespace paint

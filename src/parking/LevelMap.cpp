@@ -57,7 +57,7 @@ void LevelMap::start() {
         UiFields::setText(child("Number"), std::to_string(i + 1));
         UiFields::setText(child("Stars"), starText(profile::read(profile::keys::Star(place, int(i)))));
     }
-    const int finished = profile::read(profile::keys::LevelNum(place)) - 1;
+    const long long finished = static_cast<long long>(profile::read(profile::keys::LevelNum(place))) - 1;
     profile::setActive(AllDone.get(), !LevelButtons.empty() && finished >= int(LevelButtons.size()));
 }
 

@@ -50,7 +50,7 @@ void Success::Continue() {
     const int count = loader ? int(loader->Levels.size()) : 0;
     // After the place's last level the map says all is done; replaying the
     // last level would count a level that does not exist.
-    if (!mapName.empty() && count > 0 && profile::read(levelKey) + 1 >= count) {
+    if (!mapName.empty() && count > 0 && static_cast<long long>(profile::read(levelKey)) + 1 >= count) {
         world().loadScene(mapName);
         return;
     }

@@ -109,6 +109,25 @@ WriteSet& WriteSet::set(const TextKey& key, const std::string& value) {
     return *this;
 }
 
+SaveRequest SaveRequest::now() {
+    eng::SaveStore::CommitTicket t = store().requestCommit();
+    SaveRequest r;
+    r.seq_ = t.seq;
+    r.gen_ = t.gen;
+    return r;
+}
+
+SaveRequest::State SaveRequest::state() const {
+    switch (store().durability({seq_, gen_})) {
+    case eng::SaveStore::Durability::Durable:
+        return State::Saved;
+    case eng::SaveStore::Durability::Failed:
+        return State::Failed;
+    default:
+        return State::Pending;
+    }
+}
+
 void WriteSet::apply() const {
     std::vector<std::pair<std::string, eng::SaveStore::Value>> batch;
     batch.reserve(writes_.size());

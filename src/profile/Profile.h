@@ -1,6 +1,7 @@
 #pragma once
 // Typed reads and writes of the profile. Every component reaches the store
 // through these, with the keys of ProfileKeys.h.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <variant>
@@ -29,6 +30,19 @@ void addTo(const IntKey& key, int amount);
 int readIndex(const IntKey& key, int count, const char* what);
 // Empties the whole profile.
 void clearAll();
+
+// The writes made so far, asked onto the disk. Saved once they are there;
+// Failed when the attempt made for them failed (they stay in memory and
+// are retried). state() never waits, so a frame can poll it.
+class SaveRequest {
+  public:
+    enum class State { Pending, Saved, Failed };
+    static SaveRequest now();
+    State state() const;
+
+  private:
+    uint64_t seq_ = 0, gen_ = 0;
+};
 
 // Writes that land on disk together or not at all.
 class WriteSet {

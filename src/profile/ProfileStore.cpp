@@ -4,8 +4,11 @@
 #include "platform/log/Log.h"
 #include "platform/store/SaveStore.h"
 
+// Players never get the developer keys by default; a development tree can
+// turn them on at build time (-DPARKING_DEVELOPER_KEYS=ON), any run with
+// --developer-keys.
 #ifndef PARKING_DEVELOPER_KEYS
-#define PARKING_DEVELOPER_KEYS 1
+#define PARKING_DEVELOPER_KEYS 0
 #endif
 
 namespace profile {
@@ -36,8 +39,16 @@ bool sceneNameContains(const std::string& sceneName, const std::string& part) {
     return sceneName.find(part) != std::string::npos;
 }
 
+namespace {
+bool developerKeys = PARKING_DEVELOPER_KEYS != 0;
+} // namespace
+
 bool developerKeysDefault() {
-    return PARKING_DEVELOPER_KEYS != 0;
+    return developerKeys;
+}
+
+void setDeveloperKeysDefault(bool on) {
+    developerKeys = on;
 }
 
 } // namespace profile

@@ -21,8 +21,10 @@ void toggleActive(eng::GameObject* target);
 // "Garage" scenes are told apart by a case-sensitive substring test.
 bool sceneNameContains(const std::string& sceneName, const std::string& part);
 
-// The developer keys (H clears the profile, E adds balance) are on unless
-// the build turns them off (PARKING_DEVELOPER_KEYS=0 for a release).
+// The developer keys (H clears the profile, E adds balance) are off unless
+// the run asks for them (--developer-keys) or the build turns them on
+// (PARKING_DEVELOPER_KEYS). Components read this when they are made.
 bool developerKeysDefault();
+void setDeveloperKeysDefault(bool on);
 
 } // namespace profile

@@ -32,11 +32,13 @@ eng::GameObject* spawnCar(eng::World& world, const std::vector<std::string>& tem
 void VehicleLoader::awake() {
     if (world().findWithTag("Player"))
         return;
-    spawnCar(world(), Vehicle, read(keys::CarID()), *transform(), "VehicleLoader");
+    // A stored index outside the list (an edited or older profile) still gets the player a car.
+    spawnCar(world(), Vehicle, readIndex(keys::CarID(), int(Vehicle.size()), "car"), *transform(),
+             "VehicleLoader");
 }
 
 void CarSpawner::start() {
-    ObjToSpawn = read(keys::CarSelected().orMissing(0));
+    ObjToSpawn = readIndex(keys::CarSelected(), int(ObjSelected.size()), "car");
     SpawnPoint = transform();
     spawnCar(world(), ObjSelected, ObjToSpawn, *SpawnPoint, "CarSpawner");
 }

@@ -54,6 +54,9 @@ call )" + painter + R"( BrushZone Hood
 call )" + painter + R"( ApplyDecals
 call )" + painter + R"( SaveLivery
 wait 3
+# The bake runs on the writer thread, in wall-clock time: headless frames can
+# outrun it. Closing the panel waits for it to land.
+activate "Canvas/Livery Panel" false
 expect log "Saved Successfully!"
 expect store int 1Livery == 99
 )",

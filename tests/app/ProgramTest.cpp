@@ -137,6 +137,20 @@ TEST(Program, ScriptPathsThatAreNotScripts) {
         << r.output;
 }
 
+// Headless frames are not drawn, so the figures read 0; what is checked here
+// is the line's shape and that --log-stats alone turns the log line on.
+TEST(Program, RenderStatsPrintAndLog) {
+    std::string script = scriptFile("stats.txt", "load RunnerTest\nframes 200\nprint stats\n"
+                                                 "expect log \"render: stats draws 0 triangles 0\"\n");
+    ProgramRun quiet = runParking(headless() + "--script " + script);
+    EXPECT_EQ(quiet.code, 1) << quiet.output;
+    EXPECT_NE(quiet.output.find(":3: draws 0 triangles 0 textures_bytes 0 buffers_bytes 0\n"),
+              std::string::npos)
+        << quiet.output;
+    ProgramRun logged = runParking(headless() + "--log-stats --script " + script);
+    EXPECT_EQ(logged.code, 0) << logged.output;
+}
+
 TEST(Program, StoreSurvivesARestart) {
     std::string first =
         scriptFile("first.txt", "store set int LevelID 4\nstore set string Plate_Text0 \"AB 12\"\n");

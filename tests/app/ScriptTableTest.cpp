@@ -95,4 +95,45 @@ TEST_F(RunnerFixture, GameCommandsJoinTheTableWithTheirArity) {
     EXPECT_EQ(out.find("honk TIMES"), std::string::npos) << out;
 }
 
+// A word the runner does not know stops the run with exit 2 and the line:
+// read as some default instead, "ture" passed as false and "yes" deactivated.
+TEST_F(RunnerFixture, UnknownWordsAreRefusedWithTheirLine) {
+    auto parsed = SceneFile::parseText(R"({"objects": [{"name": "A"}, {"name": "B"}]})", "t.json");
+    ASSERT_TRUE(parsed) << parsed.error();
+    std::string err;
+    ASSERT_TRUE(SceneFile::build(engine->world(), *parsed, "t.json", err)) << err;
+    struct Case {
+        const char* line;
+        const char* mustContain;
+    } cases[] = {
+        {"expect active A ture", "'ture' is not true or false"},
+        {"activate A yes", "'yes' is not true or false"},
+        {"activate A 1", "'1' is not true or false"},
+        {"mouse sideways 1", "usage: mouse down|up BUTTON"},
+        {"teleport A B backwards", "usage: teleport PATH TARGET [reversed]"},
+        {"frames -5", "frames takes a count of 0 or more, not -5"},
+        {"print store bool Coins", "usage: print store int|float|string KEY"},
+        {"print text A extra", "usage: print text PATH"},
+        {"store clear everything", "usage: store clear"},
+        {"expect scene Test extra", "usage: expect scene NAME"},
+        {"expect exists A B", "usage: expect exists|missing PATH"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(run(std::string("frames 1\n") + c.line + "\nframes 1\n", &out), 2) << c.line << "\n" << out;
+        EXPECT_NE(out.find(std::string("t:2: script error: ") + c.mustContain), std::string::npos)
+            << c.line << "\n"
+            << out;
+    }
+    // Nothing ran past the refused line and nothing it named was changed.
+    EXPECT_TRUE(engine->world().findPath("A")->activeSelf());
+    // The words it knows still do what they say.
+    std::string out;
+    EXPECT_EQ(run("activate A false\nexpect active A false\nactivate A true\nexpect active A true\n"
+                  "teleport A B reversed\nframes 0\nmouse down 0\nmouse up 0\n",
+                  &out),
+              0)
+        << out;
+}
+
 } // namespace

@@ -1,5 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include "garage/CarSelector.h"
@@ -11,6 +19,7 @@
 #include "platform/core/Transform.h"
 #include "platform/files/Files.h"
 #include "platform/image/PngCodec.h"
+#include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/SpriteRenderer.h"
@@ -51,6 +60,7 @@ std::string painterScene(bool painterActive) {
       {"name": "Size", "components": [{"type": "Slider", "fields": {"value": 1}}]},
       {"name": "Rotation", "components": [{"type": "Slider", "fields": {"value": 0}}]},
       {"name": "RotationText", "components": [{"type": "Text"}]},
+      {"name": "SaveStatus", "components": [{"type": "Text"}]},
       {"name": "Car A"},
       {"name": "Garage", "components": [{"type": "AudioSource"},
         {"type": "CarSelector", "fields": {"car": [{"name": "A", "carObj": "Car A", "Unlocked": true}]}},
@@ -66,6 +76,7 @@ std::string painterScene(bool painterActive) {
         "decals": )" +
            decalList() + R"(,
         "sizeSlider": "Size", "rotationSlider": "Rotation", "rotationText": "RotationText",
+        "saveStatusText": "SaveStatus",
         "carManager": {"ref": "Garage", "component": "CarSelector"},
         "carColorManager": {"ref": "Garage", "component": "ChangeColor"},
         "CarMaterial": ["test/livery_body"],
@@ -318,6 +329,100 @@ TEST_F(LiveryPainterTest, ASaveOfOneCarIsNotWrittenOverTheNextCarPickedDuringThe
     settleSaves();
     EXPECT_EQ(savedFile(0).pixel(64, 64), Color(1, 0, 0, 1));
     EXPECT_FALSE(fs::exists(dataDir / "Livery" / "Livery_1.png"));
+}
+
+// A reader for a FIFO planted at the temporary's name, should a write wait
+// on it: the write then finishes and the test fails instead of hanging.
+struct FifoRescue {
+    std::string path;
+    std::atomic<bool> done{false}, fired{false};
+    std::thread t;
+    explicit FifoRescue(std::string p) : path(std::move(p)) {
+        t = std::thread([this] {
+            for (int i = 0; i < 500 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done)
+                return;
+            fired = true;
+            int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            char buf[4096];
+            for (int idle = 0; fd >= 0 && idle < 200;) {
+                ssize_t n = ::read(fd, buf, sizeof buf);
+                idle = n > 0 ? 0 : idle + 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~FifoRescue() {
+        done = true;
+        t.join();
+    }
+};
+
+// "Saved" is said once the picture and the car's choice of it would both
+// come back after a restart; a save that did not get there says so on the
+// livery screen instead.
+TEST_F(LiveryPainterTest, SavedIsSaidOnlyOnceFileAndChoiceAreOnDisk) {
+    struct Case {
+        const char* name;
+        bool profileOnDisk;
+        std::function<void(const fs::path& livery)> plant;
+        bool fileWritten;
+        const char* status; // "" when the save got through
+    } cases[] = {
+        {"both written", true, [](const fs::path&) {}, true, ""},
+        {"a FIFO at the temporary's name", true,
+         [](const fs::path& l) { ASSERT_EQ(::mkfifo((l / "Livery_0.png.tmp").c_str(), 0644), 0); }, true, ""},
+        {"the profile cannot be written", false, [](const fs::path&) {}, true,
+         "LIVERY NOT SAVED YET: the profile cannot be written"},
+        {"the livery folder is a file", true,
+         [](const fs::path& l) {
+             fs::remove_all(l);
+             std::ofstream(l) << "not a folder";
+         },
+         false, "LIVERY NOT SAVED: the file cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.close();
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir / "Livery");
+        if (c.profileOnDisk)
+            ASSERT_TRUE(store.open((dataDir / "profile.db").string()));
+        c.plant(dataDir / "Livery");
+        FifoRescue rescue((dataDir / "Livery" / "Livery_0.png.tmp").string());
+        open();
+        UiFields::setText(obj("SaveStatus"), "earlier words");
+        painter->decals[0] = Texture::solid(Color::white(), 64);
+        painter->SetBrushDecal(0);
+        stampAt("Hood", Color(1, 0, 0, 1));
+        const size_t mark = Log::lineCount();
+        painter->SaveLivery();
+        // Frames go on, in real time, until the outcome is on screen or in the log.
+        auto said = [&] { return UiFields::text(obj("SaveStatus")) != "earlier words"; };
+        for (int i = 0; i < 600 && !said(); ++i) {
+            tw.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_FALSE(rescue.fired) << "the save waited on the FIFO";
+        EXPECT_EQ(UiFields::text(obj("SaveStatus")), c.status);
+        auto lines = Log::linesSince(mark);
+        size_t saved = 0;
+        for (const std::string& l : lines)
+            saved += l.find("Saved Successfully!") != std::string::npos;
+        EXPECT_EQ(saved, *c.status ? 0u : 1u);
+        EXPECT_EQ(fs::is_regular_file(dataDir / "Livery" / "Livery_0.png"), c.fileWritten);
+        if (!*c.status) {
+            // Said only once it is there: another reader of the profile file sees the choice.
+            SaveStore reader;
+            ASSERT_TRUE(reader.open((dataDir / "profile.db").string()));
+            EXPECT_EQ(reader.getInt("0Livery"), paint::kPaintedLivery);
+        }
+        scene(R"({"objects": []})", "Menu");
+    }
+    store.close();
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 // The level car's paint loader: the paint screen's stored choices on the
 // car's own materials, with the screen's defaults, and the palette loaders
 // composed by which of the two was set last.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 
 #include "paint/ChangeColor.h"
 #include "paint/ColorPickers.h"
@@ -10,6 +16,7 @@
 #include "paint/PaintLoader.h"
 #include "platform/files/Files.h"
 #include "platform/image/Image.h"
+#include "platform/image/PngCodec.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderAssets.h"
 #include "profile/ProfileFixture.h"
@@ -202,6 +209,39 @@ TEST_F(PaintLoaderTest, ConfirmedPaintGoesOnTheCarsOwnCopiesAndAPaintedLiverySho
     EXPECT_FLOAT_EQ(shared("paint").getFloat("_Glossiness"), 0.3f);
     EXPECT_EQ(shared("glass").color(), Color(0.5f, 0.5f, 0.5f, 0.5f));
     EXPECT_EQ(shared("plate").mainTexture(), tex("textures/plates/plate_04_sport.png"));
+}
+
+// Whatever sits under the livery's name in the data folder, the level loads
+// at once and the body keeps its own texture unless it is a picture.
+TEST_F(PaintLoaderTest, APlantedLiveryFileNeitherHangsTheLoadNorShows) {
+    const std::string outside = dataDir + "_outside.png";
+    ASSERT_TRUE(savePngFile(outside, Image(16, 16, Color(0, 1, 0, 1))));
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+    } cases[] = {
+        {"a FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+        {"a link to a picture outside",
+         [&](const std::string& f) { std::filesystem::create_symlink(outside, f); }},
+        {"a folder", [](const std::string& f) { std::filesystem::create_directory(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        store.setInt("0Livery", 99);
+        const std::string file = paint::liveryPath(0);
+        std::filesystem::create_directories(paint::liveryFolder());
+        c.plant(file);
+        auto loaded = std::async(std::launch::async, [&] { openLevel(); });
+        if (loaded.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            int fd = ::open(file.c_str(), O_RDWR | O_NONBLOCK); // frees the stuck open
+            ::close(fd);
+            loaded.wait();
+            ADD_FAILURE() << "loading the level waited on the livery file";
+        }
+        EXPECT_EQ(on("Body").mainTexture(), tex("textures/liveries/livery_05_checker.png"));
+    }
+    std::filesystem::remove(outside);
 }
 
 TEST_F(PaintLoaderTest, BodyAndUnderglowColourComeFromWhicheverWasSetLast) {

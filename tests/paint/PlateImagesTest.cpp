@@ -1,3 +1,5 @@
+#include <dirent.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +13,7 @@
 #include "platform/ui/UiAtlas.h"
 #include "platform/ui/UiImage.h"
 #include "profile/ProfileFixture.h"
+#include "support/TestJpeg.h"
 
 using namespace eng;
 using namespace paint;
@@ -60,6 +63,10 @@ struct PlateImagesTest : ProfileTest {
 TEST_F(PlateImagesTest, EachGoodFileOfTheListingLoadsAndBadOnesAreSkippedWithALogLine) {
     write("red.png", png(8, 4, Color(1, 0, 0, 1)));
     write("blue.png", png(4, 4, Color(0, 0, 1, 1)));
+    // What a phone camera writes.
+    std::vector<uint8_t> jpeg = testing_jpeg::encodeJpeg(16, 8, testing_jpeg::Shape::Progressive);
+    write("photo.jpg", std::string(jpeg.begin(), jpeg.end()));
+    write("cut.jpg", std::string(jpeg.begin(), jpeg.begin() + long(jpeg.size() / 2)));
     write("noise.png", std::string(300, 'x'));
     std::string whole = png(64, 64, Color(0, 1, 0, 1));
     write("truncated.png", whole.substr(0, whole.size() / 2));
@@ -67,7 +74,7 @@ TEST_F(PlateImagesTest, EachGoodFileOfTheListingLoadsAndBadOnesAreSkippedWithALo
     write("heavy.png", std::string(9u << 20, '\0'));
 
     std::vector<std::string> listing = listPlatePictures(resolveStoragePath("/mnt/sdcard/Quillmarsh/Plate/"));
-    ASSERT_EQ(listing.size(), 6u);
+    ASSERT_EQ(listing.size(), 8u);
     int good = 0;
     for (int i = 0; i < static_cast<int>(listing.size()); ++i) {
         std::string file = fs::path(listing[i]).filename().string();
@@ -81,6 +88,14 @@ TEST_F(PlateImagesTest, EachGoodFileOfTheListingLoadsAndBadOnesAreSkippedWithALo
             Color want = file == "red.png" ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1);
             EXPECT_EQ(front->image().pixel(1, 1), want) << file;
             ++good;
+        } else if (file == "photo.jpg") {
+            ASSERT_NE(front, nullptr) << file;
+            EXPECT_EQ(front, rear) << file;
+            EXPECT_EQ(front->image().width, 16);
+            Color left = front->image().pixel(2, 4), right = front->image().pixel(13, 4);
+            EXPECT_GT(left.r, 0.8f) << "the left half is red";
+            EXPECT_GT(right.b, 0.8f) << "the right half is blue";
+            ++good;
         } else {
             EXPECT_EQ(front, nullptr) << file << " must leave the plates unchanged";
             bool logged = false;
@@ -90,7 +105,44 @@ TEST_F(PlateImagesTest, EachGoodFileOfTheListingLoadsAndBadOnesAreSkippedWithALo
             EXPECT_TRUE(logged) << "no log line for " << file;
         }
     }
-    EXPECT_EQ(good, 2);
+    EXPECT_EQ(good, 3);
+}
+
+TEST_F(PlateImagesTest, FilesComeInTheFolderOwnOrderAndFileIndexPicksFromIt) {
+    // Names out of alphabetical order and of any type: the folder decides.
+    const char* files[] = {"zebra.png", "apple", "mango.PNG", "kiwi.dat", "b.png"};
+    Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 0, 1),
+                       Color(0, 1, 1, 1)};
+    for (int i = 0; i < 5; ++i)
+        write(files[i], png(2, 2, colours[i]));
+    fs::create_directories(plates / "folder.png"); // not a file: left out
+    std::vector<std::string> direct;
+    if (DIR* d = ::opendir(plates.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != ".." && n != "folder.png")
+                direct.push_back((plates / n).string());
+        }
+        ::closedir(d);
+    }
+    std::vector<std::string> listing = listPlatePictures(plates.string() + "/");
+    std::vector<std::string> names;
+    for (const std::string& p : listing)
+        names.push_back(fs::path(p).filename().string());
+    std::vector<std::string> want;
+    for (const std::string& p : direct)
+        want.push_back(fs::path(p).filename().string());
+    EXPECT_EQ(names, want);
+
+    ASSERT_EQ(listing.size(), 5u);
+    const std::string second = fs::path(listing[1]).filename().string();
+    scene(sceneWith(1));
+    tw.frames(3);
+    ASSERT_NE(plateTexture("Front"), nullptr);
+    int at = 0;
+    while (files[at] != second)
+        ++at;
+    EXPECT_EQ(plateTexture("Front")->image().pixel(0, 0), colours[at]) << "FileIndex 1 shows " << second;
 }
 
 TEST_F(PlateImagesTest, MissingFolderOrIndexPastTheEndLeavesThePlates) {

@@ -2,6 +2,7 @@
 
 #include "platform/input/Input.h"
 #include "profile/MainUtility.h"
+#include "profile/ProfileStore.h"
 #include "profile/T_Money.h"
 #include "profile/UiFields.h"
 
@@ -16,7 +17,13 @@ const char* kMenu = R"({"objects": [
     {"name": "Utility", "components": [{"type": "MainUtility",
         "fields": {"exitMenu": "Exit Panel", "Loading": "Loading"}}]}
 ]})";
-}
+
+// What --developer-keys does for a run, for the components made while it lives.
+struct DeveloperKeysOn {
+    DeveloperKeysOn() { setDeveloperKeysDefault(true); }
+    ~DeveloperKeysOn() { setDeveloperKeysDefault(false); }
+};
+} // namespace
 
 TEST_F(ProfileTest, FirstRunSeedsTheWholeProfile) {
     scene(kMenu, "Menu");
@@ -65,6 +72,7 @@ TEST_F(ProfileTest, BackKeyTogglesTheExitPanel) {
 }
 
 TEST_F(ProfileTest, DeveloperKeysClearAndAddCoinsUnlessSwitchedOff) {
+    DeveloperKeysOn on;
     scene(kMenu, "Menu");
     tw.frames(1);
     tap(eng::KeyCode::E);
@@ -134,7 +142,25 @@ TEST_F(ProfileTest, WalletAddsSignedAmountsAndStoresThem) {
     EXPECT_EQ(store.getInt("Wallet"), 20);
 }
 
+TEST_F(ProfileTest, DeveloperKeysDoNothingUnlessTheRunAsksForThem) {
+    store.setInt("Wallet", 100);
+    scene(R"({"objects": [{"name": "Main Camera", "tag": "MainCamera"},
+        {"name": "Utility", "components": [{"type": "MainUtility"}]},
+        {"name": "W", "components": [{"type": "T_Money", "fields": {"totalMoneyKey": "Wallet"}}]}]})",
+          "Menu");
+    tw.frames(1);
+    EXPECT_FALSE(comp<MainUtility>("Utility")->developerKeys);
+    EXPECT_FALSE(comp<T_Money>("W")->developerKeys);
+    tap(eng::KeyCode::E);
+    tap(eng::KeyCode::H);
+    tw.frames(1);
+    EXPECT_EQ(store.getInt("Coins"), 1400);
+    EXPECT_EQ(store.getInt("Wallet"), 100);
+    EXPECT_EQ(store.getInt("FirstRun"), 3);
+}
+
 TEST_F(ProfileTest, WalletDeveloperKeyMovesOnlyTheStoredValue) {
+    DeveloperKeysOn on;
     store.setInt("Wallet", 100);
     scene(R"({"objects": [{"name": "Label", "components": [{"type": "Text"}]},
         {"name": "W", "components": [{"type": "T_Money", "fields": {"totalMoneyKey": "Wallet", "totalMoneyText": "Label"}}]}]})");

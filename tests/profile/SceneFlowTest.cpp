@@ -61,9 +61,10 @@ TEST_F(ProfileTest, VehicleLoaderSpawnsTheCarIdCarUnlessAPlayerExists) {
     scene(R"({"objects": [{"name": "Parked", "tag": "Player"}, )" + loader + "]}");
     EXPECT_EQ(tw.world.findObjectsWithTag("Player").size(), 1u);
 
-    store.setInt("CarID", 2); // past the list: no car
+    // Past the list (an edited or older profile): the nearest car, never a level without one.
+    store.setInt("CarID", 7);
     scene(R"({"objects": [)" + loader + "]}");
-    EXPECT_TRUE(tw.world.findObjectsWithTag("Player").empty());
+    EXPECT_EQ(tw.world.findObjectsWithTag("Player").size(), 1u);
 }
 
 TEST_F(ProfileTest, CarSpawnerFollowsCarSelectedAndSpawnsRegardless) {
@@ -77,10 +78,13 @@ TEST_F(ProfileTest, CarSpawnerFollowsCarSelectedAndSpawnsRegardless) {
     EXPECT_NE(tw.world.findPath("SpawnTestCar"), nullptr);
     EXPECT_NEAR(tw.world.findPath("SpawnTestCar")->transform()->position().x, -2.0f, 1e-4f);
 
-    store.setInt("CarSelected", -1);
-    scene(R"({"objects": [)" + spawner + "]}");
-    tw.frames(1);
-    EXPECT_TRUE(tw.world.findObjectsWithTag("Player").empty());
+    for (int stored : {-1, 9}) {
+        store.setInt("CarSelected", stored);
+        scene(R"({"objects": [)" + spawner + "]}");
+        tw.frames(1);
+        EXPECT_EQ(tw.world.findObjectsWithTag("Player").size(), 1u) << "CarSelected " << stored;
+        EXPECT_NE(tw.world.findPath(stored < 0 ? "SpawnTestCar" : "SpawnTestVan"), nullptr) << stored;
+    }
 }
 
 TEST_F(ProfileTest, BothSpawnersInOneSceneGiveTwoCars) {

@@ -154,6 +154,8 @@ def livery_panel():
     kids += row_slider('Size', 'SIZE', (30, -80), 'SetBrushSize', tp, 0.2, 2.0, 1.0, 180)
     kids += row_slider('Rotation', 'ANGLE', (30, -116), 'SetBrushRotation', tp, 0, 360, 0, 180)
     kids.append(label('Rotation Text', '0\u00b0', (0, 1), (310, -116), (70, 30), 18, WHITE, 3))
+    # Empty unless a save did not reach the disk.
+    kids.append(label('Save Status', '', (0, 1), (340, -34), (640, 30), 16, RED, 3))
     for k, (cap, op, col) in enumerate([('TINT R', 'RedDecalMaterial', RED), ('TINT G', 'GreenDecalMaterial', GREEN),
                                         ('TINT B', 'BlueDecalMaterial', BLUE)]):
         kids += row_slider(cap.replace(' ', ''), cap, (30, -152 - 30 * k), op, tp, 0, 1, 1, 180, col)
@@ -192,7 +194,7 @@ def livery_panel():
         'canvasTexture': {'renderTexture': [1024, 1024]},
         'baseMaterial': {'shared': 'paint/LiveryBase', 'shader': 'Unlit'},
         'decals': DECALS, 'sizeSlider': 'Canvas/Livery Panel/Size', 'rotationSlider': 'Canvas/Livery Panel/Rotation',
-        'rotationText': 'Canvas/Livery Panel/Rotation Text',
+        'rotationText': 'Canvas/Livery Panel/Rotation Text', 'saveStatusText': 'Canvas/Livery Panel/Save Status',
         'carManager': {'ref': SYS, 'component': 'CarSelector'},
         'carColorManager': {'ref': SYS, 'component': 'ChangeColor'},
         'CarMaterial': mats('Paint'), 'brushSize': 1,
@@ -340,6 +342,8 @@ def patch_templates():
             doc = load(prefix + t, TEMPLATES)
             for child in loaders(i, tagged):
                 put_child(doc, child)
+            # Restarts the underglow object once the car is made, so it takes up the stored neon colour.
+            put_component(doc, {'type': 'Neon', 'fields': {'neon': 'Neon'}})
             if prefix == 'Car_':
                 # The player's own picture from the device's Plate folder, when there is one.
                 put_child(doc, {'name': 'Plate Picture', 'components': [

@@ -195,21 +195,32 @@ def walls():
 def trailer_objects(path):
     """A single-axle trailer, hitched behind the car when the level starts."""
     wheels = []
-    for side, x in (("L", 0.95), ("R", -0.95)):
+    # The model's left wheel and lamps sit at -X, as the car's do.
+    for side, x in (("L", -0.95), ("R", 0.95)):
         wheels.append({"name": "Wheel" + side, "position": [x, 0.42, 0],
                        "components": [comp("WheelCollider", radius=0.3, mass=15, suspensionDistance=0.15,
                                            suspensionSpring={"spring": 18000, "damper": 2200, "targetPosition": 0.5},
                                            wheelDampingRate=0.25)]})
     visual = [{"name": "Body", "model": "models/props/trailer.glb"}]
+    # Indicators at the model's rear lamps; while hitched they blink towards the bay.
+    amber = [1, 0.55, 0.05, 1]
+    lamps = {"name": "Lights", "children": [
+        {"name": "Indicator" + side, "position": [x, 0.47, -2.45],
+         "components": [comp("Light", type=1, color=amber, intensity=0, range=2.5)]}
+        for side, x in (("L", -0.9), ("R", 0.9))]}
     return {"name": "Trailer", "tag": "Trailer", "position": [0, 0.05, -60],
             "components": [comp("Rigidbody", mass=260, angularDrag=0.3),
                            comp("BoxCollider", center=[0, 0.7, -0.3], size=[2.0, 0.5, 4.6]),
                            comp("ConfigurableJoint", anchor=[0, 0.45, 4.0]),
                            comp("Trailer", Wheel_Colliders=[ref(path + "/Trailer/WheelL", "WheelCollider"),
                                                             ref(path + "/Trailer/WheelR", "WheelCollider")],
+                                Wheel_Transforms=[path + "/Trailer/Body/Wheel_L", path + "/Trailer/Body/Wheel_R"],
                                 centerOfMass=[0, 0.45, 0.4]),
+                           comp("FlashLight", flashLights=[path + "/Trailer/Lights/IndicatorL",
+                                                           path + "/Trailer/Lights/IndicatorR"],
+                                tTarget=path + "/Bay"),
                            comp("TrailerHitch", trailer=ref(path + "/Trailer", "Trailer"))],
-            "children": wheels + visual}
+            "children": wheels + visual + [lamps]}
 
 
 def level_root(index, lv, scene_kind, place=""):
@@ -247,7 +258,9 @@ def level_root(index, lv, scene_kind, place=""):
     for i, p in enumerate(lv.get("cones", [])):
         obs.append(obstacle("Cone%d" % i, "models/props/cone.glb", p, (0.4, 0.72, 0.4), 0.36))
     for i, p in enumerate(lv.get("barriers", [])):
-        obs.append(obstacle("Barrier%d" % i, "models/props/barrier.glb", p, (0.6, 0.8, 2.0), 0.4))
+        barrier = obstacle("Barrier%d" % i, "models/props/barrier.glb", p, (0.6, 0.8, 2.0), 0.4)
+        barrier["children"] = [knock_lamp(path + "/Obstacles/Barrier%d" % i)]
+        obs.append(barrier)
     for i, p in enumerate(lv.get("bollards", [])):
         obs.append(obstacle("Bollard%d" % i, "models/props/bollard.glb", p, (0.24, 0.9, 0.24), 0.45))
     if obs:
@@ -402,6 +415,56 @@ def driving_canvas():
                     top, hold, help_overlay, finish, failed, pause, loading])
 
 
+def lamp_flare():
+    """A glow under the lamp head that faces the camera and widens with distance, so a far lamp still reads."""
+    return {"name": "Flare", "position": [0, 5.78, 1.25], "scale": [0.9, 0.9, 0.9], "components": [
+        comp("MeshRenderer", mesh="Quad", castShadows=False, receiveShadows=False,
+             material={"shader": "Additive", "textures": {"_MainTex": "textures/sprites/glow.png"},
+                       "colors": {"_TintColor": [1, 0.9, 0.7, 0.55]}}),
+        comp("SimpleFlare", flareType=1, multiplier=2.2, FadeDist=90)]}
+
+
+def parking_signs():
+    """Lit parking signs on the far wall, facing the lot: a sprite sheet that lights up, then runs its chevrons."""
+    out = []
+    for i, x in enumerate((-14, 14)):
+        # A quad's face looks down -Z, here back into the lot.
+        out.append({"name": "Parking Sign %d" % i, "position": [x, 0, LOT_Z + 0.4],
+                    "children": [
+                        {"name": "Post", "position": [0, 1.3, 0.05], "scale": [0.1, 2.6, 0.1],
+                         "components": [comp("MeshRenderer", mesh="Cube",
+                                             material={"color": [0.3, 0.32, 0.34, 1], "floats": {"_Metallic": 0.6}})]},
+                        {"name": "Face", "position": [0, 2.9, 0], "scale": [1.4, 1.4, 1.4],
+                         "components": [comp("MeshRenderer", mesh="Quad", castShadows=False,
+                                             material={"shader": "Unlit",
+                                                       "textures": {"_MainTex": "textures/sprites/sign_sheet.png"}}),
+                                        comp("Tiled_Texture_Animation", _uvTieX=4, _uvTieY=4, _fps=5,
+                                             mWaitBeforeStart=0.5 * i)]}]})
+    return out
+
+
+def knock_lamp(path):
+    """A warning lamp on a barrier that a car knocks off: a hit turns it into a loose body."""
+    # The trigger wraps the barrier's own box, so whatever hits the barrier reaches it.
+    return {"name": "Warning Lamp", "position": [0, 0.92, 0], "components": [
+        comp("BoxCollider", size=[0.22, 0.14, 0.22]),
+        comp("BoxCollider", isTrigger=True, center=[0, -0.5, 0], size=[0.9, 1.0, 2.3]),
+        comp("unattachBump", bump=path + "/Warning Lamp", mass=2)],
+        "children": [{"name": "Glass", "scale": [0.22, 0.14, 0.22], "components": [
+            comp("MeshRenderer", mesh="Cube", castShadows=False,
+                 material={"color": [1, 0.55, 0.05, 1], "colors": {"_EmissionColor": [0.8, 0.4, 0.02, 1]}})]}]}
+
+
+def harbour_water():
+    """Open water past the lot's south trees, scrolling towards the quay."""
+    return {"name": "Harbour Water", "position": [0, 0.03, -92], "scale": [24, 1, 6], "components": [
+        comp("MeshRenderer", mesh="Plane", castShadows=False, receiveShadows=False,
+             material={"shader": "Unlit", "textures": {"_MainTex": "textures/ground/water.png",
+                                                       "_SpecTex": "textures/ground/water.png"},
+                       "scales": {"_MainTex": [24, 6], "_SpecTex": [24, 6]}}),
+        comp("WaterScroll", scrollSpeed1=-0.03, scrollSpeed2=-0.05)]}
+
+
 def drag_area_fix(c):
     c["children"][0]["components"][0] = {"type": "RectTransform", "fields": {
         "anchorMin": [0.25, 0.42], "anchorMax": [0.75, 0.88], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}}
@@ -445,7 +508,9 @@ def world(levels, ground="textures/ground/ground_asphalt.png", place=""):
         scenery.append({"name": "Tree %d" % i, "position": [x, 0, z],
                         "model": "models/props/tree_round.glb" if i % 2 else "models/props/tree_pine.glb"})
     for i, (x, z) in enumerate([(-28, 40), (28, 40), (-28, -40), (28, -40)]):
-        scenery.append({"name": "Lamp %d" % i, "position": [x, 0, z], "model": "models/props/lamp_post.glb"})
+        scenery.append({"name": "Lamp %d" % i, "position": [x, 0, z], "model": "models/props/lamp_post.glb",
+                        "children": [lamp_flare()]})
+    scenery += parking_signs()
     objs.append({"name": "Scenery", "children": scenery})
     objs.append({"name": "Walls", "children": walls()})
     objs.append({"name": "HornSource", "components": [comp("AudioSource", clip="audio/horn.wav", loop=True,
@@ -500,8 +565,8 @@ DAY_LEVELS = [
     dict(name="Across the lot", spawn=(-20, -36, 0), bay=(20, -30, 180),
          checkpoints=[(-20, -10), (-8, 22), (20, 28), (20, 0)],
          bollards=[(-12, 8), (0, 30), (24, 14), (16, 14)],
-         route=[(-20, -10, 6), (-14, 12, 6), (-8, 22, 6), (6, 30, 6), (20, 24, 5), (20, 0, 5), (20, -18, 4),
-                (20, -30, 3)]),
+         route=[(-20, -10, 6), (-14, 12, 6), (-8, 22, 6), (6, 30, 6), (17, 30, 5), (20, 26, 5), (20, 0, 5),
+                (20, -18, 4), (20, -30, 3)]),
     dict(name="Beat the clock", spawn=(0, -36, 0), bay=(-19, 20, 270), clock=("limit", 0),
          parked=row(-19, 20, 1, 1, yaw=270),
          cones=[(-4, -10), (4, -10), (-4, 0), (4, 0)],
@@ -555,7 +620,7 @@ TRACKS = [
              route=[(0, -14, 5), (-9.6, 0, 4), (-9.6, 14, 3)]),
         dict(name="Haul road", spawn=(-20, -36, 0), bay=(20, 24, 0),
              checkpoints=[(-20, 0), (0, 10), (20, 8)],
-             route=[(-20, 0, 6), (-10, 8, 5), (0, 10, 5), (14, 8, 5), (20, 14, 4), (20, 24, 3)]),
+             route=[(-20, 0, 6), (-10, 8, 5), (0, 10, 5), (14, 8, 5), (18, 8, 4), (20, 12, 4), (20, 24, 3)]),
     ]),
 ]
 
@@ -681,6 +746,45 @@ def extra_day_levels():
             for f in sorted(os.listdir(folder)) if f.endswith(".json")]
 
 
+def route_script(scene, index, lv, car_key, place):
+    """A script that drives one checkpoint level and expects every ring passed in order."""
+    path = "Level %d" % (index + 1)
+    rings = len(lv["checkpoints"])
+    level_key = place + ".LevelID" if place else "LevelID"
+    lines = ["# Written by tools/scenes/levels.py: the autopilot's route through %s of %s passes" % (path, scene),
+             "# all %d rings in order (only the next ring is live), then parks." % rings,
+             "store clear", "store set int LevelNum 1", "store set int %s %d" % (level_key, index)]
+    if car_key:
+        lines.append("store set int %s 2" % car_key)
+    lines += ["load " + scene, "frames 2", 'expect active "%s" true' % path,
+              'expect field "%s/Route" CheckpointManager currentCheckpoint == 0' % path,
+              "autopilot on", "wait 45",
+              'expect field "%s/Route" CheckpointManager currentCheckpoint == %d' % (path, rings)]
+    lines += ['expect active "%s/Route/Checkpoint%d" false' % (path, i) for i in range(rings)]
+    lines += ["expect active Canvas/Finish true",
+              'expect field "%s/Manager" ParkingManager CollisionCount == 0' % path]
+    return "\n".join(lines) + "\n"
+
+
+def write_route_scripts():
+    """One script per level with checkpoints, so every shown route is proven on its scene."""
+    out = os.path.join(ROOT, "tests", "scripts")
+    if not os.path.isdir(out):
+        return 0
+    scenes = [("Day_Scene", DAY_LEVELS, None, ""), ("Day_Lot", DAY_LEVELS, "CarSelected", "")] + [
+        (s, lv, "CarSelected", title) for s, title, _, _, lv in TRACKS]
+    n = 0
+    for scene, levels, car_key, place in scenes:
+        for i, lv in enumerate(levels):
+            if not lv.get("checkpoints"):
+                continue
+            name = "parking_route_%s_%d.txt" % (scene.lower().replace("track_", ""), i + 1)
+            with open(os.path.join(out, name), "w") as f:
+                f.write(route_script(scene, i, lv, car_key, place))
+            n += 1
+    return n
+
+
 def load_car_boxes():
     import json
     m = json.load(open(os.path.join(ROOT, "assets", "models", "cars", "manifest.json")))
@@ -697,7 +801,11 @@ if __name__ == "__main__":
     for map_name, scene, back in DAY_PLACES:
         write(map_name, map_scene("Day lot", "", scene, DAY_LEVELS, back))
     for scene, title, _, ground, levels in TRACKS:
-        write(scene, level_scene(levels, "tuning", ground, place=title, map_name=title + "Map"))
+        doc = level_scene(levels, "tuning", ground, place=title, map_name=title + "Map")
+        if scene == "Track_Harbour":
+            doc["objects"].append(harbour_water())
+        write(scene, doc)
         write(title + "Map", map_scene(title, title, scene, levels, "TrackSelect"))
     write("TrackSelect", track_select_scene())
-    print("wrote Day_Scene, Day_Lot, %d tracks, their maps and TrackSelect" % len(TRACKS))
+    scripts = write_route_scripts()
+    print("wrote Day_Scene, Day_Lot, %d tracks, their maps, TrackSelect and %d route scripts" % (len(TRACKS), scripts))

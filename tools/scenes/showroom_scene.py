@@ -113,9 +113,18 @@ def car(nodes):
         pos, (lo, hi) = nodes["Door_" + side]
         inward = 0.05 if pos[0] < 0 else -0.05
         size = [0.03, (hi[1] - lo[1]) * 0.92, (hi[2] - lo[2]) * 0.96]
-        door_cards.append(obj("Door Card " + side, position=[pos[0] + inward, pos[1], pos[2]], scale=size, components=[
+        at = [round(pos[0] + inward, 4), round(pos[1], 4), round(pos[2], 4)]
+        out = 1 if pos[0] > 0 else -1
+        # X lifts the trim cards out of the doors to show how they mount.
+        pose = {"initial": {"Position": at, "Rotation": [0, 0, 0], "Scale": size},
+                "final": {"Position": [round(at[0] + 1.1 * out, 4), round(at[1] + 0.35, 4), at[2]],
+                          "Rotation": [0, 25 * out, 0], "Scale": size}}
+        door_cards.append(obj("Door Card " + side, position=at, scale=size, components=[
             comp("MeshRenderer", mesh="Cube", material={"shader": "Standard", "color": [0.08, 0.08, 0.09, 1],
-                                                        "floats": {"_Glossiness": 0.2}})]))
+                                                        "floats": {"_Glossiness": 0.2}}),
+            comp("ExplodePart", m_initialTransform=pose["initial"], m_finalTransform=pose["final"])]))
+    trims = obj("Door Trims", components=[comp("ExplodePartManager", m_animationTime=1.2, m_key=120)],
+                children=door_cards)
     parts = obj("Parts", components=[comp("Explode", distance=1.2, offsetAxis=[1, 0, 1])])
     rig = comp("ShowroomNodes", partGroup="Showroom Car/Parts",
                partNodes=["Exploded/" + n for n in EXPLODED], paintNodes=PAINTED, hideNodes=DUPLICATES + UNUSED, noShadowNodes=SMALL)
@@ -123,7 +132,7 @@ def car(nodes):
     anchors = ["Showroom Car/Exploded/%s/Billboard_%s" % (n, n) for n in EXPLODED] + [
         "Showroom Car/%s/Billboard_%s" % (w, w) for w in ("Wheel_FL", "Wheel_RR")]
     return obj("Showroom Car", position=[0, CAR_Y, 0], model=CAR_MODEL, components=[
-        rig, comp("CarBodyColor"), comp("BillBoardEngine", billBoardTfs=anchors)], children=[parts] + door_cards)
+        rig, comp("CarBodyColor"), comp("BillBoardEngine", billBoardTfs=anchors)], children=[parts, trims])
 
 
 def flares(nodes):
@@ -153,9 +162,36 @@ def stage():
     return obj("Studio", components=[comp("ShowroomNodes", noShadowNodes=["Floor", "Turntable"])], children=[
         obj("Floor", model="models/props/showroom_floor.glb"),
         obj("Turntable", model="models/props/turntable.glb"),
-        obj("Stage Arcs", position=[0, CAR_Y + 0.005, 0], components=[comp("CarContainerAnimation", RotationIntensity=0.25)],
+        # The arcs turn with the stage and each drifts round it at its own pace.
+        obj("Stage Arcs", position=[0, CAR_Y + 0.005, 0], components=[
+            comp("CarContainerAnimation", RotationIntensity=0.25), comp("RotateChildren", minSpeed=0.05, maxSpeed=0.2)],
             children=arcs),
-    ])
+        # Behind the stage as the camera first sees it.
+        obj("Sign", position=[0, 2.7, -6.0], scale=[2.4, 1.2, 1.2], components=[
+            comp("MeshRenderer", mesh="Quad", castShadows=False, receiveShadows=False,
+                 material={"shader": "Sprite", "textures": {"_MainTex": "textures/ui/logo.png"}}),
+            comp("BilboardRender")]),
+    ] + spot_rigs())
+
+
+def spot_rigs():
+    """Two ceiling spots that sweep the stage: a light shaft that thickens with distance and a lamp glow
+    that faces the camera and hides behind the car."""
+    rigs = []
+    for i, (x, z) in enumerate([(-3.6, -3.4), (3.6, -3.4)]):
+        tilt = 8 if x < 0 else -8
+        rigs.append(obj("Spot Rig %d" % i, position=[x, 4.8, z], rotation=[0, 0, tilt], components=[
+            comp("RotateYoyo", duration=4.5, targetAngle=[0, 0, -tilt * 0.5])], children=[
+            obj("Light Shaft", position=[0, -2.4, 0], scale=[1.0, 2.4, 1.0], components=[
+                comp("MeshRenderer", mesh="Cylinder", castShadows=False, receiveShadows=False,
+                     material={"shader": "Additive", "colors": {"_TintColor": [0.55, 0.5, 0.42, 0.03]}}),
+                comp("ShaftVolume", multiplier=500)]),
+            obj("Lamp Glow", position=[0, -0.05, 0], scale=[0.7, 0.7, 0.7], components=[
+                comp("MeshRenderer", mesh="Quad", castShadows=False, receiveShadows=False,
+                     material={"shader": "Additive", "textures": {"_MainTex": "textures/sprites/glow.png"},
+                               "colors": {"_TintColor": [1, 0.92, 0.78, 0.8]}}),
+                comp("FlareLookAt", updateInterval=0.3)])]))
+    return rigs
 
 
 def side_panel(name, position, yaw, rows):

@@ -24,6 +24,8 @@ struct EngineOptions {
     std::string scene;
     std::string script;
     std::string logFile;
+    // A line of renderer statistics every few seconds.
+    bool logStats = false;
     uint32_t seed = 0;
     bool hasSeed = false;
 };

@@ -81,7 +81,7 @@ bool RenderModule::start(Engine& engine, std::string& error) {
     return true;
 }
 
-void RenderModule::present(Engine&) {
+void RenderModule::present(Engine& engine) {
     if (window_.hasGl()) {
         StartupTimes::Scope timed("first draw");
         window_.swap();
@@ -98,6 +98,16 @@ void RenderModule::present(Engine&) {
         StartupTimes::report(now - kProgramStartMs);
         // What the first frame did not take is not worth its memory.
         prefetch_.stop();
+    }
+    if (engine.options().logStats) {
+        // Game-clock seconds, unscaled: headless runs log at the same frames every time.
+        const float now = engine.world().realtime();
+        if (now >= nextStatsAt_) {
+            nextStatsAt_ = now + kStatsInterval;
+            const RenderStats& s = renderer_->stats();
+            LOG_INFO("render: stats %s shadow_draws %d state_changes %d", statsText(s).c_str(),
+                     s.shadowDrawCalls, s.stateChanges);
+        }
     }
     // After the frame is shown, so keeping them never delays it.
     if (window_.hasGl())

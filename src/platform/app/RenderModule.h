@@ -33,6 +33,8 @@ class RenderModule : public EngineModule {
     Renderer* renderer_ = nullptr;
     double startedAt_ = 0;
     double firstFrameMs_ = -1;
+    static constexpr float kStatsInterval = 3.0f;
+    float nextStatsAt_ = kStatsInterval;
 };
 
 } // namespace eng

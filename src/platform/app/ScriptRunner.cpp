@@ -15,6 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/store/SaveStore.h"
 
 namespace eng {
@@ -40,6 +41,15 @@ std::string numberProblem(const std::string& s, float& out) {
         return "is out of range";
     out = float(d);
     return "";
+}
+
+// Only the two words: "ture" or "yes" must not quietly read as false.
+bool boolWord(const std::string& s) {
+    if (s == "true")
+        return true;
+    if (s == "false")
+        return false;
+    throw ScriptError("'" + s + "' is not true or false");
 }
 
 bool parseFloat(const std::string& s, float& out) {
@@ -499,8 +509,8 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
             throw ScriptError("'" + s + "' is not an integer");
         return v;
     };
-    auto need = [](const ScriptCall& c, size_t n, const char* usage) {
-        if (c.args.size() < n)
+    auto exactly = [](const ScriptCall& c, size_t n, const char* usage) {
+        if (c.args.size() != n)
             throw ScriptError(std::string("usage: ") + usage);
     };
     using C = ScriptCall;
@@ -519,7 +529,10 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
         return Status::success();
     });
     add("frames", "frames N", 1, 1, [this, integer, ok](C& c) {
-        runFrames(integer(c.args[0]));
+        int n = integer(c.args[0]);
+        if (n < 0)
+            return Status::failure("frames takes a count of 0 or more, not " + c.args[0]);
+        runFrames(n);
         return ok;
     });
     add("wait", "wait SECONDS", 1, 1, [this, num, ok](C& c) {
@@ -590,6 +603,8 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
         return ok;
     });
     add("mouse", "mouse down|up BUTTON", 2, 2, [this, integer, ok](C& c) {
+        if (c.args[0] != "down" && c.args[0] != "up")
+            return Status::failure("usage: mouse down|up BUTTON");
         int b = integer(c.args[1]);
         if (b < 0 || b > 2)
             return Status::failure("mouse button is 0, 1 or 2");
@@ -615,6 +630,8 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
             if (c.args.size() < 4)
                 return Status::failure("operation '" + c.args[2] + "' takes an argument");
             arg = tokenToValue(c.args[3], op->argKind);
+        } else if (c.args.size() > 3) {
+            return Status::failure("operation '" + c.args[2] + "' takes no argument");
         }
         FieldContext ctx = pathContext();
         json result = op->call(*target, arg, ctx);
@@ -641,63 +658,76 @@ std::vector<ScriptCommand> ScriptRunner::engineCommands() {
         return ok;
     });
     add("activate", "activate PATH true|false", 2, 2, [this, ok](C& c) {
-        objectAt(c.args[0])->setActive(c.args[1] == "true");
+        bool on = boolWord(c.args[1]);
+        objectAt(c.args[0])->setActive(on);
         return ok;
     });
     add("teleport", "teleport PATH TARGET [reversed]", 2, 3, [this, ok](C& c) {
+        if (c.args.size() > 2 && c.args[2] != "reversed")
+            return Status::failure("usage: teleport PATH TARGET [reversed]");
         GameObject* go = objectAt(c.args[0]);
         GameObject* target = objectAt(c.args[1]);
         Quat rot = target->transform()->rotation();
-        if (c.args.size() > 2 && c.args[2] == "reversed")
+        if (c.args.size() > 2)
             rot = rot * Quat::euler(0, 180, 0);
         go->transform()->setPositionAndRotation(target->transform()->position(), rot);
         for (auto& fn : engine_.onTeleport)
             fn(*go);
         return ok;
     });
-    add("store", "store set int|float|string KEY VALUE | store clear", 1, 4,
-        [this, num, integer, need, ok](C& c) {
-            SaveStore& s = engine_.store();
-            if (c.args[0] == "clear") {
-                s.deleteAll();
-                return ok;
-            }
-            need(c, 4, "store set int|float|string KEY VALUE");
-            if (c.args[0] != "set")
-                return Status::failure("usage: store set|clear");
-            if (c.args[1] == "int")
-                s.setInt(c.args[2], integer(c.args[3]));
-            else if (c.args[1] == "float")
-                s.setFloat(c.args[2], num(c.args[3]));
-            else if (c.args[1] == "string")
-                s.setString(c.args[2], c.args[3]);
-            else
-                return Status::failure("usage: store set int|float|string KEY VALUE");
+    add("store", "store set int|float|string KEY VALUE | store clear", 1, 4, [this, num, integer, ok](C& c) {
+        SaveStore& s = engine_.store();
+        if (c.args[0] == "clear") {
+            if (c.args.size() != 1)
+                return Status::failure("usage: store clear");
+            s.deleteAll();
             return ok;
-        });
-    add("print", "print store TYPE KEY | print field PATH TYPE FIELD | print text PATH", 2, 4,
-        [this, need, ok](C& c) {
+        }
+        if (c.args.size() != 4)
+            return Status::failure("usage: store set int|float|string KEY VALUE");
+        if (c.args[0] != "set")
+            return Status::failure("usage: store set|clear");
+        if (c.args[1] == "int")
+            s.setInt(c.args[2], integer(c.args[3]));
+        else if (c.args[1] == "float")
+            s.setFloat(c.args[2], num(c.args[3]));
+        else if (c.args[1] == "string")
+            s.setString(c.args[2], c.args[3]);
+        else
+            return Status::failure("usage: store set int|float|string KEY VALUE");
+        return ok;
+    });
+    add("print", "print store TYPE KEY | print field PATH TYPE FIELD | print text PATH | print stats", 1, 4,
+        [this, exactly, ok](C& c) {
             std::string out;
-            if (c.args[0] == "store") {
-                need(c, 3, "print store TYPE KEY");
+            if (c.args[0] == "stats") {
+                exactly(c, 1, "print stats");
+                // Headless frames are not drawn: every figure reads 0.
+                RenderSystem* rs = RenderSystem::of(engine_.world());
+                out = statsText(rs ? rs->renderer().stats() : RenderStats{});
+            } else if (c.args[0] == "store") {
+                exactly(c, 3, "print store int|float|string KEY");
                 SaveStore& s = engine_.store();
                 if (c.args[1] == "int")
                     out = std::to_string(s.getInt(c.args[2]));
                 else if (c.args[1] == "float")
                     out = formatFloat(s.getFloat(c.args[2]));
-                else
+                else if (c.args[1] == "string")
                     out = s.getString(c.args[2]);
+                else
+                    return Status::failure("usage: print store int|float|string KEY");
             } else if (c.args[0] == "field") {
-                need(c, 4, "print field PATH TYPE FIELD");
+                exactly(c, 4, "print field PATH TYPE FIELD");
                 json v;
                 std::string e;
                 if (!readField(*componentAt(objectAt(c.args[1]), c.args[2]), c.args[3], v, e))
                     return Status::failure(e);
                 out = show(v);
             } else if (c.args[0] == "text") {
+                exactly(c, 2, "print text PATH");
                 out = textOf(c.args[1]);
             } else {
-                return Status::failure("usage: print store|field|text ...");
+                return Status::failure("usage: print store|field|text|stats ...");
             }
             std::printf("%s:%d: %s\n", label_.c_str(), c.line, out.c_str());
             return ok;
@@ -730,8 +760,9 @@ Status ScriptRunner::expect(ScriptCall& c) {
     // `t` keeps the token numbering of the whole line: t[1] is the kind.
     std::vector<std::string> t{"expect"};
     t.insert(t.end(), c.args.begin(), c.args.end());
+    // Every expectation has a fixed number of words; one more is a mistake too.
     auto need = [&](size_t n, const char* usage) {
-        if (t.size() < n)
+        if (t.size() != n)
             throw ScriptError(std::string("usage: ") + usage);
     };
     const int line = c.line;
@@ -762,12 +793,13 @@ Status ScriptRunner::expect(ScriptCall& c) {
             fail(line, t[2] + " " + t[3] + "." + t[4] + ": " + why);
     } else if (what == "active") {
         need(4, "expect active PATH true|false");
+        const bool wanted = boolWord(t[3]);
         std::string e;
         GameObject* go = resolve(t[2], e);
         bool actual = go && go->activeInHierarchy();
         if (!go)
             fail(line, e);
-        else if (actual != (t[3] == "true"))
+        else if (actual != wanted)
             fail(line, t[2] + ": expected active " + t[3] + ", got " + (actual ? "true" : "false"));
     } else if (what == "text") {
         need(5, "expect text PATH ==|contains TEXT");

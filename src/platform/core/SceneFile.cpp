@@ -40,6 +40,25 @@ constexpr int kMaxTemplateDepth = 8;
 constexpr double kMaxNumber = 1e9;
 constexpr int kLayerCount = 32;
 
+// The objects one scene load may make (its own, its templates' and its
+// models' nodes) and the size of one scene or template file: about seven
+// times the objects and sixteen times the bytes of the fullest shipped
+// scene. Far past them a load takes minutes and gigabytes before its first
+// frame.
+constexpr size_t kMaxSceneObjects = 50000;
+constexpr size_t kMaxSceneFileBytes = size_t(8) << 20;
+
+// Counts the objects of the scene being built, templates included; off
+// between loads, so templates made while playing are not counted.
+struct SceneBudget {
+    bool active = false;
+    size_t made = 0;
+};
+SceneBudget& sceneBudget() {
+    static thread_local SceneBudget budget;
+    return budget;
+}
+
 // The templates being built right now, outermost first; a name that is
 // already in it would recurse for ever.
 std::vector<std::string>& templateChain() {
@@ -115,6 +134,16 @@ struct Builder {
         return ctx;
     }
 
+    static void countObjects(size_t n, const std::string& where) {
+        SceneBudget& b = sceneBudget();
+        if (!b.active)
+            return;
+        b.made += n;
+        if (b.made > kMaxSceneObjects)
+            throw BuildError(where + ": the scene makes more than " + std::to_string(kMaxSceneObjects) +
+                             " objects (templates and models included); refused");
+    }
+
     static Vec3 readVec3(const json& j, const char* what, const std::string& where) {
         if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
             throw BuildError(where + ": '" + what + "' must be an array of 3 numbers");
@@ -163,6 +192,7 @@ struct Builder {
             if (o.contains("name"))
                 go->setName(name);
         } else {
+            countObjects(1, where);
             go = world.createObject(name, parent);
         }
         if (!parent)
@@ -210,9 +240,13 @@ struct Builder {
                 LOG_WARN("%s: models are not available in this mode; '%s' skipped", where.c_str(),
                          o["model"].get<std::string>().c_str());
             } else {
+                size_t before = 0, after = 0;
+                t->walk([&](Transform&) { ++before; });
                 std::string err;
                 if (!SceneFile::modelLoader(world, o["model"].get<std::string>(), t, err))
                     throw BuildError(where + ": " + err);
+                t->walk([&](Transform&) { ++after; });
+                countObjects(after - before, where);
             }
         }
         if (o.contains("components")) {
@@ -311,6 +345,14 @@ struct Builder {
     }
 
     void discard() {
+        // Gathered under one root first: each destroyImmediate sweeps the
+        // whole world, so one per root of a refused large scene took minutes.
+        if (made.size() > 1) {
+            GameObject* bin = world.createObject("discarded", nullptr);
+            for (GameObject* go : made)
+                go->transform()->setParent(bin->transform(), false);
+            made = {bin};
+        }
         for (GameObject* go : made)
             world.destroyImmediate(go);
         if (templateRoot)
@@ -367,6 +409,11 @@ const json* loadTemplate(const std::string& name, std::string& error) {
     auto text = Files::readAsset(rel);
     if (!text) {
         error = "template '" + name + "' not found (" + rel + ")";
+        return nullptr;
+    }
+    if (text->size() > kMaxSceneFileBytes) {
+        error = rel + ": " + std::to_string(text->size()) + " bytes, over the limit of " +
+                std::to_string(kMaxSceneFileBytes);
         return nullptr;
     }
     auto parsed = SceneFile::parseText(*text, rel);
@@ -429,6 +476,9 @@ Result<json> SceneFile::readScene(const std::string& name) {
     auto text = safe ? Files::readAsset(rel) : std::nullopt;
     if (!text)
         return Result<json>::failure("scene '" + name + "' not found (" + rel + ")");
+    if (text->size() > kMaxSceneFileBytes)
+        return Result<json>::failure(rel + ": " + std::to_string(text->size()) +
+                                     " bytes, over the limit of " + std::to_string(kMaxSceneFileBytes));
     Result<json> p = parseText(*text, rel);
     if (p && (!p->is_object() || !p->contains("objects") || !(*p)["objects"].is_array()))
         return Result<json>::failure(rel + ": a scene needs an \"objects\" list");
@@ -505,6 +555,19 @@ bool SceneFile::build(World& world, const json& doc, const std::string& label, s
     StartupTimes::Scope timed("scene build");
     BuildDepth depth;
     Builder b{world, label, {}, nullptr, {}};
+    // A build inside a build (a test's objects added to a scene) shares the count.
+    SceneBudget& budget = sceneBudget();
+    const bool outermost = !budget.active;
+    if (outermost)
+        budget = {true, 0};
+    struct BudgetEnd {
+        SceneBudget& b;
+        bool on;
+        ~BudgetEnd() {
+            if (on)
+                b.active = false;
+        }
+    } budgetEnd{budget, outermost};
     world.beginBatch();
     try {
         if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
@@ -531,6 +594,8 @@ bool SceneFile::build(World& world, const json& doc, const std::string& label, s
         for (GameObject* go : b.made)
             reportMissingReferences(*go, label);
     world.endBatch();
+    if (outermost)
+        LOG_DEBUG("%s: %zu objects", label.c_str(), budget.made);
     return true;
 }
 

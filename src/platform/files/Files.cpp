@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #ifdef __ANDROID__
 #include <SDL.h>
@@ -104,6 +105,106 @@ void listPackageAssets(std::string_view relDir, std::string_view suffix, std::ve
     AAssetDir_close(dir);
 }
 #endif
+
+struct FileHandle {
+    int fd = -1;
+    FileHandle() = default;
+    explicit FileHandle(int f) : fd(f) {}
+    FileHandle(FileHandle&& o) noexcept : fd(o.release()) {}
+    FileHandle& operator=(FileHandle&& o) noexcept {
+        reset(o.release());
+        return *this;
+    }
+    ~FileHandle() { reset(); }
+    int release() { return std::exchange(fd, -1); }
+    void reset(int f = -1) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = f;
+    }
+};
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISLNK(mode))
+        return "a link";
+    return "not a plain file";
+}
+
+// Why `leaf` in `dirFd` did not open: its kind when it is something other
+// than a file (a link, which no-follow refuses; a socket), else the error.
+std::string openError(int dirFd, const std::string& leaf, int err) {
+    struct stat st {};
+    if (err != ENOENT && ::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(st.st_mode))
+        return std::string(" is ") + kindOf(st.st_mode) + ", not a regular file";
+    return std::string(": ") + std::strerror(err);
+}
+
+bool under(const std::string& path, const std::string& root) {
+    return !root.empty() && path.size() > root.size() + 1 && path.compare(0, root.size(), root) == 0 &&
+           (root.back() == '/' || path[root.size()] == '/');
+}
+
+// The folder that holds `path`, opened so that no link below the data or
+// storage folder is followed (the folder itself may be one: the platform or
+// the player chose it). A path outside both opens its folder as named.
+Result<FileHandle> openFolderOf(const std::string& path, bool create, std::string& leaf) {
+    size_t slash = path.find_last_of('/');
+    leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (leaf.empty() || leaf == "." || leaf == "..")
+        return Result<FileHandle>::failure(path + ": not a file name");
+    std::string root;
+    for (const std::string* r : {&dataDirRef(), &storageDirRef()})
+        if (under(path, *r) && r->size() > root.size())
+            root = *r;
+    if (root.empty()) {
+        std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+        if (create)
+            Files::makeDirs(dir);
+        FileHandle d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (d.fd < 0)
+            return Result<FileHandle>::failure(dir + ": " + std::strerror(errno));
+        return d;
+    }
+    if (create)
+        Files::makeDirs(root);
+    FileHandle d(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (d.fd < 0)
+        return Result<FileHandle>::failure(root + ": " + std::strerror(errno));
+    std::string walked = root;
+    size_t at = root.size() + (root.back() == '/' ? 0 : 1);
+    while (at < slash) {
+        size_t next = path.find('/', at);
+        std::string part = path.substr(at, next - at);
+        at = next + 1;
+        if (part.empty() || part == ".")
+            continue;
+        walked += "/" + part;
+        if (part == "..")
+            return Result<FileHandle>::failure(path + ": leaves " + root);
+        int sub = ::openat(d.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0 && errno == ENOENT && create && ::mkdirat(d.fd, part.c_str(), 0755) == 0)
+            sub = ::openat(d.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0) {
+            int err = errno;
+            struct stat st {};
+            if ((err == ELOOP || err == ENOTDIR) &&
+                ::fstatat(d.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                return Result<FileHandle>::failure(walked + " is " + kindOf(st.st_mode) + ", not a folder");
+            return Result<FileHandle>::failure(walked + ": " + std::strerror(err));
+        }
+        d.reset(sub);
+    }
+    return d;
+}
 } // namespace
 
 void Files::setAssetRoots(std::vector<std::string> r) {
@@ -246,36 +347,6 @@ std::optional<std::string> Files::readFile(const std::string& path, size_t maxBy
     return data;
 }
 
-bool Files::writeFileAtomic(const std::string& path, std::string_view data) {
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        LOG_WARN("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
-        return false;
-    }
-    size_t off = 0;
-    while (off < data.size()) {
-        ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            LOG_WARN("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        off += size_t(n);
-    }
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        LOG_WARN("cannot replace %s: %s", path.c_str(), std::strerror(errno));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
-}
-
 Result<std::string> Files::readNamedFile(const std::string& path, size_t maxBytes) {
     if (path.empty())
         return Result<std::string>::failure("an empty file name");
@@ -366,29 +437,126 @@ std::vector<std::string> Files::listUntrusted(const std::string& dir, size_t max
     return out;
 }
 
-std::optional<std::string> Files::readUntrusted(const std::string& path, size_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || size_t(st.st_size) > maxBytes) {
-        ::close(fd);
-        return std::nullopt;
+std::vector<std::string> Files::listUntrustedInFolderOrder(const std::string& dir, size_t maxEntries,
+                                                           size_t maxBytes) {
+    // Entries that fail the checks count against this too, so a folder
+    // stuffed with links or subfolders cannot keep the listing busy.
+    constexpr size_t kMaxNamesRead = 65536;
+    std::vector<std::string> out;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return out;
+    size_t seen = 0;
+    while (dirent* e = ::readdir(d)) {
+        if (out.size() >= maxEntries)
+            break;
+        if (++seen > kMaxNamesRead) {
+            LOG_WARN("folder %s holds more than %zu entries; the rest are not looked at", dir.c_str(),
+                     kMaxNamesRead);
+            break;
+        }
+        const std::string n = e->d_name;
+        if (n == "." || n == "..")
+            continue;
+        std::string p = join(dir, n);
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode) || st.st_size <= 0 || size_t(st.st_size) > maxBytes)
+            continue;
+        out.push_back(std::move(p));
     }
+    ::closedir(d);
+    return out;
+}
+
+std::optional<std::string> Files::readUntrusted(const std::string& path, size_t maxBytes) {
+    Result<std::string> r = readDataFile(path, maxBytes);
+    if (!r)
+        return std::nullopt;
+    return std::move(*r);
+}
+
+Result<std::string> Files::readDataFile(const std::string& path, size_t maxBytes) {
+    std::string leaf;
+    Result<FileHandle> dir = openFolderOf(path, false, leaf);
+    if (!dir)
+        return Result<std::string>::failure(dir.error());
+    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer.
+    FileHandle f(::openat(dir->fd, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (f.fd < 0)
+        return Result<std::string>::failure(path + openError(dir->fd, leaf, errno));
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0)
+        return Result<std::string>::failure(path + ": " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return Result<std::string>::failure(path + " is " + kindOf(st.st_mode) + ", not a regular file");
+    if (st.st_size < 0 || uint64_t(st.st_size) > maxBytes)
+        return Result<std::string>::failure(path + " is " + std::to_string(st.st_size) +
+                                            " bytes, over the limit of " + std::to_string(maxBytes));
     std::string data(size_t(st.st_size), '\0');
     size_t off = 0;
     while (off < data.size()) {
-        ssize_t n = ::read(fd, data.data() + off, data.size() - off);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            break;
-        }
+        ssize_t n = ::read(f.fd, data.data() + off, data.size() - off);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Result<std::string>::failure(path + ": " + std::strerror(errno));
+        if (n == 0)
+            break; // cut short while we read: what is there is what we have
         off += size_t(n);
     }
-    ::close(fd);
     data.resize(off);
     return data;
+}
+
+Status Files::writeFileAtomic(const std::string& path, std::string_view data, Sync sync, bool makeFolders) {
+    std::string leaf;
+    Result<FileHandle> dir = openFolderOf(path, makeFolders, leaf);
+    if (!dir)
+        return Status::failure("cannot write " + dir.error());
+    const int dfd = dir->fd;
+    std::string tmp = leaf + ".tmp";
+    // A leftover of a crash, or something planted: a FIFO would block the
+    // open, a link would send the write elsewhere. Unlinking takes away all
+    // but a folder; then a fresh name does.
+    ::unlinkat(dfd, tmp.c_str(), 0);
+    FileHandle f(::openat(dfd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    for (int n = 1; f.fd < 0 && errno == EEXIST && n <= 8; ++n) {
+        tmp = leaf + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+        ::unlinkat(dfd, tmp.c_str(), 0);
+        f.fd = ::openat(dfd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    }
+    const std::string tmpPath = path + tmp.substr(leaf.size());
+    if (f.fd < 0)
+        return Status::failure("cannot write " + tmpPath + ": " + std::strerror(errno));
+    auto failed = [&](const std::string& what) {
+        std::string why = what + ": " + std::strerror(errno);
+        f.reset();
+        ::unlinkat(dfd, tmp.c_str(), 0);
+        return Status::failure(why);
+    };
+    size_t off = 0;
+    while (off < data.size()) {
+        ssize_t n = ::write(f.fd, data.data() + off, data.size() - off);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed("cannot write " + tmpPath);
+        off += size_t(n);
+    }
+    if (sync == Sync::Durable && ::fsync(f.fd) != 0)
+        return failed("cannot write " + tmpPath);
+    // close reports what a delayed write could not store (NFS, quota).
+    if (::close(f.release()) != 0)
+        return failed("cannot write " + tmpPath);
+    if (::renameat(dfd, tmp.c_str(), dfd, leaf.c_str()) != 0)
+        return failed("cannot replace " + path);
+    // The rename is only durable once the folder that records it is; a file
+    // system that cannot sync folders (EINVAL) syncs it with the file.
+    if (sync == Sync::Durable && ::fsync(dfd) != 0 && errno != EINVAL)
+        return Status::failure("cannot sync the folder of " + path + ": " + std::strerror(errno));
+    return Status::success();
 }
 
 } // namespace eng

@@ -15,6 +15,7 @@ struct GpuHandle {
     uint32_t uploadedLayout = 0;
     uint32_t vertexRoom = 0, indexRoom = 0;
     uint32_t owner = 0; // which renderer made the names; others treat them as absent
+    uint64_t bytes = 0; // GPU memory the names hold, for the renderer's totals
     enum class Kind : uint8_t { None, Mesh, Texture, RenderTarget } kind = Kind::None;
 };
 

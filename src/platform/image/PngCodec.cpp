@@ -5,13 +5,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "platform/files/Files.h"
 #include "platform/log/Log.h"
 
 namespace eng {
@@ -195,36 +191,17 @@ bool decodePng(const uint8_t* data, size_t size, Image& out, const PngLimits& li
 }
 
 bool loadPngFile(const std::string& path, Image& out, const PngLimits& limits, std::string* error) {
-    // Open first and size the open file, so a swap between check and read cannot
-    // make us read something larger than allowed.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return fail(path, std::string("cannot open: ") + std::strerror(errno), error);
-    struct stat sb {};
-    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
-        ::close(fd);
-        return fail(path, "not a regular file", error);
+    // Opened and sized in one go: a swap between check and read cannot make
+    // us read something larger than allowed, and a FIFO cannot hang the load.
+    Result<std::string> bytes = Files::readDataFile(path, limits.maxFileBytes);
+    if (!bytes) {
+        LOG_WARN("image: cannot read %s", bytes.error().c_str());
+        if (error)
+            *error = bytes.error();
+        return false;
     }
-    if (static_cast<size_t>(sb.st_size) > limits.maxFileBytes) {
-        ::close(fd);
-        return fail(path,
-                    "file of " + std::to_string(sb.st_size) + " bytes is over the limit of " +
-                        std::to_string(limits.maxFileBytes),
-                    error);
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(sb.st_size));
-    size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(got);
-    return decodePng(bytes.data(), bytes.size(), out, limits, path, error);
+    return decodePng(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), out, limits, path,
+                     error);
 }
 
 std::vector<uint8_t> encodePng(const Image& image, bool withAlpha) {
@@ -244,22 +221,11 @@ bool savePngFile(const std::string& path, const Image& image, bool withAlpha) {
     std::vector<uint8_t> bytes = encodePng(image, withAlpha);
     if (bytes.empty())
         return false;
-    const std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        LOG_WARN("image: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        LOG_WARN("image: cannot save %s: %s", path.c_str(), std::strerror(errno));
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    Status saved = Files::writeFileAtomic(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!saved)
+        LOG_WARN("image: %s", saved.error().c_str());
+    return saved.ok();
 }
 
 } // namespace eng

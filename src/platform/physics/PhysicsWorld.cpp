@@ -190,11 +190,16 @@ size_t PhysicsWorld::bodyCount() const {
 size_t PhysicsWorld::colliderCount() const {
     return impl_->colliders.size();
 }
+uint64_t PhysicsWorld::meshShapesBuilt() const {
+    return impl_->shelf.builds;
+}
 
 void PhysicsWorld::step(float dt) {
     auto& w = *impl_;
     if (!(dt > 0.0f) || !std::isfinite(dt))
         return;
+    // What was switched off and on again within a frame has taken its shape back by now.
+    w.shelf.clear();
     w.stepDt = dt;
     w.wheelSeconds = 0;
     w.wheelUpdates = 0;

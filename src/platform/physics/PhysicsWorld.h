@@ -134,6 +134,8 @@ class PhysicsWorld {
 
     size_t bodyCount() const;
     size_t colliderCount() const;
+    // Mesh collision shapes (triangle trees and hulls) built so far.
+    uint64_t meshShapesBuilt() const;
 
   private:
     void rebuildBody(BodyId id);

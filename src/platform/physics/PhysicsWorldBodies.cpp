@@ -115,7 +115,7 @@ void PhysicsWorld::rebuildBody(BodyId id) {
         if (c->desc.shape == ColliderShape::Mesh) {
             bool wantHull = !kinematic;
             if (!c->shape || c->shapeIsHull != (wantHull || c->desc.convex))
-                buildShape(*c, wantHull);
+                buildShape(*c, wantHull, &w.shelf);
         } else if (!c->shape) {
             buildShape(*c, false);
         }
@@ -246,7 +246,8 @@ void PhysicsWorld::destroyBody(BodyId id) {
         c->body = kNoPhysicsId;
         c->desc.local = pose * c->desc.local;
         c->childIndex = -1;
-        c->shape.reset(); // rebuilt with static margins
+        // Rebuilt with static margins; a mesh tree comes back from the shelf as it was.
+        w.shelf.put(*c, std::move(c->shape));
         insertStandalone(*c);
     }
 }

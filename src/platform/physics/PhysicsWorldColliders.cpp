@@ -80,7 +80,40 @@ bool bakeMesh(ColliderRec& c) {
 
 } // namespace
 
-void buildShape(ColliderRec& c, bool wantHull) {
+void ShapeShelf::put(ColliderRec& c, std::unique_ptr<btCollisionShape> shape) {
+    if (!shape || c.desc.shape != ColliderShape::Mesh || !c.desc.mesh)
+        return;
+    if (kept_.size() >= kMaxKept)
+        kept_.erase(kept_.begin());
+    ShelvedShape s;
+    s.mesh = c.desc.mesh;
+    s.scale = c.desc.scale;
+    s.hull = c.shapeIsHull;
+    s.shape = std::move(shape);
+    // Moved vectors keep their storage, which the mesh interface points into.
+    s.meshInterface = std::move(c.meshInterface);
+    s.bakedVertices = std::move(c.bakedVertices);
+    s.bakedIndices = std::move(c.bakedIndices);
+    kept_.push_back(std::move(s));
+}
+
+bool ShapeShelf::take(ColliderRec& c, bool hull) {
+    for (size_t i = kept_.size(); i-- > 0;) {
+        ShelvedShape& s = kept_[i];
+        if (s.mesh != c.desc.mesh || s.hull != hull || !(s.scale == c.desc.scale))
+            continue;
+        c.shape = std::move(s.shape);
+        c.meshInterface = std::move(s.meshInterface);
+        c.bakedVertices = std::move(s.bakedVertices);
+        c.bakedIndices = std::move(s.bakedIndices);
+        c.shapeIsHull = hull;
+        kept_.erase(kept_.begin() + std::ptrdiff_t(i));
+        return true;
+    }
+    return false;
+}
+
+void buildShape(ColliderRec& c, bool wantHull, ShapeShelf* shelf) {
     c.shape.reset();
     c.meshInterface.reset();
     c.shapeIsHull = false;
@@ -88,6 +121,10 @@ void buildShape(ColliderRec& c, bool wantHull) {
         c.shape = buildPrimitive(c.desc);
         return;
     }
+    if (shelf && shelf->take(c, wantHull || c.desc.convex))
+        return;
+    if (shelf)
+        shelf->builds++;
     if (!bakeMesh(c)) {
         LOG_WARN("physics: mesh collider %u has no usable mesh; it collides with nothing", c.id.index());
         return;
@@ -125,7 +162,7 @@ void PhysicsWorld::insertStandalone(ColliderRec& c) {
     if (!c.enabled)
         return;
     if (!c.shape || (c.desc.shape == ColliderShape::Mesh && c.shapeIsHull && !c.desc.convex))
-        buildShape(c, false);
+        buildShape(c, false, &w.shelf);
     if (!c.shape)
         return;
     c.object = std::make_unique<btCollisionObject>();
@@ -202,7 +239,7 @@ void PhysicsWorld::detachCollider(ColliderRec& c) {
             // Keep the shape alive until the compound no longer points at it.
             auto keep = std::move(c.shape);
             rebuildBody(b->id);
-            keep.reset();
+            w.shelf.put(c, std::move(keep));
         }
     }
 }
@@ -213,6 +250,7 @@ void PhysicsWorld::removeCollider(ColliderId id) {
     if (!c)
         return;
     detachCollider(*c);
+    w.shelf.put(*c, std::move(c->shape));
     w.colliders.erase(id);
 }
 

@@ -70,8 +70,37 @@ struct ColliderRec {
     int childIndex = -1; // slot in the body's compound
 };
 
+// A mesh collider's built shape, kept after its collider went: a collider
+// switched off and on again in one frame (a garage hiding every car and showing
+// the current one) takes its tree back instead of building it anew.
+struct ShelvedShape {
+    std::shared_ptr<const PhysicsMesh> mesh;
+    Vec3 scale;
+    bool hull = false;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+    std::vector<btVector3> bakedVertices;
+    std::vector<int> bakedIndices;
+};
+
+// Holds the shapes of colliders removed since the last step.
+class ShapeShelf {
+  public:
+    void put(ColliderRec& c, std::unique_ptr<btCollisionShape> shape);
+    // Moves a matching shape into `c`; false when none is kept.
+    bool take(ColliderRec& c, bool hull);
+    void clear() { kept_.clear(); }
+    size_t size() const { return kept_.size(); }
+    uint64_t builds = 0; // mesh trees and hulls built, shelf misses included
+
+  private:
+    static constexpr size_t kMaxKept = 16;
+    std::vector<ShelvedShape> kept_;
+};
+
 // (Re)builds a collider's Bullet shape from its settings; a mesh on a moving body becomes a hull.
-void buildShape(ColliderRec& c, bool wantHull);
+// A mesh shape on the shelf with the same mesh, scale and kind is taken instead.
+void buildShape(ColliderRec& c, bool wantHull, ShapeShelf* shelf = nullptr);
 
 struct BodyRec {
     BodyId id = kNoPhysicsId;
@@ -180,6 +209,7 @@ struct PhysicsWorldImpl {
     std::vector<BodyRec*> wheeledBodies; // rebuilt when wheels change
     bool wheeledDirty = true;
 
+    ShapeShelf shelf;
     std::map<PairKey, PairContact> currentPairs, previousPairs;
     std::vector<PhysicsEvent> events;
     std::vector<BodyId> fallen;

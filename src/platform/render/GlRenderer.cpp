@@ -165,6 +165,7 @@ void GlRenderer::releaseQueued() {
     for (const GpuHandle& h : GpuReleaseQueue::take()) {
         if (h.owner != tRendererId)
             continue;
+        (h.kind == GpuHandle::Kind::Mesh ? bufferBytes_ : textureBytes_) -= h.bytes;
         switch (h.kind) {
         case GpuHandle::Kind::Mesh:
             glDeleteVertexArrays(1, &h.names[0]);
@@ -182,6 +183,12 @@ void GlRenderer::releaseQueued() {
             break;
         }
     }
+}
+
+void GlRenderer::account(GpuHandle& g, uint64_t bytes) {
+    uint64_t& total = g.kind == GpuHandle::Kind::Mesh ? bufferBytes_ : textureBytes_;
+    total = total - g.bytes + bytes;
+    g.bytes = bytes;
 }
 
 void GlRenderer::resize(int width, int height) {
@@ -304,6 +311,7 @@ void GlRenderer::ensureMesh(const Mesh& m) {
         glVertexAttribDivisor(4 + i, 1);
     }
     glBindVertexArray(0);
+    account(g, uint64_t(vertexRoom) * kRowBytes + uint64_t(indexRoom) * sizeof(uint32_t));
     g.uploadedVersion = m.version();
     g.uploadedLayout = m.layoutVersion();
     g.vertexRoom = uint32_t(vertexRoom);
@@ -324,6 +332,7 @@ bool GlRenderer::ensureRenderTarget(const Texture& t) {
     glGenTextures(1, &g.names[0]);
     glBindTexture(GL_TEXTURE_2D, g.names[0]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    account(g, uint64_t(t.width()) * uint64_t(t.height()) * 4);
     GLint filter = t.filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -440,6 +449,14 @@ GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
     glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
     glActiveTexture(static_cast<GLenum>(activeUnit));
+    {
+        const Image& top = cube ? t->faces()[0] : t->image();
+        uint64_t bytes = uint64_t(top.width) * uint64_t(top.height) * 4 * (cube ? 6 : 1);
+        // A full mip chain adds a third.
+        if (mips || cube)
+            bytes += bytes / 3;
+        account(g, bytes);
+    }
     g.uploadedVersion = t->version();
     return g.names[0];
 }
@@ -626,6 +643,8 @@ void GlRenderer::render(RenderFrame& frame) {
             renderCamera(frame, *cams[i]);
     }
     stats_.cameras = static_cast<int>(cams.size());
+    stats_.textureBytes = textureBytes_;
+    stats_.bufferBytes = bufferBytes_ + instanceCapacity_;
     for (uint8_t v : frame.visible)
         (v ? stats_.visibleItems : stats_.culledItems)++;
 

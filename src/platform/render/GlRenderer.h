@@ -166,6 +166,8 @@ class GlRenderer final : public Renderer {
     Program link(const char* vs, const char* fs, const char* name);
     void releaseQueued();
     void ensureMesh(const Mesh& m);
+    // Moves a handle's share of the totals to `bytes`.
+    void account(GpuHandle& g, uint64_t bytes);
     GLuint ensureTexture(const Texture* t, GLuint fallback);
     Target& sceneTarget(int w, int h, int samples);
     void ensureColorBuffer(ColorBuffer& b, int w, int h);
@@ -229,6 +231,8 @@ class GlRenderer final : public Renderer {
     int presentW_ = 0, presentH_ = 0;
     GLuint blurredScreen_ = 0;
     uint64_t frameNo_ = 0;
+    // GPU memory of the assets uploaded and not yet released.
+    uint64_t textureBytes_ = 0, bufferBytes_ = 0;
 
     SunState sun_;
     bool shadowsActive_ = false;

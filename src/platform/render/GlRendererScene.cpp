@@ -288,11 +288,16 @@ void GlRenderer::cullVisible(RenderFrame& frame, const CameraView& cam, const Ma
     Frustum fr = Frustum::fromViewProjection(viewProj);
     std::vector<int>& visible = visibleScratch_;
     visible.clear();
+    const DrawItem* tested = nullptr;
+    bool inside = false;
     for (size_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& it = frame.items[i];
         if (!it.mesh || !it.material || it.mesh->empty() || !(it.layer & cam.cullingMask))
             continue;
-        if (!fr.intersects(it.mesh->bounds().transformed(it.world)))
+        if (!tested || !sameBox(*tested, it))
+            inside = fr.intersects(worldBounds(it));
+        tested = &it;
+        if (!inside)
             continue;
         visible.push_back(static_cast<int>(i));
         frame.visible[i] = 1;
@@ -366,10 +371,12 @@ void GlRenderer::drawBatchRange(const RenderFrame& frame, const CameraView& cam,
             state.shader = k;
             state.material = nullptr;
             state.receive = -1;
+            stats_.stateChanges++;
         }
         if (b.material != state.material) {
             setMaterialUniforms(p, *b.material);
             state.material = b.material;
+            stats_.stateChanges++;
         }
         const int receive = b.receive ? 1 : 0;
         if (receive != state.receive && p.loc[uReceiveShadows] >= 0) {

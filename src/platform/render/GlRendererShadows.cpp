@@ -95,7 +95,7 @@ void GlRenderer::renderShadows(const RenderFrame& frame, const CameraView& cam) 
         if (!it.castShadows || !it.mesh || !it.material || it.mesh->empty() || it.material->isTransparent() ||
             it.material->shader() == ShaderKind::Unlit || !(it.layer & cam.cullingMask))
             continue;
-        if (!lf.intersects(it.mesh->bounds().transformed(it.world)))
+        if (!lf.intersects(worldBounds(it)))
             continue;
         casters.push_back(static_cast<int>(i));
     }
@@ -136,10 +136,12 @@ void GlRenderer::renderShadows(const RenderFrame& frame, const CameraView& cam) 
     glPolygonOffset(1.0f, 2.0f);
     glUseProgram(program(Prog::Shadow).id);
     glUniformMatrix4fv(program(Prog::Shadow).loc[uViewProj], 1, GL_FALSE, sun_.shadowViewProj.m);
-    const int before = stats_.drawCalls;
+    const int before = stats_.drawCalls, trianglesBefore = stats_.triangles;
+    stats_.stateChanges++;
     for (const Batch& b : batches)
         drawBatch(b);
     stats_.shadowDrawCalls += stats_.drawCalls - before;
+    stats_.shadowTriangles += stats_.triangles - trianglesBefore;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
 }

@@ -29,7 +29,7 @@ void GlRenderer::drawProjectors(const RenderFrame& frame, const std::vector<int>
             const DrawItem& it = frame.items[i];
             if (it.material->isTransparent() || (it.layer & pr.ignoreLayers))
                 continue;
-            if (!pf.intersects(it.mesh->bounds().transformed(it.world)))
+            if (!pf.intersects(worldBounds(it)))
                 continue;
             const int inst = static_cast<int>(instanceData_.size() / kInstanceFloats);
             instanceData_.insert(instanceData_.end(), it.world.m, it.world.m + 16);

@@ -1,6 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/geometry/MeshFilter.h"
 #include "platform/render/RendererFields.h"
 
@@ -18,8 +19,13 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& b) {
 }
 
 const Mesh* MeshRenderer::currentMesh() const {
-    if (MeshFilter* f = getComponent<MeshFilter>(); f && f->mesh)
-        return f->mesh.get();
+    const unsigned long long version = world().lookupVersion();
+    if (filterVersion_ != version) {
+        filter_ = getComponent<MeshFilter>();
+        filterVersion_ = version;
+    }
+    if (filter_ && filter_->mesh)
+        return filter_->mesh.get();
     return mesh.get();
 }
 
@@ -28,24 +34,27 @@ void MeshRenderer::collect(RenderFrame& frame, uint32_t id) {
     if (!m || m->empty() || materials_.empty())
         return;
     const Mat4& world = transform()->localToWorldMatrix();
-    if (coversNoPixel(*m, world))
+    const Bounds box = m->bounds().transformed(world);
+    if (coversNoPixel(box))
         return;
     const int subs = std::max(1, m->submeshCount());
+    const uint32_t layer = layerBit();
     for (int s = 0; s < subs; ++s) {
         const Material* mat = materials_[std::min<size_t>(s, materials_.size() - 1)].get();
         if (!mat)
             continue;
-        DrawItem it;
+        // Filled where it lies: a frame holds about a thousand of these.
+        DrawItem& it = frame.items.emplace_back();
         it.mesh = m;
         it.submesh = s;
         it.material = mat;
         it.world = world;
         it.sortingOrder = sortingOrder;
-        it.layer = layerBit();
+        it.layer = layer;
         it.castShadows = castShadows;
         it.receiveShadows = receiveShadows;
         it.id = id;
-        frame.items.push_back(it);
+        it.bounds = box;
     }
 }
 

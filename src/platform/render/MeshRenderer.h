@@ -10,6 +10,11 @@ class MeshRenderer : public RendererComponent {
     const Mesh* currentMesh() const;
     void collect(RenderFrame& frame, uint32_t id) override;
     static void reflect(TypeBuilder<MeshRenderer>& b);
+
+  private:
+    // The object's MeshFilter, looked up again only when the world's components change.
+    mutable class MeshFilter* filter_ = nullptr;
+    mutable unsigned long long filterVersion_ = 0;
 };
 
 } // namespace eng

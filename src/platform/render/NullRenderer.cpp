@@ -2,16 +2,27 @@
 
 namespace eng {
 
+std::string statsText(const RenderStats& s) {
+    return "draws " + std::to_string(s.drawCalls) + " triangles " + std::to_string(s.triangles) +
+           " textures_bytes " + std::to_string(s.textureBytes) + " buffers_bytes " +
+           std::to_string(s.bufferBytes);
+}
+
 void computeVisibility(RenderFrame& frame) {
     frame.visible.assign(frame.items.size(), 0);
     for (const CameraView& cam : frame.cameras) {
         Frustum f = Frustum::fromViewProjection(cam.projection * cam.view);
+        // A renderer's submeshes follow each other with one box: it is tested once.
+        const DrawItem* tested = nullptr;
+        bool inside = false;
         for (size_t i = 0; i < frame.items.size(); ++i) {
             const DrawItem& it = frame.items[i];
             if (frame.visible[i] || !it.mesh || !it.material || !(it.layer & cam.cullingMask))
                 continue;
-            if (f.intersects(it.mesh->bounds().transformed(it.world)))
-                frame.visible[i] = 1;
+            if (!tested || !sameBox(*tested, it))
+                inside = f.intersects(worldBounds(it));
+            tested = &it;
+            frame.visible[i] = inside;
         }
     }
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "platform/files/Files.h"
@@ -144,17 +143,10 @@ void save(const std::string& file, GLuint id, uint64_t key) {
     put(out, &len, 4);
     put(out, &sum, 8);
     put(out, payload.data(), size_t(got));
-    // Not flushed to disk: a file cut short by a crash is refused next time.
-    const std::string tmp = file + ".tmp";
-    bool ok = Files::makeDirs(state().folder);
-    if (ok) {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        ok = bool(f.write(out.data(), std::streamsize(out.size())));
-    }
-    if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        LOG_WARN("render: cannot keep a program in %s", state().folder.c_str());
-    }
+    // Not synced: a file cut short by a crash is refused next time.
+    Status kept = Files::writeFileAtomic(file, out, Files::Sync::Cache, true);
+    if (!kept)
+        LOG_WARN("render: cannot keep a program in %s (%s)", state().folder.c_str(), kept.error().c_str());
 }
 
 GLuint compileAndLink(const char* vs, const char* fs, const char* name, bool retrievable) {

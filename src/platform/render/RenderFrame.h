@@ -64,7 +64,18 @@ struct DrawItem {
     bool castShadows = true;
     bool receiveShadows = true;
     uint32_t id = 0; // caller's key, echoed in visibility
+    // The mesh's box in world space when the caller worked it out already
+    // (invalid: culling works it out from mesh and world).
+    Bounds bounds;
 };
+
+inline Bounds worldBounds(const DrawItem& it) {
+    return it.bounds.valid ? it.bounds : it.mesh->bounds().transformed(it.world);
+}
+// Two items of one renderer's mesh, whose world box the renderer worked out.
+inline bool sameBox(const DrawItem& a, const DrawItem& b) {
+    return a.id == b.id && a.mesh == b.mesh && a.bounds.valid && b.bounds.valid;
+}
 
 // Lens flare at a point (or at the sun's direction): glow, streak and ghosts,
 // faded by how much of a small patch around the light is uncovered.

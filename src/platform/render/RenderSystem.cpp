@@ -1,6 +1,6 @@
 #include "platform/render/RenderSystem.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/StartupTimes.h"
@@ -92,27 +92,39 @@ void RenderSystem::render() {
     buildFrame(frame_);
     renderer_->render(frame_);
     // A renderer is visible when any of its items passed culling in any camera.
-    std::vector<uint8_t> seen(drawn_.size(), 0);
+    seen_.assign(drawn_.size(), 0);
     for (size_t i = 0; i < frame_.items.size() && i < frame_.visible.size(); ++i)
-        if (frame_.visible[i] && frame_.items[i].id < seen.size())
-            seen[frame_.items[i].id] = 1;
-    std::vector<Ref<RendererComponent>> nowVisible;
+        if (frame_.visible[i] && frame_.items[i].id < seen_.size())
+            seen_[frame_.items[i].id] = 1;
+    // Marks, then one pass over each list. References (counted handles) are
+    // taken only for what changes, so a still frame touches none.
+    ++pass_;
+    size_t seenCount = 0;
+    newlyVisible_.clear();
     for (size_t i = 0; i < drawn_.size(); ++i)
-        if (seen[i])
-            nowVisible.emplace_back(drawn_[i]);
+        if (seen_[i]) {
+            drawn_[i]->seenPass_ = pass_;
+            ++seenCount;
+            if (!drawn_[i]->visible_)
+                newlyVisible_.emplace_back(drawn_[i]);
+        }
+    bool changed = !newlyVisible_.empty() || seenCount != wasVisible_.size();
+    for (size_t i = 0; !changed && i < wasVisible_.size(); ++i)
+        changed = !wasVisible_[i] || wasVisible_[i]->seenPass_ != pass_;
+    if (!changed)
+        return;
+    nowVisible_.clear();
+    for (size_t i = 0; i < drawn_.size(); ++i)
+        if (seen_[i])
+            nowVisible_.emplace_back(drawn_[i]);
+    std::swap(wasVisible_, nowVisible_);
     // Renderers that dropped out (culled, disabled or gone) turn invisible first.
-    for (Ref<RendererComponent>& r : wasVisible_) {
-        if (!r)
-            continue;
-        bool still =
-            std::any_of(nowVisible.begin(), nowVisible.end(), [&](auto& n) { return n.get() == r.get(); });
-        if (!still)
+    for (Ref<RendererComponent>& r : nowVisible_)
+        if (r && r->seenPass_ != pass_)
             r->setVisible(false);
-    }
-    for (Ref<RendererComponent>& r : nowVisible)
+    for (Ref<RendererComponent>& r : newlyVisible_)
         if (r)
             r->setVisible(true);
-    wasVisible_ = std::move(nowVisible);
 }
 
 namespace {

@@ -50,7 +50,9 @@ class RenderSystem : public WorldSystem {
     std::vector<class Projector*> projectors_;
     std::vector<class SceneLighting*> lightings_;
     std::vector<class RendererComponent*> drawn_;
-    std::vector<Ref<RendererComponent>> wasVisible_;
+    std::vector<Ref<RendererComponent>> wasVisible_, nowVisible_, newlyVisible_;
+    std::vector<uint8_t> seen_;
+    unsigned long long pass_ = 0;
 };
 
 // Builds scene objects from a model file: one object per node (named as in

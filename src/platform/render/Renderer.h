@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/image/Image.h"
 #include "platform/render/Quality.h"
@@ -8,14 +10,24 @@
 
 namespace eng {
 
+// The last frame's work (shadow pass included) and the GPU memory held at its end.
 struct RenderStats {
     int drawCalls = 0;
     int shadowDrawCalls = 0;
     int triangles = 0;
+    int shadowTriangles = 0;
+    // Program, material and blend switches between batches.
+    int stateChanges = 0;
+    // Model and material textures, render textures; vertex, index and instance buffers.
+    uint64_t textureBytes = 0;
+    uint64_t bufferBytes = 0;
     int visibleItems = 0;
     int culledItems = 0;
     int cameras = 0;
 };
+
+// "draws N triangles T textures_bytes B buffers_bytes B", as scripts and logs print them.
+std::string statsText(const RenderStats& s);
 
 // Draws a RenderFrame. The GL renderer needs a current GLES 3.0 context; the
 // null renderer draws nothing but keeps sizes, visibility and stats so

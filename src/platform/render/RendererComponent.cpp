@@ -67,7 +67,11 @@ void RendererComponent::setVisible(bool v) {
 }
 
 bool RendererComponent::coversNoPixel(const Mesh& m, const Mat4& world) {
-    const Vec3 e = m.bounds().transformed(world).extents();
+    return coversNoPixel(m.bounds().transformed(world));
+}
+
+bool RendererComponent::coversNoPixel(const Bounds& worldBox) {
+    const Vec3 e = worldBox.extents();
     constexpr float kFlat = 1e-6f;
     return int(e.x <= kFlat) + int(e.y <= kFlat) + int(e.z <= kFlat) >= 2;
 }

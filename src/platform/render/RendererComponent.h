@@ -38,11 +38,16 @@ class RendererComponent : public Component {
     // Shrunk to a point or a line (a part scaled to nothing, a bar of no
     // length) a mesh covers no pixel, so it is not drawn, nor its shadow.
     static bool coversNoPixel(const Mesh& m, const Mat4& world);
+    static bool coversNoPixel(const Bounds& worldBox);
     std::vector<MaterialPtr> materials_;
     std::vector<bool> owned_; // slot i holds this renderer's own instance
 
   private:
+    friend class RenderSystem;
     bool visible_ = false;
+    // The render pass that last saw this renderer, so the render system tells
+    // visibility changes apart in one pass over each list.
+    unsigned long long seenPass_ = 0;
 };
 
 } // namespace eng

@@ -253,6 +253,14 @@ bool SaveStore::open(const std::string& dbPath) {
         store::LoadResult r = store::StoreDatabase::checkAndLoad(dbPath, values_);
         if (r.status == store::LoadStatus::Ok) {
             s->backupWanted = true;
+            // The file is whole and read; the writer keeps trying to open it.
+            if (!r.notWritable.empty())
+                LOG_WARN(
+                    "profile store: %s cannot be opened for writing (%s); playing the profile from memory, "
+                    "%s",
+                    dbPath.c_str(), r.notWritable.c_str(),
+                    r.diskFull ? "saving resumes when there is space"
+                               : "saving resumes once the file can be written");
             if (r.skippedRows > 0)
                 LOG_WARN(
                     "profile store: %s holds %zu entries of unknown type or out of range; they are ignored",
@@ -464,15 +472,29 @@ void SaveStore::deleteAll() {
         s.wake.notify_one();
 }
 
-void SaveStore::requestCommit() {
+SaveStore::CommitTicket SaveStore::requestCommit() {
     if (!shared_)
-        return;
+        return {};
+    CommitTicket t;
     {
         std::lock_guard lock(shared_->mutex);
-        ++shared_->flushGen;
+        t.seq = shared_->writeSeq;
+        t.gen = ++shared_->flushGen;
         shared_->flushRequested = true;
     }
     shared_->wake.notify_one();
+    return t;
+}
+
+SaveStore::Durability SaveStore::durability(const CommitTicket& ticket) const {
+    if (!shared_)
+        return Durability::Failed;
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->durableSeq >= ticket.seq)
+        return Durability::Durable;
+    if (shared_->attemptedGen >= ticket.gen && !shared_->lastAttemptOk)
+        return Durability::Failed;
+    return Durability::Pending;
 }
 
 bool SaveStore::commitNow(double timeoutSeconds) {

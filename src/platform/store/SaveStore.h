@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,8 +51,18 @@ class SaveStore {
     bool hasKey(const std::string& key) const;
     size_t size() const { return values_.size(); } // number of keys, for tools and tests
 
+    // Stands for every write made before it was taken.
+    struct CommitTicket {
+        uint64_t seq = 0;
+        uint64_t gen = 0;
+    };
+    enum class Durability { Pending, Durable, Failed };
     // Commit soon (scene change, app pause); never blocks.
-    void requestCommit();
+    CommitTicket requestCommit();
+    // Durable once the ticket's writes are on disk; Failed when the commit
+    // attempt made for it failed (the writes stay in memory and are retried);
+    // Pending until then. Never blocks, so a frame can poll it.
+    Durability durability(const CommitTicket& ticket) const;
     // Waits until every write made before the call is on disk. False on
     // timeout, or as soon as a commit attempt made after the call fails.
     bool commitNow(double timeoutSeconds);

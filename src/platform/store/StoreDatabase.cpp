@@ -330,17 +330,27 @@ LoadResult StoreDatabase::checkAndLoad(const std::string& path, ValueMap& out) {
         uriImmutable = uri ? uri : "";
         sqlite3_free(uri);
     }
+    // Only a log with frames in it holds changes the main file lacks; the
+    // first attempt may leave an empty one behind.
+    struct stat walSt {};
+    const bool walHasData = ::stat((path + "-wal").c_str(), &walSt) == 0 && walSt.st_size > 0;
     struct Attempt {
         const char* name;
         int flags;
+        // The WAL index in private memory: no -shm to create or grow, which
+        // a full disk refuses. Nothing is written: reads only, no checkpoint.
+        bool privateIndex;
     };
     const Attempt attempts[] = {
-        {path.c_str(), SQLITE_OPEN_READWRITE},
-        {path.c_str(), SQLITE_OPEN_READONLY},
-        {uriImmutable.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI},
+        {path.c_str(), SQLITE_OPEN_READWRITE, false},
+        {path.c_str(), SQLITE_OPEN_READONLY, false},
+        {path.c_str(), SQLITE_OPEN_READWRITE, true},
+        {uriImmutable.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false},
     };
+    std::string firstError;
+    bool full = false;
     for (const Attempt& a : attempts) {
-        if ((a.flags & SQLITE_OPEN_URI) && (uriImmutable.empty() || fileExists(path + "-wal")))
+        if ((a.flags & SQLITE_OPEN_URI) && (uriImmutable.empty() || walHasData))
             break;
         out.clear();
         sqlite3* db = nullptr;
@@ -349,14 +359,32 @@ LoadResult StoreDatabase::checkAndLoad(const std::string& path, ValueMap& out) {
             harden(db);
             // Leave a WAL as found: it belongs with the file if that is damaged.
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
-            result = checkConnection(db, out);
+            if (a.privateIndex)
+                rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                result = checkConnection(db, out);
+            } else {
+                result.status = LoadStatus::Unreadable;
+                result.error = describe(db, rc);
+            }
         } else {
             result.status = isDamage(rc) ? LoadStatus::Damaged : LoadStatus::Unreadable;
             result.error = describe(db, rc);
         }
+        if (result.status == LoadStatus::Unreadable) {
+            full |=
+                (sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL || sqlite3_system_errno(db) == ENOSPC;
+            if (firstError.empty())
+                firstError = result.error;
+        }
         sqlite3_close_v2(db);
-        if (result.status != LoadStatus::Unreadable)
+        if (result.status != LoadStatus::Unreadable) {
+            if (&a != &attempts[0]) {
+                result.notWritable = firstError;
+                result.diskFull = full;
+            }
             return result;
+        }
     }
     out.clear();
     return result;

@@ -33,6 +33,10 @@ struct LoadResult {
     // Damaged in its shape only: the rows in the caller's map are whole and
     // belong in a new file.
     bool rowsSalvaged = false;
+    // Read only through a fallback: why the plain open failed, and whether
+    // that was for want of space.
+    std::string notWritable;
+    bool diskFull = false;
 };
 
 // One SQLite connection to a profile file. The table is

@@ -273,6 +273,79 @@ TEST(SceneFile, HostileFilesAreRefusedNotCrashedOn) {
     SceneFile::clearTemplateCache();
 }
 
+// A scene may make 50000 objects, templates and model nodes included, and a
+// scene or template file may hold 8 MiB; past either the load is refused
+// with the bound, before minutes of building.
+TEST(SceneFile, ScenesOverTheirBoundsAreRefused) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / "parking_scene_bounds";
+    fs::create_directories(root / "templates");
+    fs::create_directories(root / "scenes");
+    std::string wide = R"({"name": "Wide", "children": [)";
+    for (int i = 0; i < 999; ++i)
+        wide += std::string(i ? "," : "") + R"({"name": "c"})";
+    std::ofstream(root / "templates" / "Wide.json") << wide << "]}";
+    const std::string padding(size_t(8) << 20, ' ');
+    std::ofstream(root / "templates" / "Padded.json") << R"({"name": "P")" << padding << "}";
+    std::ofstream(root / "scenes" / "Padded.json") << R"({"objects": [])" << padding << "}";
+    auto roots = Files::assetRoots();
+    auto withTemp = roots;
+    withTemp.insert(withTemp.begin(), root.string());
+    Files::setAssetRoots(withTemp);
+    SceneFile::clearTemplateCache();
+
+    auto plain = [](int n) {
+        std::string t = R"({"objects": [)";
+        for (int i = 0; i < n; ++i)
+            t += std::string(i ? "," : "") + R"({"name": "o"})";
+        return t + "]}";
+    };
+    auto wides = [](int n) {
+        std::string t = R"({"objects": [)";
+        for (int i = 0; i < n; ++i)
+            t += std::string(i ? "," : "") + R"({"name": "w)" + std::to_string(i) +
+                 R"(", "template": "Wide"})";
+        return t + "]}";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* mustContain; // null: the scene builds
+    } cases[] = {
+        {"at the bound", plain(50000), nullptr},
+        {"one over", plain(50001), "object 'o': the scene makes more than 50000 objects"},
+        {"templates count", wides(51),
+         "object 'w50': templates/Wide.json: object 'Wide': the scene makes more than 50000"},
+        {"a padded template", R"({"objects": [{"template": "Padded"}]})",
+         "templates/Padded.json: 8388621 bytes, over the limit of 8388608"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TestWorld tw;
+        std::string err;
+        EXPECT_EQ(tw.build(c.text, &err), c.mustContain == nullptr) << err;
+        if (c.mustContain) {
+            EXPECT_NE(err.find(c.mustContain), std::string::npos) << err;
+            EXPECT_TRUE(tw.world.roots().empty());
+        }
+    }
+    auto padded = SceneFile::readScene("Padded");
+    ASSERT_FALSE(padded);
+    EXPECT_NE(padded.error().find("scenes/Padded.json: 8388623 bytes, over the limit of 8388608"),
+              std::string::npos)
+        << padded.error();
+
+    // Templates made while playing are no part of the load's count.
+    testing_support::TestWorld tw;
+    std::string err;
+    ASSERT_TRUE(tw.build(plain(49999), &err)) << err;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(SceneFile::instantiateTemplate(tw.world, "Wide", nullptr, err), nullptr) << err;
+    Files::setAssetRoots(roots);
+    SceneFile::clearTemplateCache();
+    fs::remove_all(root);
+}
+
 TEST(SceneFile, FieldsListedBesideTheirClassRoundTrip) {
     Registry& r = Registry::instance();
     ENG_REFLECT(r, Gearbox);

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Transform.h"
+#include "platform/geometry/MeshFilter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConfigurableJoint.h"
@@ -202,6 +203,56 @@ TEST(PhysicsComponents, ChildCollidersMakeOneBodyAndRaysReportThem) {
     s.frames(1);
     EXPECT_FALSE(Physics::raycast({0, 20, 2}, {0, -1, 0}, &hit, 100));
     EXPECT_TRUE(Physics::raycast({10, 20, 2}, {0, -1, 0}, &hit, 100));
+}
+
+// A garage hides every car and shows the current one each frame: the shown
+// car's mesh collider must come back whole without building its tree again.
+TEST(PhysicsComponents, MeshColliderSwitchedOffAndOnKeepsItsTree) {
+    PhysicsScene s;
+    struct Case {
+        const char* name;
+        bool onBody; // child of a kinematic body (a hull) or a static tree
+    } cases[] = {{"static", false}, {"on a body", true}};
+    for (const Case& c : cases) {
+        GameObject* car = s.world.createObject(c.name);
+        car->transform()->setPosition({0, 0, 0});
+        GameObject* shell = car;
+        if (c.onBody) {
+            car->addComponent<Rigidbody>()->setKinematic(true);
+            shell = s.world.createObject("Shell", car->transform());
+        }
+        shell->transform()->setLocalScale({4, 2, 4});
+        shell->addComponent<MeshFilter>()->mesh = meshes::cube();
+        shell->addComponent<MeshCollider>();
+        s.frames(1);
+        const PhysicsWorld& pw = PhysicsSystem::of(s.world).physics();
+        const uint64_t built = pw.meshShapesBuilt();
+        for (int i = 0; i < 3; ++i) {
+            car->setActive(false);
+            car->setActive(true);
+        }
+        EXPECT_EQ(pw.meshShapesBuilt(), built) << c.name << ": a toggle rebuilt the tree";
+        s.frames(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast({0, 10, 0}, {0, -1, 0}, &hit, 20)) << c.name;
+        EXPECT_NEAR(hit.point.y, 1.0f, 0.05f) << c.name << ": the kept shape lost its scale";
+        // Off across a step: nothing is kept for it, so it is built once more.
+        car->setActive(false);
+        s.frames(1);
+        EXPECT_FALSE(Physics::raycast({0, 10, 0}, {0, -1, 0}, &hit, 20)) << c.name;
+        car->setActive(true);
+        EXPECT_EQ(pw.meshShapesBuilt(), built + 1) << c.name;
+        // A different scale is a different tree.
+        car->setActive(false);
+        shell->transform()->setLocalScale({4, 4, 4});
+        car->setActive(true);
+        s.frames(1);
+        EXPECT_EQ(pw.meshShapesBuilt(), built + 2) << c.name;
+        ASSERT_TRUE(Physics::raycast({0, 10, 0}, {0, -1, 0}, &hit, 20)) << c.name;
+        EXPECT_NEAR(hit.point.y, 2.0f, 0.05f) << c.name;
+        s.world.destroy(car);
+        s.frames(1);
+    }
 }
 
 TEST(PhysicsComponents, BodyAddedAtRunTimeTakesOverItsCollider) {

@@ -113,6 +113,55 @@ TEST_F(RenderWorld, VisibilityCallbacksFollowTheCamera) {
     EXPECT_FALSE(mr->isVisible());
 }
 
+// Many renderers changing at once, and a filter added, replaced and removed
+// under a renderer that keeps its lookup between frames.
+TEST_F(RenderWorld, VisibilityChangesOfManyRenderersAndTheirFilters) {
+    RenderSystem& rs = RenderSystem::install(world, createNullRenderer(200, 100));
+    auto material = std::make_shared<Material>();
+    std::vector<GameObject*> boxes;
+    std::vector<VisibilityProbe*> probes;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* b = world.createObject("Box" + std::to_string(i));
+        b->transform()->setPosition({0, 0, float(i % 5)});
+        b->addComponent<MeshFilter>()->mesh = meshes::cube();
+        b->addComponent<MeshRenderer>()->setSharedMaterial(material);
+        probes.push_back(b->addComponent<VisibilityProbe>());
+        boxes.push_back(b);
+    }
+    rs.render();
+    // Every third box goes behind the camera; one is destroyed while seen.
+    for (size_t i = 0; i < boxes.size(); i += 3)
+        boxes[i]->transform()->setPosition({0, 0, -30});
+    world.destroyImmediate(boxes[1]);
+    rs.render();
+    rs.render();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (i == 1)
+            continue;
+        const bool behind = i % 3 == 0;
+        EXPECT_EQ(probes[i]->shown, 1) << "box " << i;
+        EXPECT_EQ(probes[i]->hidden, behind ? 1 : 0) << "box " << i;
+        EXPECT_EQ(boxes[i]->getComponent<MeshRenderer>()->isVisible(), !behind) << "box " << i;
+    }
+
+    GameObject* late = world.createObject("Late");
+    auto* mr = late->addComponent<MeshRenderer>();
+    mr->setSharedMaterial(material);
+    rs.render();
+    EXPECT_FALSE(mr->isVisible()) << "no mesh yet";
+    auto* filter = late->addComponent<MeshFilter>();
+    filter->mesh = meshes::cube();
+    rs.render();
+    EXPECT_TRUE(mr->isVisible()) << "a filter added later is found";
+    EXPECT_EQ(mr->currentMesh(), filter->mesh.get());
+    world.destroy(filter);
+    world.frame(1.0f / 60.0f);
+    EXPECT_EQ(mr->currentMesh(), nullptr) << "a removed filter is not kept";
+    auto* second = late->addComponent<MeshFilter>();
+    second->mesh = meshes::plane(2);
+    EXPECT_EQ(mr->currentMesh(), second->mesh.get()) << "a new filter replaces the old";
+}
+
 TEST_F(RenderWorld, SharedMaterialVersusOwnInstance) {
     auto shared = std::make_shared<Material>(ShaderKind::Standard, "Body");
     shared->setColor(Color::white());

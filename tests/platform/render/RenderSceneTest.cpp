@@ -254,6 +254,55 @@ TEST_F(RenderScene, RepeatedObjectsAreInstanced) {
     savePngFile(testing::shotPath("instanced.png"), renderer->captureScreen(), false);
 }
 
+// The figures `print stats` and --log-stats show: triangles follow what is
+// drawn, an instanced copy adds no draw, and GPU bytes come back when a mesh
+// or texture goes.
+TEST_F(RenderScene, StatsFollowWhatIsDrawnAndWhatIsHeld) {
+    Scene s;
+    renderer->render(s.frame);
+    const RenderStats base = renderer->stats();
+    EXPECT_GT(base.drawCalls, base.shadowDrawCalls);
+    EXPECT_GT(base.shadowTriangles, 0);
+    EXPECT_GT(base.stateChanges, 0);
+    EXPECT_GE(base.bufferBytes, uint64_t(s.box->vertices().size() * 48 + s.box->indices().size() * 4));
+
+    // Ten more boxes of the same mesh and material, casting no shadow.
+    for (int i = 0; i < 10; ++i) {
+        DrawItem it{s.box.get(), 0, s.red.get(), at({float(i) - 5.0f, 0.5f, 3.0f})};
+        it.castShadows = false;
+        s.frame.items.push_back(it);
+    }
+    renderer->render(s.frame);
+    RenderStats st = renderer->stats();
+    EXPECT_EQ(st.drawCalls, base.drawCalls) << "instanced copies cost a draw";
+    EXPECT_EQ(st.triangles - base.triangles, 10 * int(s.box->indices().size() / 3));
+    EXPECT_EQ(st.shadowTriangles, base.shadowTriangles);
+
+    // A new mesh and a textured material in place of the last box (the same
+    // number of instances, so the instance buffer keeps its size), then both released.
+    const DrawItem lastBox = s.frame.items.back();
+    MeshPtr ball = meshes::sphere(0.5f, 16, 10);
+    Image img(64, 32);
+    auto textured = std::make_shared<Material>(ShaderKind::Standard, "textured");
+    textured->setTexture("_MainTex", Texture::fromImage(img));
+    s.frame.items.back() = {ball.get(), 0, textured.get(), at({0, 2, 0})};
+    s.frame.items.back().castShadows = false;
+    renderer->render(s.frame);
+    const RenderStats held = renderer->stats();
+    const uint64_t ballBytes = ball->vertices().size() * 48 + ball->indices().size() * 4;
+    EXPECT_EQ(held.bufferBytes - st.bufferBytes, ballBytes);
+    EXPECT_GE(held.textureBytes - st.textureBytes, uint64_t(64 * 32 * 4));
+    EXPECT_LE(held.textureBytes - st.textureBytes, uint64_t(64 * 32 * 4 * 2));
+    s.frame.items.back() = lastBox;
+    ball.reset();
+    textured.reset();
+    renderer->render(s.frame);
+    EXPECT_EQ(renderer->stats().bufferBytes, st.bufferBytes);
+    EXPECT_EQ(renderer->stats().textureBytes, st.textureBytes);
+    EXPECT_NE(statsText(renderer->stats()).find("draws " + std::to_string(st.drawCalls) + " triangles "),
+              std::string::npos);
+}
+
 TEST_F(RenderScene, LampsLightTheGroundAndPostEffectsSwitch) {
     Scene s;
     s.frame.lights.clear(); // night: only a red lamp

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -132,6 +134,88 @@ TEST(SaveStoreDisk, FullDiskKeepsChangesInMemoryUntilSpaceReturns) {
     EXPECT_EQ(diffStore(again, model, keysOf(model)), "");
 }
 
+void fillDisk(const std::string& filler) {
+    int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+}
+
+// A full disk at start-up is no reason to hide the profile: it is read as
+// it is, played from memory, and what the session changes lands once there
+// is space again.
+TEST(SaveStoreDisk, AProfileOpenedOnAFullDiskIsPlayedAndSavedOnceSpaceReturns) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    struct Case {
+        const char* name;
+        bool walLeft; // the last session was killed before its log was folded in
+    } cases[] = {{"closed cleanly", false}, {"killed with a WAL left", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TmpfsMount mnt{dir.file("mnt")};
+        ASSERT_EQ(::mkdir(mnt.path.c_str(), 0755), 0);
+        if (::mount("tmpfs", mnt.path.c_str(), "tmpfs", 0, "size=4m") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        mnt.mounted = true;
+        const std::string path = mnt.path + "/profile.db";
+        const std::string filler = mnt.path + "/filler";
+
+        Model model{{"Coins", 1400}, {"PlayerName", std::string("Ann")}, {"MusicVolume", 0.5f}};
+        for (int i = 0; i < 50; ++i)
+            model["Level" + std::to_string(i)] = i;
+        if (c.walLeft) {
+            // A copy of the files while the writer still holds its log.
+            namespace fs = std::filesystem;
+            const fs::path keep = dir.file("keep");
+            fs::create_directory(keep);
+            SaveStore s;
+            ASSERT_TRUE(s.open(path));
+            writeModel(s, model);
+            ASSERT_TRUE(s.commitNow(5.0));
+            fs::copy_file(path, keep / "profile.db");
+            fs::copy_file(path + "-wal", keep / "profile.db-wal");
+            s.close();
+            fs::copy_file(keep / "profile.db", path, fs::copy_options::overwrite_existing);
+            fs::copy_file(keep / "profile.db-wal", path + "-wal", fs::copy_options::overwrite_existing);
+            ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+        } else {
+            SaveStore s;
+            ASSERT_TRUE(s.open(path));
+            writeModel(s, model);
+            ASSERT_TRUE(s.commitNow(5.0));
+        }
+        fillDisk(filler);
+
+        const size_t mark = eng::Log::lineCount();
+        {
+            SaveStore store;
+            EXPECT_TRUE(store.open(path));
+            EXPECT_EQ(diffStore(store, model, keysOf(model)), "") << joinLines(eng::Log::linesSince(mark));
+            store.setInt("Coins", 1500);
+            model["Coins"] = 1500;
+            EXPECT_FALSE(store.commitNow(2.0));
+            auto lines = eng::Log::linesSince(mark);
+            EXPECT_EQ(linesContaining(lines, "saving resumes when there is space").size(), 1u)
+                << joinLines(lines);
+            EXPECT_TRUE(linesContaining(lines, "damaged").empty()) << joinLines(lines);
+            EXPECT_TRUE(linesContaining(lines, "fresh profile").empty()) << joinLines(lines);
+
+            ASSERT_EQ(::unlink(filler.c_str()), 0);
+            EXPECT_TRUE(waitForFile(path, model, 10.0)) << joinLines(eng::Log::linesSince(mark));
+        }
+        EXPECT_EQ(integrity(path), "ok");
+        SaveStore again;
+        ASSERT_TRUE(again.open(path));
+        EXPECT_EQ(diffStore(again, model, keysOf(model)), "");
+    }
+}
+
 // Checks inside the unprivileged child; the first failure becomes its message.
 #define CHILD_CHECK(cond, what)                                                                              \
     do {                                                                                                     \
@@ -247,17 +331,100 @@ TEST(SaveStoreDisk, UnwritableFolderRunsFromMemoryUntilItIsWritable) {
     EXPECT_EQ(message, "");
 }
 
-// Write system calls made so far by the calling thread; -1 when the kernel
-// does not keep the count.
-long threadWriteCalls() {
-    std::ifstream in("/proc/thread-self/io");
-    std::string key;
-    long value = 0;
-    while (in >> key >> value)
-        if (key == "syscw:")
-            return value;
-    return -1;
-}
+// Calls that open or change the store's files, made on one thread. They are
+// counted where SQLite makes them (its system call table), so only the
+// store's own file traffic counts: a sanitizer runtime's pipe writes or the
+// log do not.
+class StoreFileCalls {
+  public:
+    explicit StoreFileCalls(std::thread::id onThread) {
+        thread() = onThread;
+        count() = 0;
+        vfs_ = sqlite3_vfs_find(nullptr);
+        hook("open", reinterpret_cast<sqlite3_syscall_ptr>(&open_), &realOpen());
+        hook("write", reinterpret_cast<sqlite3_syscall_ptr>(&write_), &realWrite());
+        hook("pwrite", reinterpret_cast<sqlite3_syscall_ptr>(&pwrite_), &realPwrite());
+        hook("pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&pwrite64_), &realPwrite64());
+        hook("ftruncate", reinterpret_cast<sqlite3_syscall_ptr>(&ftruncate_), &realFtruncate());
+    }
+    ~StoreFileCalls() {
+        for (const char* name : hooked_)
+            vfs_->xSetSystemCall(vfs_, name, nullptr);
+    }
+    StoreFileCalls(const StoreFileCalls&) = delete;
+    StoreFileCalls& operator=(const StoreFileCalls&) = delete;
+    // False when this SQLite does not let its calls be replaced.
+    bool hooked() const { return hooked_.size() >= 3; }
+    long calls() const { return count(); }
+
+  private:
+    using Open = int (*)(const char*, int, int);
+    using Write = ssize_t (*)(int, const void*, size_t);
+    using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
+    using Ftruncate = int (*)(int, off_t);
+    template <class F> void hook(const char* name, sqlite3_syscall_ptr mine, F* real) {
+        sqlite3_syscall_ptr was = vfs_->xGetSystemCall(vfs_, name);
+        if (!was || vfs_->xSetSystemCall(vfs_, name, mine) != SQLITE_OK)
+            return;
+        *real = reinterpret_cast<F>(was);
+        hooked_.push_back(name);
+    }
+    static std::thread::id& thread() {
+        static std::thread::id t;
+        return t;
+    }
+    static std::atomic<long>& count() {
+        static std::atomic<long> n{0};
+        return n;
+    }
+    static void note() {
+        if (std::this_thread::get_id() == thread())
+            ++count();
+    }
+    static Open& realOpen() {
+        static Open f = nullptr;
+        return f;
+    }
+    static Write& realWrite() {
+        static Write f = nullptr;
+        return f;
+    }
+    static Pwrite& realPwrite() {
+        static Pwrite f = nullptr;
+        return f;
+    }
+    static Pwrite& realPwrite64() {
+        static Pwrite f = nullptr;
+        return f;
+    }
+    static Ftruncate& realFtruncate() {
+        static Ftruncate f = nullptr;
+        return f;
+    }
+    static int open_(const char* path, int flags, int mode) {
+        note();
+        return realOpen()(path, flags, mode);
+    }
+    static ssize_t write_(int fd, const void* buf, size_t n) {
+        note();
+        return realWrite()(fd, buf, n);
+    }
+    static ssize_t pwrite_(int fd, const void* buf, size_t n, off_t at) {
+        note();
+        return realPwrite()(fd, buf, n, at);
+    }
+    static ssize_t pwrite64_(int fd, const void* buf, size_t n, off_t at) {
+        note();
+        return realPwrite64()(fd, buf, n, at);
+    }
+    static int ftruncate_(int fd, off_t size) {
+        note();
+        return realFtruncate()(fd, size);
+    }
+
+    sqlite3_vfs* vfs_ = nullptr;
+    std::vector<const char*> hooked_;
+};
 
 // A minute of frames runs while the writer is held in the middle of a
 // commit: every frame call comes back (none waits for the writer) and the
@@ -295,7 +462,7 @@ TEST(SaveStoreDisk, FrameCallsNeverWaitForASlowDisk) {
         cv.notify_all();
     });
 
-    const long writesBefore = threadWriteCalls();
+    StoreFileCalls fileCalls(std::this_thread::get_id());
     bool allRead = true;
     for (int frame = 0; frame < 3600; ++frame) {
         store.setInt("frame", frame);
@@ -305,7 +472,7 @@ TEST(SaveStoreDisk, FrameCallsNeverWaitForASlowDisk) {
             store.setString("scene", "Level" + std::to_string(frame));
         }
     }
-    const long writesAfter = threadWriteCalls();
+    const long frameFileCalls = fileCalls.calls();
     bool heldThroughout;
     {
         std::lock_guard lock(m);
@@ -318,9 +485,8 @@ TEST(SaveStoreDisk, FrameCallsNeverWaitForASlowDisk) {
     EXPECT_TRUE(heldThroughout) << "the frames only finished once the writer was let go";
     EXPECT_FALSE(watchdogFired);
     EXPECT_TRUE(allRead);
-    if (writesBefore >= 0) {
-        EXPECT_EQ(writesAfter - writesBefore, 0) << "the frame thread wrote to a file";
-    }
+    EXPECT_TRUE(fileCalls.hooked()) << "SQLite's system calls could not be watched";
+    EXPECT_EQ(frameFileCalls, 0) << "the frame thread opened or wrote a profile file";
     store.setCommitHoldForTesting(nullptr);
     ASSERT_TRUE(store.commitNow(5.0));
     EXPECT_EQ(readFile(path)["frame"], Value(3599));
