@@ -4,6 +4,7 @@
 #include "parking/Checkpoints.h"
 #include "parking/CollisionItem.h"
 #include "parking/GhostCar.h"
+#include "parking/LevelEditor.h"
 #include "parking/LevelMap.h"
 #include "parking/LevelPause.h"
 #include "parking/ParkingAutopilot.h"
@@ -46,6 +47,7 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, ReplayRecorder);
     ENG_REFLECT(r, ReplayPlayer);
     ENG_REFLECT(r, GhostCar);
+    ENG_REFLECT(r, LevelEditor);
 }
 
 } // namespace parking

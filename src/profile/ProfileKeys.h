@@ -127,6 +127,8 @@ const IntKey& Sea();
 const IntKey& AdsConsent();
 // kYes (the default): a level shows the ghost of its best run.
 const IntKey& Ghosts();
+// How many levels the player has saved in the editor (MY LEVELS).
+const IntKey& MyLevelCount();
 // When the next rewarded advert may be watched, in minutes since the epoch.
 const IntKey& RewardedAdvertNext();
 
