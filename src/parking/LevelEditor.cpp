@@ -6,6 +6,11 @@
 #include "parking/LevelProver.h"
 #include "parking/MyLevels.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/math/Ray.h"
@@ -47,6 +52,7 @@ void LevelEditor::reflect(TypeBuilder<LevelEditor>& b) {
     ENG_FIELD(b, message).runtime();
     ENG_FIELD(b, Message);
     ENG_FIELD(b, topCamera);
+    ENG_FIELD(b, backScene);
     ENG_OP(b, SetTool);
     ENG_OP(b, SetName);
     ENG_OP(b, Tap);
@@ -63,6 +69,7 @@ void LevelEditor::reflect(TypeBuilder<LevelEditor>& b) {
     ENG_OP(b, Import);
     ENG_OP(b, Edit);
     ENG_OP(b, New);
+    ENG_OP(b, Back);
 }
 
 void LevelEditor::start() {
@@ -356,6 +363,59 @@ void LevelEditor::update() {
         Rotate(rotateStep);
     if (in.getKeyDown(kDelete) || in.getKeyDown(KeyCode::Backspace))
         Delete();
+}
+
+void LevelEditor::Back() {
+    world().loadScene(backScene);
+}
+
+void LevelEditor::marker(GameObject* root, const char* mesh, float x, float z, float yaw, Vec3 size, Color color,
+                         bool chosen) {
+    GameObject* m = world().createObject("Marker", root->transform());
+    m->transform()->setLocalPosition({x, size.y / 2, z});
+    m->transform()->setLocalRotation(Quat::euler(0, yaw, 0));
+    m->transform()->setLocalScale(size);
+    auto* r = m->addComponent<MeshRenderer>();
+    r->mesh = RenderAssets::mesh(mesh);
+    r->castShadows = false;
+    auto mat = std::make_shared<Material>(ShaderKind::Unlit, "EditorMarker");
+    mat->setColor(chosen ? Color(1, 1, 1, 1) : color);
+    r->setSharedMaterial(mat);
+}
+
+void LevelEditor::lateUpdate() {
+    std::string now = encodeLevel(level) + selectedKind + std::to_string(selected);
+    if (now == drawn_ && markers_)
+        return;
+    drawn_ = now;
+    if (markers_)
+        world().destroy(markers_.get());
+    GameObject* root = world().createObject("Markers");
+    markers_ = root;
+    auto is = [&](const char* kind, size_t i) { return selectedKind == kind && selected == int(i); };
+    marker(root, "Cube", level.bay.x, level.bay.z, level.bay.yaw, {2.8f, 0.04f, 5.8f}, {0.2f, 0.85f, 0.3f, 1},
+           is("bay", 0));
+    // The start shows the car's footprint and a nose block at its front.
+    marker(root, "Cube", level.spawn.x, level.spawn.z, level.spawn.yaw, {2.0f, 0.3f, 4.6f}, {0.2f, 0.45f, 0.95f, 1},
+           is("spawn", 0));
+    Vec3 nose = Quat::euler(0, level.spawn.yaw, 0) * Vec3{0, 0, 2.0f};
+    marker(root, "Cube", level.spawn.x + nose.x, level.spawn.z + nose.z, level.spawn.yaw, {0.8f, 0.5f, 0.6f},
+           {0.9f, 0.95f, 1, 1}, false);
+    for (size_t i = 0; i < level.cones.size(); ++i)
+        marker(root, "Cylinder", level.cones[i].x, level.cones[i].z, 0, {0.6f, 0.4f, 0.6f}, {1, 0.5f, 0.05f, 1},
+               is("cone", i));
+    for (size_t i = 0; i < level.barriers.size(); ++i)
+        marker(root, "Cube", level.barriers[i].x, level.barriers[i].z, level.barriers[i].yaw, {2.0f, 0.8f, 0.6f},
+               {0.9f, 0.15f, 0.15f, 1}, is("barrier", i));
+    for (size_t i = 0; i < level.bollards.size(); ++i)
+        marker(root, "Cylinder", level.bollards[i].x, level.bollards[i].z, 0, {0.4f, 0.5f, 0.4f},
+               {0.6f, 0.6f, 0.65f, 1}, is("bollard", i));
+    for (size_t i = 0; i < level.parked.size(); ++i)
+        marker(root, "Cube", level.parked[i].x, level.parked[i].z, level.parked[i].yaw, {2.0f, 1.4f, 4.6f},
+               {0.45f, 0.45f, 0.5f, 1}, is("parked", i));
+    for (size_t i = 0; i < level.checkpoints.size(); ++i)
+        marker(root, "Cylinder", level.checkpoints[i].x, level.checkpoints[i].z, 0, {2.4f, 0.1f, 2.4f},
+               {1, 0.85f, 0.1f, 1}, is("checkpoint", i));
 }
 
 } // namespace parking

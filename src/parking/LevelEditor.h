@@ -32,6 +32,7 @@ class LevelEditor : public eng::Component {
     std::string message;
     eng::Ref<eng::GameObject> Message;
     eng::Ref<eng::Camera> topCamera;
+    std::string backScene = "DayMap";
 
     LevelDesc level;
 
@@ -55,9 +56,12 @@ class LevelEditor : public eng::Component {
     void Import(int n);
     void Edit(int myLevel);
     void New();
+    void Back();
 
     void start() override;
     void update() override;
+    // Redraws the markers of the lot when the level or the selection changed.
+    void lateUpdate() override;
     static void reflect(eng::TypeBuilder<LevelEditor>& b);
 
   private:
@@ -65,6 +69,10 @@ class LevelEditor : public eng::Component {
     float snap(float v) const;
     eng::Vec3 groundUnder(eng::Vec2 screen) const;
     LevelPoint* pick(const std::string& kind, int index);
+    void marker(eng::GameObject* root, const char* mesh, float x, float z, float yaw, eng::Vec3 size,
+                eng::Color color, bool chosen);
+    eng::Ref<eng::GameObject> markers_;
+    std::string drawn_;
     bool pointerHeld_ = false;
     bool dragged_ = false;
     float twist_ = 0;

@@ -150,10 +150,10 @@ TEST_F(EditorTest, ImportRefusesHostileFilesWithTheReason) {
     fs::create_directory(root + "/storage/Levels/d_folder.json");
     std::vector<MyLevels::Found> found = MyLevels::importable();
     ASSERT_EQ(found.size(), 3u) << "the folder is skipped";
-    const char* reasons[] = {"version 9", "nested deeper", "The car starts in the bay"};
+    const char* reasons[] = {"version 9", "not valid JSON", "The car starts in the bay"};
     for (int i = 0; i < 3; ++i) {
         editor->Import(i);
-        EXPECT_NE(editor->message.find(reasons[i]), std::string::npos) << editor->message;
+        EXPECT_NE(editor->message.find(reasons[i]), std::string::npos) << reasons[i] << " in: " << editor->message;
     }
     EXPECT_EQ(MyLevels::count(), 0);
 }

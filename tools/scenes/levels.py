@@ -669,6 +669,9 @@ def map_scene(title, place, level_scene_name, levels, back):
     back_button = button("Back", "BACK", (0, 1), (40, -30), (260, 90), [bind("Map", "LevelMap", "Back")],
                          PANEL, "textures/icons/icon_back.png", 32)
     back_button["components"][0]["fields"]["pivot"] = [0, 1]
+    my_levels = button("MyLevels", "MY LEVELS", (1, 1), (-40, -30), (300, 90), [bind("Map", "LevelMap", "OpenEditor")],
+                       BLUE, None, 32)
+    my_levels["components"][0]["fields"]["pivot"] = [1, 1]
     heading = label("Title", title.upper() + "  -  CHOOSE A LEVEL", (0.5, 1), (0, -70), (1200, 80), 52)
     loading = node("Loading", rect(stretch=True), image(None, [0.03, 0.04, 0.06, 0.93]), active=False, children=[
         label("Caption", "LOADING...", (0.5, 0.5), (0, 0), (600, 60), 40, MUTED)])
@@ -676,7 +679,7 @@ def map_scene(title, place, level_scene_name, levels, back):
              comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
              comp("GraphicRaycaster"), children=[
                  node("Backdrop", rect(stretch=True), image(None, [0.07, 0.09, 0.13, 1], raycast=False)),
-                 heading, back_button, grid, done, loading])
+                 heading, back_button, my_levels, grid, done, loading])
     fields = dict(levelScene=level_scene_name, backScene=back, AllDone="Canvas/AllDone", Loading="Canvas/Loading",
                   LevelButtons=["Canvas/Grid/Level%d" % (i + 1) for i in range(len(levels))])
     if place:
