@@ -8,13 +8,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderAssets.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/math/Ray.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderAssets.h"
 #include "profile/UiFields.h"
 
 using namespace eng;
@@ -143,7 +143,9 @@ void LevelEditor::Place() {
 }
 
 LevelPoint* LevelEditor::pick(const std::string& kind, int index) {
-    auto at = [&](std::vector<LevelPoint>& v) { return index >= 0 && size_t(index) < v.size() ? &v[size_t(index)] : nullptr; };
+    auto at = [&](std::vector<LevelPoint>& v) {
+        return index >= 0 && size_t(index) < v.size() ? &v[size_t(index)] : nullptr;
+    };
     if (kind == "spawn")
         return &level.spawn;
     if (kind == "bay")
@@ -369,8 +371,8 @@ void LevelEditor::Back() {
     world().loadScene(backScene);
 }
 
-void LevelEditor::marker(GameObject* root, const char* mesh, float x, float z, float yaw, Vec3 size, Color color,
-                         bool chosen) {
+void LevelEditor::marker(GameObject* root, const char* mesh, float x, float z, float yaw, Vec3 size,
+                         Color color, bool chosen) {
     GameObject* m = world().createObject("Marker", root->transform());
     m->transform()->setLocalPosition({x, size.y / 2, z});
     m->transform()->setLocalRotation(Quat::euler(0, yaw, 0));
@@ -396,17 +398,17 @@ void LevelEditor::lateUpdate() {
     marker(root, "Cube", level.bay.x, level.bay.z, level.bay.yaw, {2.8f, 0.04f, 5.8f}, {0.2f, 0.85f, 0.3f, 1},
            is("bay", 0));
     // The start shows the car's footprint and a nose block at its front.
-    marker(root, "Cube", level.spawn.x, level.spawn.z, level.spawn.yaw, {2.0f, 0.3f, 4.6f}, {0.2f, 0.45f, 0.95f, 1},
-           is("spawn", 0));
+    marker(root, "Cube", level.spawn.x, level.spawn.z, level.spawn.yaw, {2.0f, 0.3f, 4.6f},
+           {0.2f, 0.45f, 0.95f, 1}, is("spawn", 0));
     Vec3 nose = Quat::euler(0, level.spawn.yaw, 0) * Vec3{0, 0, 2.0f};
     marker(root, "Cube", level.spawn.x + nose.x, level.spawn.z + nose.z, level.spawn.yaw, {0.8f, 0.5f, 0.6f},
            {0.9f, 0.95f, 1, 1}, false);
     for (size_t i = 0; i < level.cones.size(); ++i)
-        marker(root, "Cylinder", level.cones[i].x, level.cones[i].z, 0, {0.6f, 0.4f, 0.6f}, {1, 0.5f, 0.05f, 1},
-               is("cone", i));
+        marker(root, "Cylinder", level.cones[i].x, level.cones[i].z, 0, {0.6f, 0.4f, 0.6f},
+               {1, 0.5f, 0.05f, 1}, is("cone", i));
     for (size_t i = 0; i < level.barriers.size(); ++i)
-        marker(root, "Cube", level.barriers[i].x, level.barriers[i].z, level.barriers[i].yaw, {2.0f, 0.8f, 0.6f},
-               {0.9f, 0.15f, 0.15f, 1}, is("barrier", i));
+        marker(root, "Cube", level.barriers[i].x, level.barriers[i].z, level.barriers[i].yaw,
+               {2.0f, 0.8f, 0.6f}, {0.9f, 0.15f, 0.15f, 1}, is("barrier", i));
     for (size_t i = 0; i < level.bollards.size(); ++i)
         marker(root, "Cylinder", level.bollards[i].x, level.bollards[i].z, 0, {0.4f, 0.5f, 0.4f},
                {0.6f, 0.6f, 0.65f, 1}, is("bollard", i));

@@ -110,15 +110,18 @@ json pointJson(const LevelPoint& p, bool withYaw) {
 } // namespace
 
 const std::vector<std::string>& levelCarModels() {
-    static const std::vector<std::string> models = {"hatchback", "saloon", "coupe", "suv", "pickup", "sports"};
+    static const std::vector<std::string> models = {"hatchback", "saloon", "coupe",
+                                                    "suv",       "pickup", "sports"};
     return models;
 }
 
 std::string encodeLevel(const LevelDesc& l) {
     // One key a line, as the generator writes them: a file a person can read and diff.
-    std::vector<std::pair<const char*, json>> doc = {
-        {"format", kFormat}, {"version", LevelDesc::kVersion}, {"name", l.name},
-        {"spawn", pointJson(l.spawn, true)}, {"bay", pointJson(l.bay, true)}};
+    std::vector<std::pair<const char*, json>> doc = {{"format", kFormat},
+                                                     {"version", LevelDesc::kVersion},
+                                                     {"name", l.name},
+                                                     {"spawn", pointJson(l.spawn, true)},
+                                                     {"bay", pointJson(l.bay, true)}};
     auto put = [&](const char* key, const std::vector<LevelPoint>& v, bool withYaw) {
         if (v.empty())
             return;
@@ -157,7 +160,8 @@ std::string encodeLevel(const LevelDesc& l) {
         doc.emplace_back("award", l.award);
     std::string out = "{\n";
     for (size_t i = 0; i < doc.size(); ++i)
-        out += " " + json(doc[i].first).dump() + ": " + doc[i].second.dump() + (i + 1 < doc.size() ? ",\n" : "\n");
+        out += " " + json(doc[i].first).dump() + ": " + doc[i].second.dump() +
+               (i + 1 < doc.size() ? ",\n" : "\n");
     return out + "}\n";
 }
 
@@ -174,7 +178,8 @@ eng::Result<LevelDesc> decodeLevel(std::string_view text) {
         return R::failure("not a level file (no \"format\": \"parking-level\")");
     const json version = doc.value("version", json());
     if (!version.is_number_integer() || version.get<long long>() != LevelDesc::kVersion)
-        return R::failure("level file version " + version.dump() + " is not " + std::to_string(LevelDesc::kVersion));
+        return R::failure("level file version " + version.dump() + " is not " +
+                          std::to_string(LevelDesc::kVersion));
 
     Checker c;
     LevelDesc l;

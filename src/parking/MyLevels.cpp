@@ -61,7 +61,8 @@ Result<int> MyLevels::save(const LevelDesc& level, int index) {
     if (index < 0 || index > n)
         index = n;
     if (index >= kMaxLevels)
-        return Result<int>::failure("You have " + std::to_string(kMaxLevels) + " levels, the most there can be");
+        return Result<int>::failure("You have " + std::to_string(kMaxLevels) +
+                                    " levels, the most there can be");
     std::string p = path(index);
     if (p.empty() || !Files::makeDirs(folder()) || !Files::writeFileAtomic(p, encodeLevel(level)))
         return Result<int>::failure("The level could not be written");

@@ -30,7 +30,8 @@ std::optional<Replay>& armed() {
 } // namespace
 
 std::string bestReplayPath(const LevelId& id) {
-    if (Files::dataDir().empty() || id.scene.empty() || !plainName(id.scene) || !plainName(id.place) || id.level < 0 || id.level > 9999)
+    if (Files::dataDir().empty() || id.scene.empty() || !plainName(id.scene) || !plainName(id.place) ||
+        id.level < 0 || id.level > 9999)
         return {};
     return Files::join(Files::join(Files::dataDir(), "Replays"),
                        "best_" + id.scene + "_" + id.place + "_" + std::to_string(id.level) + ".rpl");
@@ -86,7 +87,8 @@ std::vector<std::pair<std::string, int>> carSetup(int car) {
         add(keys::UpgradeFitted(car, u));
         add(keys::DriveLevel(u, car));
     }
-    for (profile::ShopItem s : {profile::ShopItem::Ring, profile::ShopItem::Mirror, profile::ShopItem::Spoiler})
+    for (profile::ShopItem s :
+         {profile::ShopItem::Ring, profile::ShopItem::Mirror, profile::ShopItem::Spoiler})
         add(keys::ShopItemFitted(car, s));
     return out;
 }

@@ -153,7 +153,8 @@ TEST_F(EditorTest, ImportRefusesHostileFilesWithTheReason) {
     const char* reasons[] = {"version 9", "not valid JSON", "The car starts in the bay"};
     for (int i = 0; i < 3; ++i) {
         editor->Import(i);
-        EXPECT_NE(editor->message.find(reasons[i]), std::string::npos) << reasons[i] << " in: " << editor->message;
+        EXPECT_NE(editor->message.find(reasons[i]), std::string::npos)
+            << reasons[i] << " in: " << editor->message;
     }
     EXPECT_EQ(MyLevels::count(), 0);
 }

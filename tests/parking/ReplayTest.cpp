@@ -145,12 +145,9 @@ TEST(ReplayFile, BestIsFewestHitsThenQuickest) {
         Replay a, b;
         bool better;
     } cases[] = {
-        {sample(0, 100), sample(1, 10), true},
-        {sample(1, 10), sample(0, 100), false},
-        {sample(1, 10), sample(1, 11), true},
-        {sample(1, 10), sample(1, 10), false},
-        {sample(3, 500), unfinished, true},
-        {unfinished, sample(3, 500), false},
+        {sample(0, 100), sample(1, 10), true}, {sample(1, 10), sample(0, 100), false},
+        {sample(1, 10), sample(1, 11), true},  {sample(1, 10), sample(1, 10), false},
+        {sample(3, 500), unfinished, true},    {unfinished, sample(3, 500), false},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(cases[i].a.betterThan(cases[i].b), cases[i].better) << "case " << i;
@@ -161,7 +158,8 @@ class ReplayStoreTest : public parking_test::LevelTest {
     std::string dir;
     void SetUp() override {
         LevelTest::SetUp();
-        dir = (std::filesystem::temp_directory_path() / ("replay_test_" + std::to_string(::getpid()))).string();
+        dir =
+            (std::filesystem::temp_directory_path() / ("replay_test_" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         eng::Files::setDataDir(dir);
