@@ -15,6 +15,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderAssets.h"
+#include "profile/Profile.h"
+#include "profile/ProfileKeys.h"
 #include "profile/UiFields.h"
 
 using namespace eng;
@@ -53,6 +55,7 @@ void LevelEditor::reflect(TypeBuilder<LevelEditor>& b) {
     ENG_FIELD(b, Message);
     ENG_FIELD(b, topCamera);
     ENG_FIELD(b, backScene);
+    ENG_FIELD(b, playScene);
     ENG_OP(b, SetTool);
     ENG_OP(b, SetName);
     ENG_OP(b, Tap);
@@ -64,6 +67,8 @@ void LevelEditor::reflect(TypeBuilder<LevelEditor>& b) {
     ENG_OP(b, SetClock);
     ENG_OP(b, SetMinutes);
     ENG_OP(b, SetBayKind);
+    ENG_OP(b, Test);
+    ENG_OP(b, Play);
     ENG_OP(b, Save);
     ENG_OP(b, Export);
     ENG_OP(b, Import);
@@ -74,6 +79,10 @@ void LevelEditor::reflect(TypeBuilder<LevelEditor>& b) {
 
 void LevelEditor::start() {
     New();
+    // Back from a TEST: the level tested is the one being edited.
+    if (profile::read(profile::keys::MyLevelPlaying()) == -1)
+        if (Result<LevelDesc> tested = MyLevels::loadTest())
+            level = *tested;
 }
 
 void LevelEditor::say(const std::string& text) {
@@ -262,6 +271,20 @@ void LevelEditor::SetBayKind(const std::string& kind) {
         level.bay.yaw = 90;
     else
         say("No bay called " + kind);
+}
+
+void LevelEditor::Test() {
+    if (Status s = MyLevels::saveTest(level); !s)
+        return say("Cannot test: " + s.error());
+    profile::write(profile::keys::MyLevelPlaying(), -1);
+    world().loadScene(playScene);
+}
+
+void LevelEditor::Play(int myLevel) {
+    if (myLevel < 0 || myLevel >= MyLevels::count())
+        return say("There is no level " + std::to_string(myLevel + 1) + " of yours");
+    profile::write(profile::keys::MyLevelPlaying(), myLevel);
+    world().loadScene(playScene);
 }
 
 void LevelEditor::Save() {

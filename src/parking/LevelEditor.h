@@ -33,6 +33,7 @@ class LevelEditor : public eng::Component {
     eng::Ref<eng::GameObject> Message;
     eng::Ref<eng::Camera> topCamera;
     std::string backScene = "DayMap";
+    std::string playScene = "MyLevel";
 
     LevelDesc level;
 
@@ -50,6 +51,10 @@ class LevelEditor : public eng::Component {
     void SetMinutes(int minutes);
     // "straight", "angled", "parallel": the bay's turn against the lot.
     void SetBayKind(const std::string& kind);
+    // TEST: plays the level as it stands, saved or not.
+    void Test();
+    // Plays my level `myLevel` (0-based).
+    void Play(int myLevel);
     void Save();
     void Export();
     // The n-th importable file of the storage folder's Levels/, added to my levels.

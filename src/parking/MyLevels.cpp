@@ -71,6 +71,32 @@ Result<int> MyLevels::save(const LevelDesc& level, int index) {
     return index;
 }
 
+Status MyLevels::saveTest(const LevelDesc& level) {
+    std::string dir = folder();
+    if (dir.empty() || !Files::makeDirs(dir) || !Files::writeFileAtomic(Files::join(dir, "test.json"), encodeLevel(level)))
+        return Status::failure("The level could not be written for a test");
+    return Status::success();
+}
+
+Result<LevelDesc> MyLevels::loadTest() {
+    if (folder().empty())
+        return Result<LevelDesc>::failure("no data folder");
+    Result<std::string> text = readLevelFile(Files::join(folder(), "test.json"));
+    if (!text)
+        return Result<LevelDesc>::failure(text.error());
+    return decodeLevel(*text);
+}
+
+Result<LevelDesc> MyLevels::playing(std::string& place) {
+    int i = profile::read(profile::keys::MyLevelPlaying());
+    if (i < 0) {
+        place = "MyLevelTest";
+        return loadTest();
+    }
+    place = "MyLevel" + std::to_string(i);
+    return load(i);
+}
+
 std::string MyLevels::exportPath(int index) {
     if (index < 0 || index >= kMaxLevels || exportFolder().empty())
         return {};

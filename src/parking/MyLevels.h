@@ -23,6 +23,12 @@ struct MyLevels {
     // index -1 adds a level; otherwise it overwrites that one. Gives the index kept.
     static eng::Result<int> save(const LevelDesc& level, int index = -1);
 
+    // What TEST plays: DATA/MyLevels/test.json.
+    static eng::Status saveTest(const LevelDesc& level);
+    static eng::Result<LevelDesc> loadTest();
+    // The level the MyLevel scene lays out and the place its progress is kept under.
+    static eng::Result<LevelDesc> playing(std::string& place);
+
     // STORAGE/Levels/level_<i>.json for my level i.
     static std::string exportPath(int index);
     static eng::Status exportLevel(int index);

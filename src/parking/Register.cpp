@@ -6,6 +6,7 @@
 #include "parking/GhostCar.h"
 #include "parking/LevelEditor.h"
 #include "parking/LevelMap.h"
+#include "parking/MyLevelBuilder.h"
 #include "parking/LevelPause.h"
 #include "parking/ParkingAutopilot.h"
 #include "parking/ParkingManager.h"
@@ -48,6 +49,7 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, ReplayPlayer);
     ENG_REFLECT(r, GhostCar);
     ENG_REFLECT(r, LevelEditor);
+    ENG_REFLECT(r, MyLevelBuilder);
 }
 
 } // namespace parking

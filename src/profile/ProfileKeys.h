@@ -129,6 +129,8 @@ const IntKey& AdsConsent();
 const IntKey& Ghosts();
 // How many levels the player has saved in the editor (MY LEVELS).
 const IntKey& MyLevelCount();
+// Which of them the MyLevel scene plays; -1 is the editor's TEST of an unsaved one.
+const IntKey& MyLevelPlaying();
 // When the next rewarded advert may be watched, in minutes since the epoch.
 const IntKey& RewardedAdvertNext();
 

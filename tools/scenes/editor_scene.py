@@ -10,7 +10,17 @@ sys.path.insert(0, HERE)
 from profile_scenes import (BLUE, GREEN, MUTED, ORANGE, PANEL, RED, bind, button, canvas, label,  # noqa: E402
                             node, rect, write)
 
+import levels  # noqa: E402
+
 ED = "Editor"
+# Off the lot's far side: one of each thing a level file may place, which the
+# game copies to where the level puts them and then takes away.
+PLACEHOLDER_Z = 70
+PLACEHOLDER = dict(name="My level", spawn=(0, -30, 0), bay=(0, 10, 0),
+                   cones=[(0, PLACEHOLDER_Z)], barriers=[(4, PLACEHOLDER_Z, 0)], bollards=[(8, PLACEHOLDER_Z)],
+                   parked=[(12 + 4 * i, PLACEHOLDER_Z, 0, m) for i, m in enumerate(
+                       ["hatchback", "saloon", "coupe", "suv", "pickup", "sports"])],
+                   checkpoints=[(-6, PLACEHOLDER_Z)], route=[])
 TOOLS = [("SPAWN", "spawn"), ("BAY", "bay"), ("CONE", "cone"), ("BARRIER", "barrier"), ("BOLLARD", "bollard"),
          ("PARKED CAR", "parked"), ("CHECKPOINT", "checkpoint")]
 
@@ -44,10 +54,11 @@ def editor_scene():
                ("Bay Parallel", "PARALLEL BAY", [bind(ED, "LevelEditor", "SetBayKind", "parallel")], PANEL),
                ("Clock None", "NO CLOCK", [bind(ED, "LevelEditor", "SetClock", "none")], PANEL),
                ("Clock Limit", "TIME LIMIT", [bind(ED, "LevelEditor", "SetClock", "limit")], PANEL),
+               ("Test", "TEST", [bind(ED, "LevelEditor", "Test")], ORANGE),
                ("Save", "SAVE", [bind(ED, "LevelEditor", "Save")], GREEN),
                ("Export", "EXPORT", [bind(ED, "LevelEditor", "Export")], BLUE),
                ("Import", "IMPORT", [bind(ED, "LevelEditor", "Import", 0)], BLUE),
-               ("New", "NEW", [bind(ED, "LevelEditor", "New")], ORANGE),
+               ("New", "NEW", [bind(ED, "LevelEditor", "New")], PANEL),
                ("Back", "BACK", [bind(ED, "LevelEditor", "Back")], PANEL)]
     ui = canvas("Canvas", [
         label("Title", "MY LEVELS  -  EDITOR", (0.5, 1), (0, -40), (800, 60), 34),
@@ -60,6 +71,15 @@ def editor_scene():
     return {"objects": [cam, sun, ground, editor, ui]}
 
 
+def my_level_scene():
+    """A level of the player's own: the day lot with one level whose things the game lays out from the file."""
+    doc = levels.level_scene([PLACEHOLDER], "tuning", place="MyLevels", map_name="DayMap")
+    doc["objects"].insert(0, {"name": "Builder", "components": [comp("MyLevelBuilder", level="Level 1")]})
+    return doc
+
+
 if __name__ == "__main__":
+    levels.load_car_boxes()
     write("LevelEditor", editor_scene())
-    print("wrote LevelEditor")
+    write("MyLevel", my_level_scene())
+    print("wrote LevelEditor and MyLevel")
