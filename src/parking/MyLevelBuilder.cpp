@@ -11,7 +11,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/geometry/MeshFilter.h"
 #include "platform/log/Log.h"
+#include "platform/render/MeshRenderer.h"
 #include "profile/LevelLoader.h"
 #include "profile/UiFields.h"
 
@@ -28,6 +30,31 @@ void putAt(GameObject* go, float x, float z, float yaw, float y) {
         return;
     go->transform()->setLocalPosition({x, y, z});
     go->transform()->setLocalRotation(Quat::euler(0, yaw, 0));
+}
+
+// A copy loses the meshes and materials its models brought (they are no scene
+// values); they are shared with the original's, part by part.
+void copyLooks(GameObject* from, GameObject* to) {
+    if (auto* a = from->getComponent<MeshRenderer>())
+        if (auto* b = to->getComponent<MeshRenderer>()) {
+            if (!b->mesh)
+                b->mesh = a->mesh;
+            b->setSharedMaterials(a->sharedMaterials());
+        }
+    if (auto* a = from->getComponent<MeshFilter>())
+        if (auto* b = to->getComponent<MeshFilter>(); b && !b->mesh)
+            b->mesh = a->mesh;
+    Transform* ft = from->transform();
+    Transform* tt = to->transform();
+    for (int i = 0; i < ft->childCount() && i < tt->childCount(); ++i)
+        copyLooks(ft->getChild(i)->gameObject(), tt->getChild(i)->gameObject());
+}
+
+GameObject* copyOf(World& w, GameObject* original) {
+    GameObject* c = w.instantiate(original, original->transform()->parent());
+    if (c)
+        copyLooks(original, c);
+    return c;
 }
 
 } // namespace
@@ -65,9 +92,10 @@ void MyLevelBuilder::start() {
         GameObject* original = find(rel);
         if (!original)
             return out;
-        Transform* parent = original->transform()->parent();
         for (size_t i = 0; i < where.size(); ++i) {
-            GameObject* c = w.instantiate(original, parent);
+            GameObject* c = copyOf(w, original);
+            if (!c)
+                continue;
             c->setName(std::string(name) + std::to_string(i));
             putAt(c, where[i].x, where[i].z, where[i].yaw, original->transform()->localPosition().y);
             out.push_back(c);
@@ -98,7 +126,9 @@ void MyLevelBuilder::start() {
         GameObject* original = models[m];
         if (!original)
             continue;
-        GameObject* c = w.instantiate(original, original->transform()->parent());
+        GameObject* c = copyOf(w, original);
+        if (!c)
+            continue;
         c->setName("Parked" + std::to_string(i));
         putAt(c, p.x, p.z, p.yaw, original->transform()->localPosition().y);
     }

@@ -73,7 +73,8 @@ Result<int> MyLevels::save(const LevelDesc& level, int index) {
 
 Status MyLevels::saveTest(const LevelDesc& level) {
     std::string dir = folder();
-    if (dir.empty() || !Files::makeDirs(dir) || !Files::writeFileAtomic(Files::join(dir, "test.json"), encodeLevel(level)))
+    if (dir.empty() || !Files::makeDirs(dir) ||
+        !Files::writeFileAtomic(Files::join(dir, "test.json"), encodeLevel(level)))
         return Status::failure("The level could not be written for a test");
     return Status::success();
 }
