@@ -23,7 +23,7 @@ namespace app {
 
 std::string usage() {
     return "usage: parking [--headless | --offscreen] [--windowed] [--data-dir DIR] [--storage-dir DIR]\n"
-           "               [--scene NAME] [--script FILE] [--log FILE] [--log-stats] [--seed N] "
+           "               [--scene NAME] [--script FILE] [--log FILE] [--log-stats] [--seed N] [--size WxH] "
            "[--developer-keys] [--help]";
 }
 
@@ -72,6 +72,20 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--log") {
             if (!value(o.logFile))
                 return p;
+        } else if (a == "--size") {
+            // A phone's screen shape on the desktop, e.g. 2400x1080.
+            std::string s;
+            if (!value(s))
+                return p;
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 ||
+                w > 8192 || h > 8192) {
+                p.error = "--size needs WIDTHxHEIGHT in pixels, 64 to 8192 each";
+                return p;
+            }
+            o.width = w;
+            o.height = h;
         } else if (a == "--seed") {
             std::string s;
             if (!value(s))

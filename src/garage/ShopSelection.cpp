@@ -3,9 +3,13 @@
 #include "garage/CarAccessories.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
 #include "profile/Profile.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
+#include "vehicle/PlayerCarInput.h"
+#include "vehicle/TiltSteering.h"
 
 using namespace eng;
 namespace keys = profile::keys;
@@ -44,13 +48,21 @@ void showPrices(T_Shop* shop, ItemType type) {
         profile::UiFields::setText((*k.texts)[i].get(), std::to_string((*k.prices)[i]));
 }
 
+// Lock markers, and on each item's label its price, or OWNED / FITTED once
+// bought, so a player never sees a price for what is already theirs.
 void updateLocks(T_Shop* shop, ItemType type, int carID) {
     if (!shop)
         return;
     Kind k = kindOf(*shop, type);
+    int fitted = profile::read(keys::ShopItemFitted(carID, shopItem(type)));
     for (size_t i = 0; i < k.prices->size(); ++i) {
+        bool mine = owned(carID, type, int(i));
         GameObject* lock = i < k.locks->size() ? (*k.locks)[i].get() : nullptr;
-        profile::setActive(lock, !owned(carID, type, int(i)));
+        profile::setActive(lock, !mine);
+        if (i < k.texts->size())
+            profile::UiFields::setText((*k.texts)[i].get(), !mine ? std::to_string((*k.prices)[i])
+                                                            : int(i) == fitted ? "FITTED"
+                                                                               : "OWNED");
     }
 }
 
@@ -96,6 +108,7 @@ void T_RingSelection::SelectRing(int id) {
     if (rings)
         rings->ShowOnly(id);
     choose(tShop.get(), ItemType::Ring, carID, id);
+    UpdateLocks();
 }
 
 void T_SpoilerSelection::reflect(TypeBuilder<T_SpoilerSelection>& b) {
@@ -122,6 +135,7 @@ void T_SpoilerSelection::SelectSpoiler(int id) {
     if (spoilers)
         spoilers->SetSpoiler(id, true);
     choose(tShop.get(), ItemType::Spoiler, carID, id);
+    UpdateLocks();
 }
 
 void T_MirrorSelection::reflect(TypeBuilder<T_MirrorSelection>& b) {
@@ -148,15 +162,42 @@ void T_MirrorSelection::SelectMirror(int id) {
     if (mirrors)
         mirrors->SetMirror(id, true);
     choose(tShop.get(), ItemType::Mirror, carID, id);
+    UpdateLocks();
 }
 
 void ControllSelection::reflect(TypeBuilder<ControllSelection>& b) {
+    ENG_FIELD(b, choiceMarks);
+    ENG_FIELD(b, choiceText);
+    ENG_FIELD(b, noSensorHint);
     ENG_OP(b, SelectControl);
     ENG_OP(b, SetFalse);
 }
 
+void ControllSelection::start() {
+    show(profile::readIndex(keys::ControlType(), kSchemes, "control scheme"));
+}
+
 void ControllSelection::SelectControl(int id) {
+    if (id < 0 || id >= kSchemes) {
+        LOG_WARN("controls: no control scheme %d; the choice stays as it was", id);
+        return;
+    }
     profile::write(keys::ControlType(), id);
+    // Whatever way the player holds the phone now is straight ahead.
+    if (id == vehicle::PlayerCarInput::Tilt)
+        profile::write(keys::TiltCentre(), vehicle::TiltSteering::angleNow(InputApi::state()));
+    show(id);
+}
+
+void ControllSelection::show(int id) {
+    static const char* const kNames[kSchemes] = {"STEERING WHEEL", "ARROW BUTTONS", "TILT THE PHONE"};
+    for (size_t i = 0; i < choiceMarks.size(); ++i)
+        profile::setActive(choiceMarks[i].get(), int(i) == id);
+    if (choiceText)
+        profile::UiFields::setText(choiceText.get(), kNames[id]);
+    if (noSensorHint)
+        profile::setActive(noSensorHint.get(), id == vehicle::PlayerCarInput::Tilt &&
+                                                   !vehicle::TiltSteering::hasReading(InputApi::state()));
 }
 
 void ControllSelection::SetFalse(GameObject* target) {

@@ -42,12 +42,24 @@ class T_MirrorSelection : public eng::Component {
     static void reflect(eng::TypeBuilder<T_MirrorSelection>& b);
 };
 
-// The control-scheme buttons of a menu.
+// The control-scheme buttons of a menu: 0 steering wheel, 1 arrow buttons,
+// 2 tilt (the phone's angle when chosen becomes straight ahead).
 class ControllSelection : public eng::Component {
   public:
+    // Shown on the chosen scheme's button, by scheme index.
+    std::vector<eng::Ref<eng::GameObject>> choiceMarks;
+    eng::Ref<eng::GameObject> choiceText;
+    // Shown while tilt is chosen on a device without an accelerometer.
+    eng::Ref<eng::GameObject> noSensorHint;
+
+    static constexpr int kSchemes = 3;
+    void start() override;
     void SelectControl(int id);
     void SetFalse(eng::GameObject* target);
     static void reflect(eng::TypeBuilder<ControllSelection>& b);
+
+  private:
+    void show(int id);
 };
 
 } // namespace garage

@@ -119,9 +119,10 @@ void TexturePainter::start() {
     SetBrushMode(Painter_BrushMode::DECAL);
     if (carManager)
         CarIndex = carManager->CarSelected;
+    // The hand-over's first step gives the canvas the body's paint colour; it
+    // stays, so the painter shows the car as it was painted, not white.
     startSequence(handOver());
     if (baseMaterial) {
-        baseMaterial->setColor("_Color", Color::white());
         // Entry 36 is the plain body layout every first canvas starts from.
         if (decals.size() > 36 && decals[36])
             baseMaterial->setMainTexture(decals[36]);
@@ -129,8 +130,9 @@ void TexturePainter::start() {
             LOG_WARN("livery: no decal 36 to start the canvas from; the body's own texture stays");
     }
     startSequence(cursorBlink());
+    // On the bonnet, so STAMP lands on the body before the car is ever touched.
     if (brushCursor)
-        brushCursor->transform()->setLocalPosition({0.71f, -5.14f, 0});
+        brushCursor->transform()->setLocalPosition(HoodZone);
 }
 
 void TexturePainter::update() {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/plan/HybridAStar.h"
+
 namespace parking {
 
 namespace {
@@ -46,17 +48,12 @@ bool inside(const LevelPoint& p) {
     return std::fabs(p.x) <= kLotHalf && std::fabs(p.z) <= kLotHalf;
 }
 
-} // namespace
+struct Thing {
+    const char* what;
+    Box box;
+};
 
-std::string LayoutProver::whyUnsolvable(const LevelDesc& l) const {
-    if (!inside(l.spawn))
-        return "The start is outside the lot";
-    if (!inside(l.bay))
-        return "The bay is outside the lot";
-    struct Thing {
-        const char* what;
-        Box box;
-    };
+std::vector<Thing> footprints(const LevelDesc& l) {
     std::vector<Thing> things;
     for (auto& c : l.cones)
         things.push_back({"A cone", {c.x, c.z, 0, kConeR, kConeR}});
@@ -66,6 +63,23 @@ std::string LayoutProver::whyUnsolvable(const LevelDesc& l) const {
         things.push_back({"A barrier", {b.x, b.z, b.yaw, kBarrierHalfW, kBarrierHalfL}});
     for (auto& p : l.parked)
         things.push_back({"A parked car", {p.x, p.z, p.yaw, kCarHalfW, kCarHalfL}});
+    return things;
+}
+
+// A world yaw (degrees, +Z forward, clockwise seen from above) as the plan's
+// heading (radians from +x, counter-clockwise).
+double planYaw(float degrees) {
+    return (90.0 - double(degrees)) * eng::plan::kPi / 180.0;
+}
+
+} // namespace
+
+std::string LayoutProver::whyUnsolvable(const LevelDesc& l) const {
+    if (!inside(l.spawn))
+        return "The start is outside the lot";
+    if (!inside(l.bay))
+        return "The bay is outside the lot";
+    std::vector<Thing> things = footprints(l);
     const Box bay{l.bay.x, l.bay.z, l.bay.yaw, kBayHalfW, kBayHalfL};
     const Box start{l.spawn.x, l.spawn.z, l.spawn.yaw, kCarHalfW, kCarHalfL};
     for (auto& t : things)
@@ -79,13 +93,51 @@ std::string LayoutProver::whyUnsolvable(const LevelDesc& l) const {
     return {};
 }
 
+std::string PlannerProver::whyUnsolvable(const LevelDesc& l) const {
+    if (std::string why = LayoutProver().whyUnsolvable(l); !why.empty())
+        return why;
+    namespace pl = eng::plan;
+    // The lot inside its walls, at the planner's usual cell size.
+    constexpr double kWall = 50.0, kCell = 0.25;
+    pl::OccupancyGrid grid(-kWall, -kWall, kWall, kWall, kCell);
+    grid.blockBox(0, kWall, kWall, 0.5, 0);
+    grid.blockBox(0, -kWall, kWall, 0.5, 0);
+    grid.blockBox(kWall, 0, 0.5, kWall, 0);
+    grid.blockBox(-kWall, 0, 0.5, kWall, 0);
+    for (const Thing& t : footprints(l))
+        grid.blockBox(t.box.x, t.box.z, t.box.hl, t.box.hw, planYaw(t.box.yaw));
+    grid.computeDistances();
+
+    pl::VehicleShape car; // a mid-sized car of ours
+    const double toAxle = car.length / 2 - car.rearOverhang;
+    auto axlePose = [&](const LevelPoint& p) {
+        double yaw = planYaw(p.yaw);
+        return pl::Pose2{p.x - std::cos(yaw) * toAxle, p.z - std::sin(yaw) * toAxle, yaw};
+    };
+    std::vector<pl::PlanGoal> goals;
+    for (const LevelPoint& c : l.checkpoints) {
+        pl::PlanGoal g;
+        g.pose = {c.x, c.z, 0};
+        g.region = true;
+        g.radius = 1.6;
+        goals.push_back(g);
+    }
+    pl::PlanGoal park;
+    park.pose = axlePose(l.bay);
+    goals.push_back(park);
+    pl::PlanResult r = pl::HybridAStar(grid, car).plan(axlePose(l.spawn), goals);
+    if (r.solved)
+        return {};
+    return "No way from the start into the bay was found" + (r.reason.empty() ? "" : " (" + r.reason + ")");
+}
+
 namespace {
 const LevelProver* g_prover = nullptr;
 }
 
 const LevelProver& levelProver() {
-    static const LayoutProver layout;
-    return g_prover ? *g_prover : layout;
+    static const PlannerProver planner;
+    return g_prover ? *g_prover : planner;
 }
 
 void setLevelProver(const LevelProver* prover) {

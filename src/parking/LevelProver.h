@@ -1,7 +1,7 @@
 #pragma once
-// What SAVE asks before a level is kept: can it be solved? The planner answers
-// this; until it is wired in, a stand-in checks only what makes a level
-// unsolvable at a glance.
+// What SAVE asks before a level is kept: can it be solved? A layout check
+// catches what is plain at a glance; the planner then looks for a way from the
+// start through the checkpoints into the bay, the right way round.
 #include <string>
 
 #include "parking/LevelFile.h"
@@ -22,7 +22,14 @@ class LayoutProver : public LevelProver {
     std::string whyUnsolvable(const LevelDesc& level) const override;
 };
 
-// The prover SAVE uses (the layout check unless one was set); not owned.
+// The layout check, then a plan for a typical car over the level's footprints
+// and the lot's walls.
+class PlannerProver : public LevelProver {
+  public:
+    std::string whyUnsolvable(const LevelDesc& level) const override;
+};
+
+// The prover SAVE uses (the planner's unless one was set); not owned.
 const LevelProver& levelProver();
 void setLevelProver(const LevelProver* prover);
 

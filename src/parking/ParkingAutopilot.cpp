@@ -12,42 +12,33 @@
 #include "vehicle/VehicleController2017.h"
 
 using namespace eng;
+namespace pl = eng::plan;
 
 namespace parking {
 
 namespace {
-// Within this of the end of a leg that stops, the car counts as there.
 constexpr float kStopTolerance = 0.12f;
-// A leg that carries on in the same direction is left this early.
-constexpr float kPassDistance = 1.5f;
 constexpr float kSpeedGain = 0.6f;
 constexpr float kCreepSpeed = 0.35f;
-
-Vec3 flat(Vec3 v) {
-    v.y = 0;
-    return v;
-}
-// Degrees from a to b about +Y; positive is to the right.
-float signedAngle(const Vec3& a, const Vec3& b) {
-    float cross = a.z * b.x - a.x * b.z;
-    float dot = a.x * b.x + a.z * b.z;
-    return std::atan2(cross, dot) * mathf::Rad2Deg;
-}
+constexpr float kBaySpeed = 1.2f; // m/s at most over the last few metres
+constexpr int kMaxReplans = 12;
 } // namespace
 
-void RoutePoint::reflect(RecordBuilder<RoutePoint>& b) {
-    ENG_FIELD(b, position);
-    ENG_FIELD(b, speed).nonNegative();
-    ENG_FIELD(b, reverse);
-}
-
 void ParkingAutopilot::reflect(TypeBuilder<ParkingAutopilot>& b) {
-    ENG_FIELD(b, waypoints);
     ENG_FIELD(b, driving).runtime();
-    ENG_FIELD(b, current).runtime().progressThrough("waypoints");
     ENG_FIELD(b, arrived).runtime();
+    ENG_FIELD(b, cruise).nonNegative();
+    ENG_FIELD(b, reverseSpeed).nonNegative();
     ENG_FIELD(b, lookAhead).nonNegative();
     ENG_FIELD(b, braking).nonNegative();
+    ENG_FIELD(b, margin).nonNegative();
+    ENG_FIELD(b, driftLimit).nonNegative();
+    ENG_FIELD(b, areaMin);
+    ENG_FIELD(b, areaMax);
+    ENG_FIELD(b, reason).runtime();
+    ENG_FIELD(b, planLength).runtime();
+    ENG_FIELD(b, planReversals).runtime();
+    ENG_FIELD(b, replans).runtime();
     ENG_OP(b, Drive);
 }
 
@@ -69,82 +60,143 @@ void ParkingAutopilot::hold(float throttle, float steer, bool hand) {
     input_->scriptHandBrake = hand;
 }
 
+bool ParkingAutopilot::Plan() {
+    if (!findCar()) {
+        reason = "no player car to drive";
+        return false;
+    }
+    GameObject& car = *input_->gameObject();
+    if (!planner_.mapped())
+        planner_.mapLevel(world(), car, areaMin, areaMax);
+    ParkingPlanner::Result r = planner_.plan(world(), car, margin);
+    reason = r.solved ? "" : r.reason;
+    if (!r.solved)
+        return false;
+    path_ = std::move(r.path);
+    along_.assign(path_.size(), 0);
+    for (size_t i = 1; i < path_.size(); ++i)
+        along_[i] = along_[i - 1] + pl::distance(path_[i].pose, path_[i - 1].pose);
+    planLength = float(r.length);
+    planReversals = r.reversals;
+    beginSegment(0);
+    return true;
+}
+
+void ParkingAutopilot::beginSegment(size_t from) {
+    segBegin_ = nearest_ = from;
+    segEnd_ = from;
+    while (segEnd_ + 1 < path_.size() &&
+           path_[segEnd_ + 1].reverse == path_[std::min(from + 1, path_.size() - 1)].reverse)
+        ++segEnd_;
+    settle_ = 0;
+}
+
 void ParkingAutopilot::Drive(bool on) {
     if (!findCar()) {
         LOG_WARN("ParkingAutopilot: no player car to drive");
         driving = false;
         return;
     }
-    driving = on;
     if (on) {
-        current = 0;
         arrived = false;
-        settle_ = 0;
-        legStart_ = input_->transform()->position();
-    } else {
-        input_->scripted = false;
-        input_->scriptThrottle = input_->scriptSteer = 0;
-        input_->scriptHandBrake = false;
+        replans = 0;
+        driving = Plan();
+        if (!driving)
+            LOG_WARN("ParkingAutopilot: no route: %s", reason.c_str());
+        return;
     }
+    driving = false;
+    input_->scripted = false;
+    input_->scriptThrottle = input_->scriptSteer = 0;
+    input_->scriptHandBrake = false;
 }
 
 void ParkingAutopilot::update() {
     if (!driving || !findCar())
         return;
-    Transform* car = input_->transform();
-    // A script may set any index: one before the route restarts it.
-    if (current < 0)
-        current = 0;
-    if (arrived || current >= int(waypoints.size())) {
+    if (arrived || path_.size() < 2) {
         arrived = true;
         hold(0, 0, true);
         return;
     }
-    const RoutePoint& wp = waypoints[size_t(current)];
-    bool last = current + 1 == int(waypoints.size());
-    bool stopsHere = last || waypoints[size_t(current) + 1].reverse != wp.reverse;
+    Transform* car = input_->transform();
+    pl::Pose2 me = ParkingPlanner::toPlan(car->transformPoint({0, 0, planner_.rearAxle()}), car->forward());
+    bool reverse = path_[std::min(segBegin_ + 1, segEnd_)].reverse;
 
-    Vec3 pos = flat(car->position());
-    Vec3 leg = flat(wp.position - legStart_);
-    float legLength = leg.magnitude();
-    Vec3 dir = legLength > 1e-3f ? leg / legLength : flat(wp.position - pos).normalized();
-    float done = Vec3::dot(pos - flat(legStart_), dir);
-    float remaining = legLength - done;
+    // Nearest route point ahead within this segment.
+    size_t best = nearest_;
+    double bestD = pl::distance(me, path_[best].pose);
+    for (size_t i = nearest_; i <= segEnd_ && i < nearest_ + 60; ++i) {
+        double d = pl::distance(me, path_[i].pose);
+        if (d < bestD)
+            best = i, bestD = d;
+    }
+    nearest_ = best;
+    const pl::Pose2& end = path_[segEnd_].pose;
+    double endYaw = reverse ? end.yaw + pl::kPi : end.yaw;
+    // Past the end along its own heading counts as there.
+    double beyond = (me.x - end.x) * std::cos(endYaw) + (me.y - end.y) * std::sin(endYaw);
+    double remaining = std::max(0.0, along_[segEnd_] - along_[nearest_]);
+    if (nearest_ + 3 >= segEnd_)
+        remaining = std::max(0.0, -beyond);
 
-    if (stopsHere ? remaining < kStopTolerance : remaining < kPassDistance) {
-        float speed = body_->velocity().magnitude();
-        if (stopsHere) {
-            // Stand still before the next leg (or for good).
-            hold(0, 0, true);
-            settle_ += Time::deltaTime();
-            if (speed > 0.05f || settle_ < 0.3f)
-                return;
-        }
-        settle_ = 0;
-        legStart_ = wp.position;
-        ++current;
-        if (current >= int(waypoints.size()))
+    if (remaining < kStopTolerance) {
+        hold(0, 0, true);
+        settle_ += Time::deltaTime();
+        if (body_->velocity().magnitude() > 0.05f || settle_ < 0.3f)
+            return;
+        if (segEnd_ + 1 >= path_.size()) {
             arrived = true;
+            return;
+        }
+        beginSegment(segEnd_);
+        return;
+    }
+    if (bestD > driftLimit && replans < kMaxReplans) {
+        ++replans;
+        if (!Plan()) {
+            LOG_WARN("ParkingAutopilot: off the route and no new one: %s", reason.c_str());
+            driving = false;
+            hold(0, 0, true);
+        }
         return;
     }
 
-    float sign = wp.reverse ? -1.0f : 1.0f;
-    Vec3 travel = flat(car->forward()) * sign;
-    Vec3 closest = flat(legStart_) + dir * std::clamp(done, 0.0f, legLength);
-    Vec3 aim = closest + dir * lookAhead - pos;
+    // Pure pursuit: aim at the route point a look-ahead further on, or past
+    // the segment's end along its heading so the car comes in straight.
+    double travel = reverse ? me.yaw + pl::kPi : me.yaw;
+    double want = along_[nearest_] + lookAhead;
+    double tx, ty;
+    if (want <= along_[segEnd_] && nearest_ + 3 < segEnd_) {
+        size_t j = nearest_;
+        while (j < segEnd_ && along_[j] < want)
+            ++j;
+        tx = path_[j].pose.x, ty = path_[j].pose.y;
+    } else {
+        double extra = lookAhead - remaining;
+        tx = end.x + extra * std::cos(endYaw), ty = end.y + extra * std::sin(endYaw);
+    }
+    double alpha = pl::wrapAngle(std::atan2(ty - me.y, tx - me.x) - travel);
+    double ld = std::max(0.5, std::hypot(tx - me.x, ty - me.y));
+    double curvature = 2 * std::sin(alpha) / ld;
+    double wheelbase = planner_.shape().wheelbase;
+    double leftSteer = std::atan(curvature * wheelbase) * (reverse ? -1 : 1);
     float maxSteer = 40.0f;
     if (auto* ctrl = car->gameObject()->getComponent<vehicle::VehicleController2017>())
         maxSteer = std::max(ctrl->maxSteer, 1.0f);
-    float steer = std::clamp(signedAngle(travel, aim) / maxSteer, -1.0f, 1.0f) * sign;
+    float steer = float(-leftSteer * 180 / pl::kPi) / maxSteer;
 
-    float target = wp.speed;
-    if (stopsHere)
-        target =
-            std::min(target, std::max(kCreepSpeed, std::sqrt(2.0f * braking * std::max(remaining, 0.0f))));
+    float target = reverse ? reverseSpeed : cruise;
+    target *= 1.0f - 0.5f * std::min(1.0f, std::fabs(steer));
+    bool last = segEnd_ + 1 >= path_.size();
+    if (last && remaining < 4)
+        target = std::min(target, kBaySpeed);
+    target = std::min(target, std::max(kCreepSpeed, std::sqrt(2.0f * braking * float(remaining))));
+    float sign = reverse ? -1.0f : 1.0f;
     float along = Vec3::dot(body_->velocity(), car->forward()) * sign;
     float throttle = std::clamp((target - along) * kSpeedGain, -1.0f, 1.0f);
     // Near the stop a light touch keeps it creeping instead of lurching.
-    if (stopsHere && remaining < 1.0f)
+    if (remaining < 1.0)
         throttle = std::clamp(throttle, -1.0f, 0.35f);
     hold(throttle * sign, steer, false);
 }

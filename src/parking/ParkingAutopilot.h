@@ -1,6 +1,8 @@
 #pragma once
+#include <string>
 #include <vector>
 
+#include "parking/ParkingPlanner.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
@@ -16,39 +18,47 @@ class Rigidbody;
 
 namespace parking {
 
-// One point of a level's route: where to go, how fast (m/s) and which way.
-struct RoutePoint {
-    eng::Vec3 position;
-    float speed = 4.0f;
-    bool reverse = false;
-
-    static void reflect(eng::RecordBuilder<RoutePoint>& b);
-};
-
-// Drives the player's car along the level's route into the bay with the same
-// throttle, steering and hand brake a player has. Each leg is followed as a
-// line (the car aims a little way ahead on it); before a change of direction
-// and before the last point the car slows to a stop.
+// Drives the player's car along the planner's route into the bay with the
+// same throttle, steering and hand brake a player has: pure pursuit on the
+// rear axle, slowing to a stop before each change of direction and in the
+// bay, and planning again from where it is when it drifts off the route.
 class ParkingAutopilot : public eng::Component {
   public:
-    std::vector<RoutePoint> waypoints;
     bool driving = false;
-    int current = 0;
     bool arrived = false;
-    float lookAhead = 3.0f;
-    float braking = 1.6f; // m/s^2 the speed plan assumes when slowing for a stop
+    float cruise = 5.0f;       // m/s forwards on open stretches
+    float reverseSpeed = 1.8f; // m/s backwards
+    float lookAhead = 2.6f;
+    float braking = 1.6f;    // m/s^2 the speed plan assumes when slowing for a stop
+    float margin = 0.3f;     // metres the plan keeps round the body
+    float driftLimit = 0.9f; // metres off the route before it plans again
+    eng::Vec3 areaMin{-40, 0, -50};
+    eng::Vec3 areaMax{40, 0, 50};
+    // What the last plan found, for the runner and the bench.
+    std::string reason;
+    float planLength = 0;
+    int planReversals = 0;
+    int replans = 0;
 
-    // Switches it on (from the route's first point) or off (hands the controls back).
+    // Switches it on (plans from the car's pose) or off (hands the controls back).
     void Drive(bool on);
     void update() override;
+    // The route being driven, rear-axle poses in the planner's frame.
+    const std::vector<eng::plan::PathPoint>& route() const { return path_; }
+    // Plans from the car's pose now, without driving; false with `reason` when it cannot.
+    bool Plan();
     static void reflect(eng::TypeBuilder<ParkingAutopilot>& b);
 
   private:
     bool findCar();
     void hold(float throttle, float steer, bool hand);
+    void beginSegment(size_t from);
     eng::Ref<vehicle::PlayerCarInput> input_;
     eng::Ref<eng::Rigidbody> body_;
-    eng::Vec3 legStart_;
+    ParkingPlanner planner_;
+    std::vector<eng::plan::PathPoint> path_;
+    std::vector<double> along_; // metres from the path's start
+    size_t segBegin_ = 0, segEnd_ = 0, nearest_ = 0;
     float settle_ = 0;
 };
 

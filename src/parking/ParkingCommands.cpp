@@ -26,10 +26,10 @@ Status autopilot(ScriptCall& call) {
         return Status::failure("usage: autopilot on|off");
     auto* pilot = call.engine.world().findObjectOfType<ParkingAutopilot>();
     if (!pilot)
-        return Status::failure("autopilot: this level has no route (no active ParkingAutopilot)");
+        return Status::failure("autopilot: this level has no autopilot (no active ParkingAutopilot)");
     pilot->Drive(args[0] == "on");
     if (args[0] == "on" && !pilot->driving)
-        return Status::failure("autopilot: no player car to drive");
+        return Status::failure("autopilot: " + pilot->reason);
     return Status::success();
 }
 

@@ -20,7 +20,6 @@ using namespace eng;
 namespace parking {
 
 namespace {
-constexpr float kHoldSeconds = 4.0f;
 const char* kFinishCheck = "finishCheck";
 
 void show(GameObject* go, bool on) {
@@ -53,6 +52,7 @@ void ParkingManager::reflect(TypeBuilder<ParkingManager>& b) {
     ENG_FIELD(b, TimerCountMen);
     ENG_FIELD(b, Controller);
     ENG_FIELD(b, FailedMenu).required();
+    ENG_FIELD(b, FailedReasonText);
     ENG_FIELD(b, CollisionScore0).nonNegative();
     ENG_FIELD(b, CollisionScore1).nonNegative();
     ENG_FIELD(b, CollisionScore2).nonNegative();
@@ -232,6 +232,7 @@ void ParkingManager::TimeFailed() {
         return;
     playClip(clipLost);
     show(FailedMenu.get(), true);
+    profile::UiFields::setText(FailedReasonText.get(), "The clock ran out before the car was parked.");
     profile::write(profile::keys::TotalFailed(), plus(profile::keys::TotalFailed(), 1));
     endLevelScreens();
     setEnabled(false);
@@ -243,6 +244,7 @@ void ParkingManager::TimeFailed() {
 void ParkingManager::failByCollisions() {
     stopSequence(kFinishCheck);
     show(FailedMenu.get(), true);
+    profile::UiFields::setText(FailedReasonText.get(), "Four hits: the fourth one failed the level.");
     show(Controller.get(), false);
     freezePlayer();
     profile::write(profile::keys::TotalFailed(), plus(profile::keys::TotalFailed(), 1));

@@ -61,6 +61,11 @@ class ParkingManager : public eng::Component {
     eng::Ref<eng::GameObject> _text;
     float seconds = 59.0f;
     float minutes = 0;
+    // The failure panel's line that says what failed the level.
+    eng::Ref<eng::GameObject> FailedReasonText;
+
+    // How long the car must stand parked before the level is won.
+    static constexpr float kHoldSeconds = 4.0f;
 
     // Ends the level as failed by time.
     void TimeFailed();

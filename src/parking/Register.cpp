@@ -1,8 +1,11 @@
 #include "parking/Register.h"
 
+#include "parking/BayIndicator.h"
 #include "parking/BaySensors.h"
 #include "parking/Checkpoints.h"
 #include "parking/CollisionItem.h"
+#include "parking/ControlScheme.h"
+#include "parking/LevelHelp.h"
 #include "parking/GhostCar.h"
 #include "parking/LevelEditor.h"
 #include "parking/LevelMap.h"
@@ -15,6 +18,7 @@
 #include "parking/ReplayRecorder.h"
 #include "parking/ResultScreen.h"
 #include "parking/SpawnRecovery.h"
+#include "parking/TopCameraFraming.h"
 #include "parking/Trailer.h"
 #include "platform/core/Registry.h"
 
@@ -40,10 +44,13 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, TrailerHitch);
     ENG_REFLECT(r, unattachBump);
     ENG_REFLECT(r, RuntimeWH);
-    ENG_RECORD(r, RoutePoint);
     ENG_REFLECT(r, ParkingAutopilot);
     ENG_REFLECT(r, SpawnRecovery);
     ENG_REFLECT(r, LevelPause);
+    ENG_REFLECT(r, ControlScheme);
+    ENG_REFLECT(r, BayIndicator);
+    ENG_REFLECT(r, LevelHelp);
+    ENG_REFLECT(r, TopCameraFraming);
     ENG_REFLECT(r, LevelMap);
     ENG_REFLECT(r, ReplayRecorder);
     ENG_REFLECT(r, ReplayPlayer);

@@ -78,6 +78,8 @@ FloatKey SuspensionValue(const std::string& carName, Suspension which);
 IntKey ShopItemOwned(int car, ShopItem kind, int item); // kYes
 IntKey ShopItemFitted(int car, ShopItem kind);
 const IntKey& ControlType();
+// Degrees of phone tilt that steer straight, taken when tilt steering is chosen.
+const FloatKey& TiltCentre();
 
 // Paint and livery.
 FloatKey RedMat(int car);

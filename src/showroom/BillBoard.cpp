@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "showroom/EventCenter.h"
 #include "showroom/Global.h"
+#include "showroom/LabelSpread.h"
 #include "showroom/ShowroomPointer.h"
 
 using namespace eng;
@@ -48,6 +50,9 @@ void BillBoard::reflect(TypeBuilder<BillBoard>& b) {
     ENG_FIELD(b, billBoardItems).runtime();
     ENG_FIELD(b, count).runtime();
     ENG_FIELD(b, showBillBoard).runtime();
+    ENG_FIELD(b, partNames);
+    ENG_FIELD(b, keepOut);
+    ENG_FIELD(b, labelGap);
     ENG_OP(b, ShowBillBoard);
 }
 
@@ -82,7 +87,7 @@ void BillBoard::SetBillBoardTarget(const std::vector<Transform*>& anchors) {
         }
         copy->setName(anchor->gameObject()->name());
         if (item->uiText)
-            item->uiText->text = billboardCaption(anchor->gameObject()->name());
+            item->uiText->text = readableName(billboardCaption(anchor->gameObject()->name()));
         copy->transform()->setLocalScale({1, 1, 1});
         // A hidden prototype's copies wake here so that each label sets its own hidden state.
         copy->setActive(true);
@@ -113,6 +118,48 @@ void BillBoard::SetPosition() {
         const Vec3 s = cam->worldToScreenPoint(targetTfs[j]->position());
         billBoardItems[j]->SetPosition(s.x, s.y, s.z);
     }
+    spread();
+}
+
+std::string BillBoard::readableName(const std::string& caption) const {
+    for (const std::string& entry : partNames) {
+        size_t eq = entry.find('=');
+        if (eq != std::string::npos && entry.compare(0, eq, caption) == 0)
+            return entry.substr(eq + 1);
+    }
+    return caption;
+}
+
+// Labels over nearby parts would pile up: push them apart, off the buttons
+// and inside the screen, in the labels' canvas units (width 1920).
+void BillBoard::spread() {
+    const float sw = screenWidthPixels(), sh = float(Screen::height());
+    if (sw <= 0 || sh <= 0)
+        return;
+    const float k = 1920.0f / sw;
+    std::vector<Rect> rects;
+    std::vector<RectTransform*> moved;
+    for (auto& item : billBoardItems) {
+        auto* rt = item ? item->getComponent<RectTransform>() : nullptr;
+        if (!rt || !item->gameObject()->activeSelf())
+            continue;
+        Vec2 p = rt->anchoredPosition;
+        rects.push_back(Rect(p.x - rt->sizeDelta.x * rt->pivot.x, p.y - rt->sizeDelta.y * rt->pivot.y,
+                             rt->sizeDelta.x, rt->sizeDelta.y));
+        moved.push_back(rt);
+    }
+    std::vector<Rect> avoid;
+    for (auto& go : keepOut)
+        if (go && go->activeInHierarchy())
+            if (auto* rt = go->getComponent<RectTransform>()) {
+                Rect r = rt->screenBounds();
+                avoid.push_back(Rect(r.x * k, r.y * k, r.width * k, r.height * k));
+            }
+    const float margin = 12;
+    spreadLabels(rects, avoid, Rect(margin, margin, 1920 - 2 * margin, sh * k - 2 * margin), labelGap);
+    for (size_t i = 0; i < moved.size(); ++i)
+        moved[i]->anchoredPosition = {rects[i].x + moved[i]->sizeDelta.x * moved[i]->pivot.x,
+                                      rects[i].y + moved[i]->sizeDelta.y * moved[i]->pivot.y};
 }
 
 // ---- one label ----

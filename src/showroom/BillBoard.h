@@ -1,5 +1,6 @@
 #pragma once
 // Floating part labels: the anchors, the label layer and one label.
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -33,6 +34,12 @@ class BillBoard : public eng::Component {
     std::vector<eng::Ref<BillBoardItem>> billBoardItems;
     int count = 0;
     bool showBillBoard = false;
+    // What players read for a part: "Wheel_FL=Front left wheel"; a part not
+    // listed keeps its anchor's name.
+    std::vector<std::string> partNames;
+    // Labels keep clear of these (buttons, the title) and of each other.
+    std::vector<eng::Ref<eng::GameObject>> keepOut;
+    float labelGap = 8; // canvas units between labels
 
     void awake() override;
     void onDestroy() override;
@@ -41,6 +48,10 @@ class BillBoard : public eng::Component {
     void ShowBillBoard(bool show);
     void SetPosition();
     static void reflect(eng::TypeBuilder<BillBoard>& b);
+
+  private:
+    std::string readableName(const std::string& anchorName) const;
+    void spread();
 };
 
 // One label: a caption in a fading group whose inner part drops into place.

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -33,6 +34,7 @@ void CameraMove::reflect(TypeBuilder<CameraMove>& b) {
     ENG_FIELD(b, isGarage);
     ENG_FIELD(b, newXValue);
     ENG_FIELD(b, yOffset);
+    ENG_FIELD(b, followWhenIdle);
 }
 
 float CameraMove::ClampAngle(float angle, float min, float max) {
@@ -58,11 +60,23 @@ Sequence CameraMove::setUp() {
         if (GameObject* p = world().findWithTag("Player"))
             target = p->transform();
     x = newXValue;
+    setUpDone_ = true;
 }
 
 void CameraMove::update() {
-    if (!canDrag || !target || !getComponent<Camera>())
+    // A car spawned after the set-up (a level shown late) is found when it comes.
+    if (!target && setUpDone_ && !isGarage && (lookupTimer_ -= Time::deltaTime()) <= 0.0f) {
+        lookupTimer_ = 0.5f;
+        if (GameObject* p = world().findWithTag("Player"))
+            target = p->transform();
+    }
+    if (!target || !getComponent<Camera>())
         return;
+    if (!canDrag) {
+        if (followWhenIdle)
+            place();
+        return;
+    }
     distance =
         mathf::clamp(distance + InputApi::getAxis("Mouse ScrollWheel") * distance, minDistance, maxDistance);
     int touches = InputApi::touchCount();
@@ -87,6 +101,10 @@ void CameraMove::update() {
         x += InputApi::getAxis("Mouse X") * xSpeed * 0.02f;
         y -= InputApi::getAxis("Mouse Y") * ySpeed * 0.02f;
     }
+    place();
+}
+
+void CameraMove::place() {
     y = ClampAngle(y, float(yMinLimit), float(yMaxLimit));
     Quat rotation = Quat::euler(y, x, 0.0f);
     Vec3 desired = rotation * Vec3(0, 0, -distance) + target->position() + Vec3(0, yOffset, 0);

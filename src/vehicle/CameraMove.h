@@ -30,6 +30,9 @@ class CameraMove : public eng::Component {
     bool isGarage = false;
     float newXValue = -15;
     float yOffset = 0;
+    // Keeps orbiting at the last angles round the car while no finger drags,
+    // so the car never drives out of this view.
+    bool followWhenIdle = false;
 
     static float ClampAngle(float angle, float min, float max);
 
@@ -39,6 +42,9 @@ class CameraMove : public eng::Component {
     static void reflect(eng::TypeBuilder<CameraMove>& b);
 
   private:
+    void place();
+    float lookupTimer_ = 0;
+    bool setUpDone_ = false;
     eng::Sequence setUp();
 };
 

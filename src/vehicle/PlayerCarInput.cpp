@@ -20,8 +20,14 @@ void PlayerCarInput::reflect(TypeBuilder<PlayerCarInput>& b) {
     ENG_FIELD(b, controller);
     ENG_FIELD(b, steeringWheel);
     ENG_FIELD(b, horn);
+    ENG_FIELD(b, controlScheme);
     ENG_FIELD(b, keySteerRate);
     ENG_FIELD(b, keyReturnRate);
+    ENG_FIELD(b, throttleRate);
+    ENG_FIELD(b, throttleReleaseRate);
+    ENG_FIELD(b, brakeRate);
+    ENG_FIELD(b, tiltCentre);
+    ENG_FIELD(b, tiltFullLock);
     ENG_FIELD(b, scripted).runtime();
     ENG_FIELD(b, scriptThrottle).runtime();
     ENG_FIELD(b, scriptSteer).runtime();
@@ -59,6 +65,25 @@ void PlayerCarInput::start() {
         horn = getComponent<VehicleHorn>();
 }
 
+float PlayerCarInput::steerFrom(float target, float dt) {
+    target = mathf::clamp(target, -1.0f, 1.0f);
+    // Moving away from the centre ramps in; towards it (or across it) returns fast.
+    bool outwards = std::fabs(target) > std::fabs(keySteer_) && target * keySteer_ >= 0.0f;
+    keySteer_ = mathf::moveTowards(keySteer_, target, (outwards ? keySteerRate : keyReturnRate) * dt);
+    return keySteer_;
+}
+
+float PlayerCarInput::throttleFrom(float target, float dt) {
+    target = mathf::clamp(target, -1.0f, 1.0f);
+    bool outwards = std::fabs(target) > std::fabs(pedal_) && target * pedal_ >= 0.0f;
+    float rate = outwards ? throttleRate : throttleReleaseRate;
+    // Braking bites sooner than pulling away, so a stop stays short.
+    if (outwards && controller && controller->localVel.z * target < -0.5f)
+        rate = brakeRate;
+    pedal_ = mathf::moveTowards(pedal_, target, rate * dt);
+    return pedal_;
+}
+
 void PlayerCarInput::update() {
     Input& in = InputApi::state();
     float dt = Time::deltaTime();
@@ -68,23 +93,18 @@ void PlayerCarInput::update() {
         lookupTimer_ = 1.0f;
     }
 
-    int keys = int(in.getKey(KeyCode::D) || in.getKey(KeyCode::RightArrow)) -
-               int(in.getKey(KeyCode::A) || in.getKey(KeyCode::LeftArrow));
-    if (keys != 0) {
-        // Counter-steering passes through the centre at the faster return rate.
-        float rate = (keySteer_ * float(keys) < 0.0f) ? keyReturnRate : keySteerRate;
-        keySteer_ = mathf::moveTowards(keySteer_, float(keys), rate * dt);
-    } else {
-        keySteer_ = mathf::moveTowards(keySteer_, 0.0f, keyReturnRate * dt);
-    }
-
-    // The axis merges keys, stick and pedals; held keys are replaced by the eased value.
-    float steer = keys != 0 ? keySteer_ : in.getAxis("Horizontal");
-    if (keys == 0 && std::fabs(keySteer_) > std::fabs(steer))
-        steer = keySteer_;
-    if (steeringWheel)
+    // Keys, stick and pedals are targets the eased values follow.
+    float steer = steerFrom(in.getAxis("Horizontal"), dt);
+    if (steeringWheel && controlScheme == Wheel)
         steer = strongest(steer, steeringWheel->GetClampedValue());
-    float throttle = in.getAxis("Vertical");
+    if (controlScheme == Tilt) {
+        TiltSteering tilt;
+        tilt.centre = tiltCentre;
+        tilt.fullLock = tiltFullLock;
+        steer = strongest(steer,
+                          tilt.steer({in.getAxis(TiltSteering::kAxisX), in.getAxis(TiltSteering::kAxisY)}));
+    }
+    float throttle = throttleFrom(in.getAxis("Vertical"), dt);
     bool hand = in.getKey(KeyCode::Space);
     if (scripted) {
         throttle = strongest(throttle, scriptThrottle);
@@ -107,6 +127,9 @@ void PlayerCarInput::update() {
     hand_ = hand;
     if (controller)
         controller->Move(throttle_, steer_, hand_);
+    // The on-screen wheel shows the steering whatever turns it.
+    if (steeringWheel)
+        steeringWheel->showSteering(steer_);
 
     if (horn) {
         bool h = in.getKey(kHornKey);

@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "vehicle/TiltSteering.h"
 
 namespace vehicle {
 
@@ -24,9 +25,18 @@ class PlayerCarInput : public eng::Component {
     eng::Ref<VehicleController2017> controller;
     eng::Ref<SteeringWheel> steeringWheel; // found in the scene when unset
     eng::Ref<VehicleHorn> horn;
-    // Keyboard steering eases in and out so a small tap turns a little.
-    float keySteerRate = 2.2f;  // per second towards full lock
-    float keyReturnRate = 4.0f; // per second back to the centre
+    // How the player steers on a phone; keys and gamepad always work too.
+    enum Scheme { Wheel = 0, Arrows = 1, Tilt = 2 };
+    int controlScheme = Wheel;
+    // Keys, stick and pedals ease in and out so a tap turns or creeps a little
+    // and a hold gets there quickly: about 0.3 s to full lock, faster back.
+    float keySteerRate = 3.4f;  // per second towards full lock
+    float keyReturnRate = 6.0f; // per second back to the centre
+    float throttleRate = 0.9f;  // per second towards a held pedal
+    float throttleReleaseRate = 4.0f;
+    float brakeRate = 2.5f;  // per second, pressing against the way the car rolls
+    float tiltCentre = 0;    // degrees, calibrated when tilt is chosen
+    float tiltFullLock = 30; // degrees of tilt for full lock
     // What the runner holds, like a player's hands on the controls.
     bool scripted = false;
     float scriptThrottle = 0;
@@ -47,7 +57,10 @@ class PlayerCarInput : public eng::Component {
     static void reflect(eng::TypeBuilder<PlayerCarInput>& b);
 
   private:
+    float steerFrom(float target, float dt);
+    float throttleFrom(float target, float dt);
     float keySteer_ = 0;
+    float pedal_ = 0;
     float lookupTimer_ = 0;
     float throttle_ = 0, steer_ = 0;
     bool hand_ = false;

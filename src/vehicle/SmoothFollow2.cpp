@@ -28,6 +28,12 @@ void SmoothFollow2::start() {
 }
 
 void SmoothFollow2::lateUpdate() {
+    // The car may be spawned after this camera started (a level shown late, a respawn).
+    if (!target && (lookupTimer_ -= Time::deltaTime()) <= 0.0f) {
+        lookupTimer_ = 0.5f;
+        if (GameObject* p = world().findWithTag("Player"))
+            target = p->transform();
+    }
     if (!target)
         return;
     Transform* t = transform();

@@ -19,6 +19,9 @@ class SmoothFollow2 : public eng::Component {
     void start() override;
     void lateUpdate() override;
     static void reflect(eng::TypeBuilder<SmoothFollow2>& b);
+
+  private:
+    float lookupTimer_ = 0;
 };
 
 } // namespace vehicle

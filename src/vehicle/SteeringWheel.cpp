@@ -86,6 +86,10 @@ void SteeringWheel::ReleaseEvent(PointerEventData& e) {
     release(e.position);
 }
 
+void SteeringWheel::showSteering(float value) {
+    shownSteering_ = mathf::clamp(value, -1.0f, 1.0f);
+}
+
 void SteeringWheel::update() {
     if (!wheelBeingHeld && !mathf::approximately(0.0f, wheelAngle)) {
         float step = wheelReleasedSpeed * Time::deltaTime();
@@ -94,8 +98,13 @@ void SteeringWheel::update() {
         else
             wheelAngle += wheelAngle > 0.0f ? -step : step;
     }
+    // A finger on the wheel or a turn it springs back from shows its own angle;
+    // otherwise it follows the steering the car gets from keys, pad or tilt.
+    float shown = wheelAngle;
+    if (!wheelBeingHeld && std::fabs(shownSteering_ * maximumSteeringAngle) > std::fabs(wheelAngle))
+        shown = shownSteering_ * maximumSteeringAngle;
     if (rectT)
-        rectT->transform()->setLocalEulerAngles({0.0f, 0.0f, -wheelAngle});
+        rectT->transform()->setLocalEulerAngles({0.0f, 0.0f, -shown});
 }
 
 } // namespace vehicle

@@ -28,6 +28,8 @@ class SteeringWheel : public eng::Component {
     void PressEvent(eng::PointerEventData& e);
     void DragEvent(eng::PointerEventData& e);
     void ReleaseEvent(eng::PointerEventData& e);
+    // The car's steering (-1 to 1) from any source; drawn while no finger holds the wheel.
+    void showSteering(float value);
     // Pointer positions in screen pixels (what the event handlers pass on).
     void press(eng::Vec2 pointer);
     void drag(eng::Vec2 pointer);
@@ -39,6 +41,7 @@ class SteeringWheel : public eng::Component {
     static void reflect(eng::TypeBuilder<SteeringWheel>& b);
 
   private:
+    float shownSteering_ = 0;
     float pointerAngle(eng::Vec2 pointer) const;
 };
 

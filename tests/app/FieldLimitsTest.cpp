@@ -71,7 +71,8 @@ TEST_F(LimitsFixture, HostileSceneValuesAreRefusedWithTheFieldNamed) {
         {"ParkingManager", R"("CollisionCount": 2)",
          "field 'CollisionCount' is state the component computes"},
         {"ParkingManager", R"("FinisheD": true)", "field 'FinisheD' is state"},
-        {"ParkingAutopilot", R"("current": 1)", "field 'current' is state"},
+        {"ParkingAutopilot", R"("planLength": 1)", "field 'planLength' is state"},
+        {"ParkingAutopilot", R"("driftLimit": -1)", "field 'driftLimit': -1 is below"},
         {"VehicleController2017", R"("Revs": 0.5)", "field 'Revs' is state"},
         {"VehicleController2017", R"("COM": [0, -50, 0])", "field 'COM'"},
         {"VehicleController2017", R"("nextGearSpeed": 0)", "field 'nextGearSpeed': 0 is below"},
@@ -96,46 +97,25 @@ TEST_F(LimitsFixture, SetRefusesValuesOutsideTheirMeaningAndKeepsTheOldOne) {
     std::string err;
     ASSERT_TRUE(build(R"({"objects": [{"name": "Level", "components": [
         {"type": "ParkingManager", "fields": {"FinishMenu": "Level", "FailedMenu": "Level"}},
-        {"type": "ParkingAutopilot", "fields": {"waypoints": [{"position": [0, 0, 5]}, {"position": [0, 0, 9]}]}}]}]})",
+        {"type": "RaceSelection", "fields": {"track": [{}, {}]}}]}]})",
                       err))
         << err;
     std::string out;
-    EXPECT_EQ(run("set Level ParkingAutopilot current -1\n", &out), 2);
-    EXPECT_NE(out.find("Level: component 'ParkingAutopilot': field 'current': index -1 is outside 0..2"),
+    EXPECT_EQ(run("set Level RaceSelection TrackSelected 2\n", &out), 2);
+    EXPECT_NE(out.find("Level: component 'RaceSelection': field 'TrackSelected': index 2 is outside 0..1"),
               std::string::npos)
         << out;
     EXPECT_EQ(run("set Level ParkingManager CollisionScore0 -5\n", &out), 2);
     EXPECT_NE(out.find("field 'CollisionScore0': -5 is below the least allowed value 0"), std::string::npos)
         << out;
-    EXPECT_EQ(run("set Level ParkingAutopilot current 2\nset Level ParkingManager CollisionScore0 7\n"
+    EXPECT_EQ(run("set Level RaceSelection TrackSelected 1\nset Level ParkingManager CollisionScore0 7\n"
                   "set Level ParkingManager CollisionCount 3\n"
-                  "expect field Level ParkingAutopilot current == 2\n"
+                  "expect field Level RaceSelection TrackSelected == 1\n"
                   "expect field Level ParkingManager CollisionScore0 == 7\n"
                   "expect field Level ParkingManager CollisionCount == 3\n",
                   &out),
               0)
         << out;
-}
-
-TEST_F(LimitsFixture, TheAutopilotSurvivesAnIndexBeforeItsRoute) {
-    std::string err;
-    ASSERT_TRUE(build(R"({"objects": [
-        {"name": "Car", "tag": "Player", "components": [{"type": "Rigidbody"}, {"type": "VehicleController2017"},
-                                                         {"type": "PlayerCarInput"}]},
-        {"name": "Pilot", "components": [{"type": "ParkingAutopilot", "fields": {
-            "waypoints": [{"position": [0, 0, 5]}, {"position": [0, 0, 9]}]}}]}]})",
-                      err))
-        << err;
-    World& w = engine->world();
-    w.runStartsNow();
-    auto* pilot = w.findPath("Pilot")->getComponent<parking::ParkingAutopilot>();
-    pilot->Drive(true);
-    // What code (or a script that went round the runner's check) may leave behind.
-    pilot->current = -3;
-    for (int i = 0; i < 5; ++i)
-        w.frame(0.02f);
-    EXPECT_GE(pilot->current, 0);
-    EXPECT_LE(pilot->current, 2);
 }
 
 TEST_F(LimitsFixture, EveryShippedSceneLoadsWiredAndWithinItsLimits) {

@@ -54,9 +54,10 @@ call )" + painter + R"( BrushZone Hood
 call )" + painter + R"( ApplyDecals
 call )" + painter + R"( SaveLivery
 wait 3
-# The bake runs on the writer thread, in wall-clock time: headless frames can
-# outrun it. Closing the panel waits for it to land.
-activate "Canvas/Livery Panel" false
+# The bake and the profile's commit run on their own threads in wall-clock
+# time, and headless frames are fast: many frames give both time to land
+# while the painter stays open, so it can say "Saved".
+frames 60000
 expect log "Saved Successfully!"
 expect store int 1Livery == 99
 )",

@@ -57,6 +57,8 @@ TEST(Program, OptionsAndUsage) {
         {"--frobnicate", 2, "unknown option --frobnicate"},
         {"--scene", 2, "--scene needs a value"},
         {"--seed abc --headless", 2, "--seed needs a whole number"},
+        {"--size 2400 --headless", 2, "--size needs WIDTHxHEIGHT"},
+        {"--size 2400x1080x3 --headless", 2, "--size needs WIDTHxHEIGHT"},
         {"--headless --offscreen", 2, "exclude each other"},
         // An empty folder name used to open the real profile under the home folder.
         {"--headless --data-dir ''", 2, "--data-dir needs a non-empty value"},
@@ -99,7 +101,7 @@ TEST(Program, ScriptExitCodesNameTheLine) {
         {"dt 1e39\n", 2, "'1e39' is out of range"},
         {"frames 1 2\n", 2, ":1: script error: usage: frames N"},
         {"load\n", 2, "usage: load SCENE"},
-        {"autopilot on\n", 2, "autopilot: this level has no route"},
+        {"autopilot on\n", 2, "autopilot: this level has no autopilot"},
         {"load RunnerTest\ncall Score Counter Add 2147483647\ncall Score Counter Add 5\n"
          "expect field Score Counter count == 2147483647\n",
          0, "all expectations held"},

@@ -50,6 +50,7 @@ TEST_F(ProfileTest, ShopOnAFreshProfileOwnsItemZeroOnlyForTheSeededCars) {
     EXPECT_TRUE(obj("Lock1")->activeSelf());
     EXPECT_TRUE(obj("SLock2")->activeSelf());
     EXPECT_EQ(UiFields::text(obj("P1")), "500");
+    EXPECT_EQ(UiFields::text(obj("P0")), "FITTED") << "an owned item shows no price";
     EXPECT_TRUE(obj("Car/R0a")->activeSelf());
     EXPECT_FALSE(obj("Car/R1")->activeSelf());
     EXPECT_TRUE(obj("Car/R6")->activeSelf()) << "sets 6 to 10 keep what the scene gave them";
@@ -57,6 +58,7 @@ TEST_F(ProfileTest, ShopOnAFreshProfileOwnsItemZeroOnlyForTheSeededCars) {
     scene(shopScene(12), "Shop");
     tw.frames(1);
     EXPECT_TRUE(obj("Lock0")->activeSelf()) << "the seeding covers cars 0 to 9";
+    EXPECT_EQ(UiFields::text(obj("P0")), "0");
     EXPECT_TRUE(obj("Car/R0a")->activeSelf()) << "item 0 is still the fitted default";
 }
 

@@ -157,6 +157,31 @@ TEST_F(LiveryPainterTest, StartsInDecalModeOnAWhiteCanvasAndTheBodyShowsTheCanva
     EXPECT_FLOAT_EQ(comp<paint::ChangeColor>("Garage")->R, 1);
 }
 
+// The painter opens on the car as the player painted it, and STAMP lands on
+// the body (at the bonnet) before the car has ever been touched.
+TEST_F(LiveryPainterTest, TheCanvasKeepsThePaintAndStampWorksBeforeAnyTouch) {
+    store.setFloat("0RedMat", 0.8f);
+    store.setFloat("0GreenMat", 0.1f);
+    store.setFloat("0BlueMat", 0.6f);
+    open(false); // the paint screen first, as in the garage
+    tw.frames(2);
+    obj("Painter")->setActive(true);
+    painter = comp<TexturePainter>("Painter");
+    tw.frames(1);
+    runSeconds(0.6f);
+    Color base = painter->baseMaterial->getColor("_Color");
+    EXPECT_NEAR(base.r, 0.8f, 1e-4f);
+    EXPECT_NEAR(base.g, 0.1f, 1e-4f);
+    EXPECT_NEAR(base.b, 0.6f, 1e-4f);
+    EXPECT_EQ(body->color(), Color::white()) << "the body shows the canvas, which carries the paint";
+
+    painter->ApplyDecals();
+    ASSERT_EQ(stamps(), 1);
+    eng::Vec3 at = obj("CanvasRoot/Container")->transform()->getChild(0)->localPosition();
+    EXPECT_NEAR(at.x, -0.25f, 1e-4f) << "at the bonnet zone, inside the canvas";
+    EXPECT_NEAR(at.y, 0.25f, 1e-4f);
+}
+
 TEST_F(LiveryPainterTest, AHeldTouchStampsOncePerFrameAndUndoTakesTheThreeNewest) {
     open();
     holdOnBodyCentre(false);

@@ -192,3 +192,28 @@ TEST(LayoutProver, FindsWhatMakesALevelUnsolvable) {
     for (const Case& c : cases)
         EXPECT_EQ(prover.whyUnsolvable(c.l), c.why) << c.what;
 }
+
+TEST(PlannerProver, FindsAWayInOrSaysThereIsNone) {
+    LevelDesc open;
+    open.spawn = {0, -30, 0};
+    open.bay = {8, 10, 90};
+    open.cones = {{-2, -10, 0}, {2, -10, 0}};
+    open.checkpoints = {{-10, 0, 0}};
+    PlannerProver prover;
+    EXPECT_EQ(prover.whyUnsolvable(open), "");
+
+    // Walled in on three sides and across the mouth: nothing overlaps the
+    // bay, yet no car gets into it.
+    LevelDesc closed = open;
+    closed.bay = {0, 10, 0};
+    for (float x : {-2.0f, 0.0f, 2.0f}) {
+        closed.barriers.push_back({x, 13.6f, 0});
+        closed.barriers.push_back({x, 6.4f, 0});
+    }
+    for (float z : {8.0f, 10.0f, 12.0f}) {
+        closed.barriers.push_back({-2.0f, z, 90});
+        closed.barriers.push_back({2.0f, z, 90});
+    }
+    EXPECT_EQ(LayoutProver().whyUnsolvable(closed), "");
+    EXPECT_NE(prover.whyUnsolvable(closed).find("No way from the start into the bay"), std::string::npos);
+}

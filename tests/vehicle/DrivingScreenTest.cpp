@@ -1,5 +1,7 @@
 // The driving screen: steering wheel, speedometer, the keyboard mover and the
 // player's driving input.
+#include <cmath>
+
 #include "CarFixture.h"
 #include "platform/app/Application.h"
 #include "platform/ui/Canvas.h"
@@ -10,6 +12,7 @@
 #include "vehicle/PlayerScript.h"
 #include "vehicle/SpeedoMeterScript.h"
 #include "vehicle/SteeringWheel.h"
+#include "vehicle/TiltSteering.h"
 
 using namespace cartest;
 using namespace vehicle;
@@ -149,41 +152,55 @@ TEST(KeyboardMover, SlidesAndTurnsPerFrame) {
     EXPECT_NEAR(go->transform()->eulerAngles().y, 1.0f, 1e-3f);
 }
 
-TEST(PlayerInput, MergesKeysStickWheelAndScriptWithEasedKeySteering) {
+// Keys, stick and pedals ease so a tap turns or creeps a little and a hold
+// gets there quickly; the wheel and the runner's hold act at once.
+TEST(PlayerInput, RampsKeysStickAndPedalsButNotTheWheelOrTheScript) {
     CarWorld w;
     ASSERT_TRUE(w.spawn("Car_Hatchback"));
     w.input->scripted = false;
     auto& in = w.world.input();
+
     in.setKey(eng::KeyCode::D, true);
-    w.frame();
-    EXPECT_GT(w.ctrl->steerInput, 0.0f);
-    EXPECT_LT(w.ctrl->steerInput, 0.1f) << "a tap steers a little";
-    w.run(0.6f);
-    EXPECT_FLOAT_EQ(w.ctrl->steerInput, 1.0f);
+    w.run(0.1f);
+    EXPECT_NEAR(w.ctrl->steerInput, 0.34f, 0.03f) << "a short tap steers a third";
+    w.run(0.2f);
+    EXPECT_GT(w.ctrl->steerInput, 0.97f) << "full lock in about 0.3 s";
     in.setKey(eng::KeyCode::D, false);
-    w.frame();
-    EXPECT_LT(w.ctrl->steerInput, 1.0f);
-    EXPECT_GT(w.ctrl->steerInput, 0.8f) << "eases back";
-    w.run(0.5f);
+    in.setKey(eng::KeyCode::A, true);
+    w.run(0.17f);
+    EXPECT_NEAR(w.ctrl->steerInput, 0.0f, 0.05f) << "counter-steering crosses the centre at the return rate";
+    in.setKey(eng::KeyCode::A, false);
+    w.run(0.2f);
     EXPECT_FLOAT_EQ(w.ctrl->steerInput, 0.0f);
 
-    in.setAxis("Vertical", -0.6f); // a gamepad trigger
-    in.setKey(eng::KeyCode::Space, true);
-    w.frame();
-    EXPECT_FLOAT_EQ(w.ctrl->throttleInput, -0.6f);
-    EXPECT_TRUE(w.ctrl->handBrake);
-    in.setAxis("Vertical", 0);
-    in.setKey(eng::KeyCode::Space, false);
+    in.setAxis("Horizontal", -0.5f); // half a stick
+    w.run(0.5f);
+    EXPECT_FLOAT_EQ(w.ctrl->steerInput, -0.5f) << "the stick's value is where the ramp stops";
+    in.setAxis("Horizontal", 0);
+    w.run(0.2f);
+
     in.setKey(eng::KeyCode::W, true);
-    w.frame();
+    w.run(0.3f);
+    float tap = w.ctrl->throttleInput;
+    EXPECT_GT(tap, 0.2f);
+    EXPECT_LT(tap, 0.35f) << "a 0.3 s tap only creeps";
+    w.run(1.0f);
     EXPECT_FLOAT_EQ(w.ctrl->throttleInput, 1.0f);
     in.setKey(eng::KeyCode::W, false);
+    w.run(0.3f);
+    EXPECT_FLOAT_EQ(w.ctrl->throttleInput, 0.0f) << "letting go drops the throttle fast";
+
     in.setVirtualAxis("Vertical", 0.4f); // the gas pedal
-    w.frame();
+    w.run(1.0f);
     EXPECT_FLOAT_EQ(w.ctrl->throttleInput, 0.4f);
     in.setVirtualAxis("Vertical", 0);
+    in.setKey(eng::KeyCode::Space, true);
+    w.frame();
+    EXPECT_TRUE(w.ctrl->handBrake);
+    in.setKey(eng::KeyCode::Space, false);
+    w.run(0.3f);
 
-    // The on-screen wheel steers with its clamped value.
+    // The on-screen wheel steers with its clamped value, at once.
     GameObject* screen = w.world.createObject("Screen");
     auto* wheel = screen->addComponent<SteeringWheel>();
     w.run(1.1f); // the input looks for a wheel once a second
@@ -191,15 +208,68 @@ TEST(PlayerInput, MergesKeysStickWheelAndScriptWithEasedKeySteering) {
     wheel->wheelBeingHeld = true;
     w.frame();
     EXPECT_FLOAT_EQ(w.ctrl->steerInput, -0.5f);
+    // Arrow-button or tilt players have no wheel: it no longer steers.
+    w.input->controlScheme = PlayerCarInput::Arrows;
+    w.frame();
+    EXPECT_FLOAT_EQ(w.ctrl->steerInput, 0.0f);
+    w.input->controlScheme = PlayerCarInput::Wheel;
     wheel->wheelBeingHeld = false;
     wheel->wheelAngle = 0;
 
-    // The runner's hold counts like any other control.
+    // The runner's hold counts like any other control, without a ramp.
     w.hold(-1, 0.25f, true);
     w.frame();
     EXPECT_FLOAT_EQ(w.ctrl->throttleInput, -1.0f);
     EXPECT_FLOAT_EQ(w.ctrl->steerInput, 0.25f);
     EXPECT_TRUE(w.ctrl->handBrake);
+}
+
+// The wheel shows the steering from keys, pad or tilt while no finger holds it.
+TEST_F(WheelRig, ShowsSteeringFromOtherSources) {
+    auto turned = [&] { return element->transform()->localEulerAngles().z; };
+    wheel->showSteering(0.5f);
+    tw.frames(1);
+    EXPECT_NEAR(turned(), 360.0f - 100.0f, 1e-2f) << "half right shows 100 degrees";
+    wheel->showSteering(-2.0f); // out of range: clamped
+    tw.frames(1);
+    EXPECT_NEAR(turned(), 200.0f, 1e-2f);
+    // A finger on the wheel shows the finger's angle.
+    wheel->showSteering(1.0f);
+    wheel->press(at(0));
+    wheel->drag(at(30));
+    tw.frames(1);
+    EXPECT_NEAR(turned(), 330.0f, 1e-2f);
+}
+
+TEST(TiltSteering, AngleFromACalibratedCentre) {
+    auto g = [](float deg) {
+        float a = deg * eng::mathf::Deg2Rad;
+        return Vec2(std::cos(a), std::sin(a));
+    };
+    TiltSteering tilt;
+    tilt.centre = 20;
+    const float nan = std::nanf("");
+    struct Case {
+        Vec2 accel;
+        float steer;
+        const char* what;
+    } cases[] = {
+        {g(20), 0, "at the centre"},
+        {g(22), 0, "inside the dead zone"},
+        {g(35), 12.5f / 27.5f, "15 degrees clockwise"},
+        {g(50), 1, "at full lock"},
+        {g(90), 1, "past full lock"},
+        {g(-15), -1, "far anticlockwise"},
+        {g(5), -12.5f / 27.5f, "15 degrees anticlockwise"},
+        {{0.05f, 0.05f}, 0, "lying flat"},
+        {{nan, 0.5f}, 0, "a broken reading"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(tilt.steer(c.accel), c.steer, 1e-4f) << c.what;
+    // Across the half-turn: a centre of 170 degrees and the phone at -170 is 20 degrees clockwise.
+    tilt.centre = 170;
+    EXPECT_NEAR(tilt.steer(g(-170)), 17.5f / 27.5f, 1e-4f);
+    EXPECT_NEAR(TiltSteering::angleOf(g(20)), 20.0f, 1e-3f);
 }
 
 } // namespace

@@ -167,7 +167,9 @@ def livery_panel():
                          children=[node('Icon', rect(stretch=True), image(DECALS[k], WHITE, sliced=False, raycast=False))]))
     for k, zone in enumerate(['Hood', 'Left', 'Right', 'Front', 'Back']):
         kids.append(tiny_button('Zone ' + zone, zone.upper(), (720 + 92 * (k % 3), -60 - 48 * (k // 3)),
-                                [bind(lp, tp, 'BrushZone', zone)], PANEL, (86, 42), 16))
+                                # The camera turns square on to the side the cursor jumps to.
+                                [bind(lp, tp, 'BrushZone', zone),
+                                 bind('Main Camera', 'GarageCamera', 'SwitchTarget', 4 + k)], PANEL, (86, 42), 16))
     for k, (cap, op) in enumerate([('\u2190', 'MoveBrushLeft'), ('\u2192', 'MoveBrushRight'), ('\u2191', 'MoveBrushUp'),
                                    ('\u2193', 'MoveBrushDown')]):
         kids.append(tiny_button('Nudge %d' % k, cap, (720 + 52 * k, -162), [bind(lp, tp, op, 0.02)], PANEL, (46, 42), 20))

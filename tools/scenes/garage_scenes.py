@@ -25,6 +25,10 @@ FLOW = "Flow"       # panel switches and scene loads
 KIT_CAPTIONS = ["kit_front_bumper", "kit_rear_bumper", "kit_side_skirt", "kit_hood", "kit_roof", "kit_spoiler",
                 "kit_wheels"]
 PERF_CAPTIONS = ["perf_engine", "perf_turbo", "perf_brake"]
+# Camera points of the livery painter's HOOD, LEFT, RIGHT, FRONT and BACK (views 4 to 8).
+PAINT_VIEWS = [("Hood", [0.6, 4.6, 3.2]), ("Left", [-6.6, 1.5, 0.0]), ("Right", [6.6, 1.5, 0.0]),
+               ("Front", [0.0, 1.4, 6.4]), ("Back", [0.0, 1.5, -6.4])]
+FIRST_PAINT_VIEW = 4
 
 
 def icon_path(name):
@@ -52,7 +56,7 @@ def money_pill(name="Money"):
     return pinned(node(name, rect((1, 1), (-28, -24), (280, 64)), image("textures/ui/button.png", [0.05, 0.06, 0.09, 0.85]),
                        children=[node("Coin", rect((0, 0.5), (38, 0), (40, 40)), image("textures/icons/icon_coin.png", sliced=False,
                                                                                         raycast=False)),
-                                 node("Amount", rect((0, 0), (66, 0), (190, 64), pivot=(0, 0)), text("0 $", 28, WHITE, 5))]),
+                                 node("Amount", rect((0, 0), (84, 0), (172, 64), pivot=(0, 0)), text("0 $", 28, WHITE, 5))]),
                   (1, 1))
 
 
@@ -109,7 +113,7 @@ def stat_box():
     for k, (cap, name, mx, col) in enumerate([("TORQUE", "Torque", top[0], ORANGE), ("POWER", "Power", top[1], RED),
                                               ("BRAKES", "Brakes", top[2], GREEN)]):
         y = -52 - 58 * k
-        rows.append(pinned(label(cap + " Caption", cap, (0, 1), (24, y), (120, 40), 20, MUTED, 3), (0, 0.5)))
+        rows.append(pinned(label(cap + " Caption", cap, (0, 1), (24, y), (110, 34), 20, MUTED, 3), (0, 0.5)))
         rows.append(pinned(slider(name, (0, 1), (140, y), (190, 22), max_value=round(mx), color=col, interactable=False),
                            (0, 0.5)))
     return pinned(node("Stats", rect((0, 1), (28, -104), (356, 210)), image("textures/ui/button.png", [0.06, 0.07, 0.1, 0.8]),
@@ -139,6 +143,35 @@ def centred_btn(btn):
 def mirrored(btn):
     btn["children"][0]["scale"] = [-1, 1, 1]
     return btn
+
+
+CONTROL_SCHEMES = [("Wheel", "STEERING WHEEL", "textures/icons/icon_steering.png"),
+                   ("Arrows", "ARROW BUTTONS", "textures/icons/icon_back.png"),
+                   ("Tilt", "TILT THE PHONE", "textures/icons/icon_performance.png")]
+
+
+def controls_screen(path="Canvas/Controls Screen"):
+    """How the car steers on the phone: the choice is stored and every level honours it."""
+    cs = path
+    kids = [pinned(label("Current", "", (0, 1), (250, -34), (420, 44), 26, ORANGE, 3), (0, 0.5)),
+            label("Hint", "Choosing TILT takes the way you hold the phone now as straight ahead.", (0.5, 0), (0, 24),
+                  (1000, 36), 22, MUTED, 4, False)]
+    kids[1]["components"][-1]["fields"].update(bestFit=True, resizeTextMinSize=14, resizeTextMaxSize=22)
+    for k, (name, caption, icon) in enumerate(CONTROL_SCHEMES):
+        b = button(name, caption, (0.5, 0.5), ((k - 1) * 330, -6), (310, 84), [bind(cs, "ControllSelection", "SelectControl", k)],
+                   PANEL, icon, 22)
+        b["children"].append(node("Chosen", rect(stretch=True), image("textures/ui/button.png", [0.2, 0.85, 0.35, 0.35]),
+                                  active=False))
+        kids.append(b)
+    kids.append(label("NoSensor", "This device has no tilt sensor: the arrow keys still steer.", (0.5, 0), (0, 60),
+                      (900, 30), 20, RED, 4, False))
+    kids[-1]["active"] = False
+    screen = bottom_panel("Controls Screen", "CONTROLS", kids, [hide(cs), show("Canvas/Main Menu")])
+    screen["children"][0]["components"][0]["fields"]["sizeDelta"] = [200, 44]  # the title leaves room for the choice
+    screen["components"].append({"type": "ControllSelection", "fields": {
+        "choiceMarks": ["%s/%s/Chosen" % (cs, n) for n, _, _ in CONTROL_SCHEMES],
+        "choiceText": cs + "/Current", "noSensorHint": cs + "/NoSensor"}})
+    return screen
 
 
 def garage_scene():
@@ -229,12 +262,12 @@ def garage_scene():
                               bind("Main Camera", "GarageCamera", "SwitchTarget", view)], PANEL, icon, 22), (1, 1))
 
     card = pinned(node("Car Card", rect((0.5, 0), (0, 20), (480, 196)), image("textures/ui/button.png", [0.07, 0.08, 0.12, 0.88]),
-                       children=[label("Car Name", cat.name(0), (0.5, 1), (0, -36), (500, 48), 36),
-                                 label("Locked", "Locked", (0.5, 1), (-100, -84), (200, 34), 24, ORANGE),
-                                 label("Car Price", "", (0.5, 1), (100, -84), (200, 34), 28, WHITE),
-                                 button("Buy", "BUY", (0.5, 0), (0, 48), (240, 70), [bind(SYS, "CarSelector", "BuyFunc")], GREEN,
+                       children=[label("Car Name", cat.name(0), (0.5, 1), (0, -32), (460, 48), 36),
+                                 label("Locked", "Locked", (0.5, 1), (-100, -80), (200, 34), 24, ORANGE),
+                                 label("Car Price", "", (0.5, 1), (100, -80), (200, 34), 28, WHITE),
+                                 button("Buy", "BUY", (0.5, 0), (0, 44), (240, 70), [bind(SYS, "CarSelector", "BuyFunc")], GREEN,
                                         None, 30),
-                                 button("Select", "SELECT", (0.5, 0), (0, 48), (240, 70), [bind(SYS, "CarSelector", "SelectFunc")],
+                                 button("Select", "SELECT", (0.5, 0), (0, 44), (240, 70), [bind(SYS, "CarSelector", "SelectFunc")],
                                         ORANGE, None, 30)]), (0.5, 0))
     for b in card["children"][3:]:
         b["components"][0]["fields"]["pivot"] = [0.5, 0.5]
@@ -260,6 +293,9 @@ def garage_scene():
                        bind("Main Camera", "GarageCamera", "SwitchTarget", 0)], PANEL,
                       "textures/icons/icon_settings.png", 22), (1, 1)),
         screen_button("Paint Button", "PAINT & LIVERY", "textures/icons/icon_paint.png", -408, "Paint Panel", 1),
+        pinned(button("Controls Button", "CONTROLS", (0, 1), (28, -420), (220, 64),
+                      [hide("Canvas/Main Menu"), show("Canvas/Controls Screen")], PANEL, "textures/icons/icon_steering.png", 22),
+               (0, 1)),
         pinned(button("Levels Button", "PARKING LEVELS", (1, 0), (-28, 112), (260, 76), [load("DayMap")], GREEN,
                       "textures/icons/icon_cars.png", 24), (1, 0)),
         pinned(button("Tracks Button", "TRACKS", (1, 0), (-28, 24), (260, 76), [load("TrackSelect")], ORANGE,
@@ -268,7 +304,8 @@ def garage_scene():
     top = [centred_btn(icon_button("Menu Button", "textures/icons/icon_back.png", (0, 1), (64, -56), [load("Menu")], RED, 72)),
            pinned(label("Title", "GARAGE", (0, 1), (120, -56), (400, 60), 40, WHITE, 3), (0, 0.5)),
            money_pill(), stat_box()]
-    canv = canvas("Canvas", top + [main_menu, kit, perf, sus, repair, paint, not_money, set_fill(loading_panel())])
+    canv = canvas("Canvas", top + [main_menu, kit, perf, sus, repair, paint, controls_screen(), not_money,
+                                   set_fill(loading_panel())])
 
     # ---- catalogue -------------------------------------------------------
     selector_cars, tuning_cars, perf_cars, sus_cars, repair_cars = [], [], [], [], []
@@ -321,11 +358,14 @@ def garage_scene():
     flow = {"name": FLOW, "components": [{"type": "PhoneMenu"}, {"type": "MainMenu", "fields": {"Loading": "Canvas/Loading"}}]}
     views_obj = {"name": "Views", "children": [
         {"name": "Front", "position": [3.9, 1.55, 5.6]}, {"name": "Side", "position": [7.8, 1.4, -0.2]},
-        {"name": "Rear", "position": [-4.0, 1.7, -5.6]}, {"name": "Wheel", "position": [4.3, 0.85, 4.1]}]}
+        {"name": "Rear", "position": [-4.0, 1.7, -5.6]}, {"name": "Wheel", "position": [4.3, 0.85, 4.1]}] + [
+        # The livery painter's sides, square on to each (the car faces +Z).
+        {"name": "Paint " + side, "position": p} for side, p in PAINT_VIEWS]}
     cam = {"name": "Main Camera", "tag": "MainCamera", "position": [3.9, 1.55, 5.6], "components": [
         {"type": "Camera", "fields": {"fieldOfView": 40}}, {"type": "AudioListener"},
         {"type": "GarageCamera", "fields": {"target": "Stand/Focus", "points": ["Views/" + v for v in
-                                                                                 ["Front", "Side", "Rear", "Wheel"]],
+                                                                                 ["Front", "Side", "Rear", "Wheel"]] +
+                                            ["Views/Paint " + side for side, _ in PAINT_VIEWS],
                                             "smoothTime": 3}}]}
     orbit = {"name": "Orbit Camera", "active": False, "position": [3.2, 1.9, 5.4], "rotation": [14, 35, 0], "components": [
         {"type": "Camera", "fields": {"fieldOfView": 40, "depth": 1}},
@@ -396,9 +436,9 @@ def vehicle_garage_scene():
                                         None, 30)]), (0.5, 0))
     card["children"][2]["components"][0]["fields"]["pivot"] = [0.5, 0]
     main = node("Main Menu", rect(stretch=True), children=[
-        centred_btn(icon_button("Previous Car", "textures/icons/icon_back.png", (0.5, 0), (-310, 105),
+        centred_btn(icon_button("Previous Car", "textures/icons/icon_back.png", (0.5, 0), (-290, 105),
                                 [bind(vs, "VehicleSelect", "PrevCar")], PANEL, 84)),
-        centred_btn(mirrored(icon_button("Next Car", "textures/icons/icon_back.png", (0.5, 0), (310, 105),
+        centred_btn(mirrored(icon_button("Next Car", "textures/icons/icon_back.png", (0.5, 0), (290, 105),
                                          [bind(vs, "VehicleSelect", "NextCar")], PANEL, 84))),
         card])
     select = node("Select Buttons", rect(stretch=True), children=[
@@ -434,11 +474,13 @@ def vehicle_garage_scene():
 def shop_scene():
     pill, offer = wallet()
     shop = "Shop"
-    kinds = [("Rims", "Ring", "SelectRing", "T_RingSelection", cat.RIM_PRICE, "textures/icons/icon_rims.png"),
-             ("Spoilers", "Spoiler", "SelectSpoiler", "T_SpoilerSelection", cat.SPOILER_PRICE, "textures/icons/icon_spoiler.png"),
-             ("Mirrors", "Mirror", "SelectMirror", "T_MirrorSelection", cat.MIRROR_PRICE, "textures/icons/icon_mirror.png")]
+    kinds = [("Rims", "Ring", "SelectRing", "T_RingSelection", cat.RIM_PRICE, "textures/icons/icon_rims.png", cat.RIM_NAMES),
+             ("Spoilers", "Spoiler", "SelectSpoiler", "T_SpoilerSelection", cat.SPOILER_PRICE, "textures/icons/icon_spoiler.png",
+              cat.SPOILER_NAMES),
+             ("Mirrors", "Mirror", "SelectMirror", "T_MirrorSelection", cat.MIRROR_PRICE, "textures/icons/icon_mirror.png",
+              cat.MIRROR_NAMES)]
     rows, fields = [], {}
-    for r, (title, word, op, comp, prices, icon) in enumerate(kinds):
+    for r, (title, word, op, comp, prices, icon, names) in enumerate(kinds):
         y = 72 - 72 * r
         kids = [node(title + " Icon", rect((0.5, 0.5), (-540, y), (44, 44)), image(icon, sliced=False, raycast=False)),
                 pinned(label(title + " Caption", title.upper(), (0.5, 0.5), (-506, y), (150, 40), 22, WHITE, 3), (0, 0.5))]
@@ -448,8 +490,8 @@ def shop_scene():
             name = "%s %d" % (word, k)
             kids.append(node(name, rect((0.5, 0.5), (x, y), (130, 64)), image("textures/ui/button.png", PANEL),
                              {"type": "Button", "fields": {"onClick": [bind(shop, comp, op, k)]}}, children=[
-                                 label("Caption", "STOCK" if k == 0 else "#%d" % k, (0.5, 1), (8, -6), (100, 24), 17, MUTED),
-                                 label("Price", str(p), (0.5, 0), (8, 4), (100, 28), 22, ORANGE),
+                                 label("Caption", names[k], (0.5, 1), (16, -6), (96, 24), 17, MUTED),
+                                 label("Price", str(p), (0.5, 0), (16, 4), (96, 28), 22, ORANGE),
                                  centred(node("Lock", rect((0, 0.5), (20, 0), (24, 24)), image("textures/icons/icon_lock.png",
                                                                                                   sliced=False, raycast=False)))]))
             locks.append("Canvas/Items/%s/Lock" % name)
@@ -464,7 +506,10 @@ def shop_scene():
         pinned(node("Frame", rect((1, 1), (-28, -110), (420, 240)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "NOT OWNED YET", (0.5, 1), (0, -44), (380, 44), 30, ORANGE),
             label("Hint", "It is on the car now: buy it to keep it", (0.5, 0.5), (0, 10), (380, 36), 18, MUTED, 4, False),
-            button("Buy", "BUY", (0.5, 0), (-96, 26), (170, 66), [bind(shop, "T_Shop", "BuyItem")], GREEN, None, 28),
+            # A purchase shows at once on the item's label and closes the window.
+            button("Buy", "BUY", (0.5, 0), (-96, 26), (170, 66),
+                   [bind(shop, "T_Shop", "BuyItem")] + [bind(shop, k[3], "UpdateLocks") for k in kinds] +
+                   [bind(shop, "T_Shop", "ShowWindow", False)], GREEN, None, 28),
             button("Close", "CLOSE", (0.5, 0), (96, 26), (170, 66), [bind(shop, "T_Shop", "ShowWindow", False)], BLUE, None, 26)]),
             (1, 1))])
     top = [centred_btn(icon_button("Back Button", "textures/icons/icon_back.png", (0, 1), (64, -56), [load("VehicleGarage")], RED,

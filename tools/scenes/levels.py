@@ -120,6 +120,10 @@ def bay(level_path, spec, trailer):
                                  material={"shader": "Sprite",
                                            "textures": {"_MainTex": "textures/ground/bay_outline.png"},
                                            "colors": {"_Color": [1, 1, 1, 1]}})]}]
+    # A see-through column over the bay reads from the starting view; it goes when the car is close.
+    kids.append({"name": "Beacon", "position": [0, 3.0, 0], "scale": [0.5, 3.0, 0.5],
+                 "components": [comp("MeshRenderer", mesh="Cylinder", castShadows=False, receiveShadows=False,
+                                     material={"shader": "Sprite", "colors": {"_Color": [0.3, 1, 0.45, 0.45]}})]})
     if trailer:
         # The trailer's part of the bay, drawn behind the car's.
         tail = TRAILER_TAIL - BAY_L / 2
@@ -236,6 +240,7 @@ def level_root(index, lv, scene_kind, place=""):
                    star1="Canvas/Finish/Frame/Stars1", star2="Canvas/Finish/Frame/Stars2",
                    star3="Canvas/Finish/Frame/Stars3", clipSucces="audio/success.wav", clipLost="audio/failure.wav",
                    TimeDownMenu="Canvas/TopBar/Clock", bestTime="Canvas/Finish/Frame/Best",
+                   FailedReasonText="Canvas/Failed/Frame/Hint",
                    currentTime="Canvas/Finish/Frame/Current", _text="Canvas/TopBar/Clock/Value",
                    CollisionScore0=award, CollisionScore1=award * 2 // 3, CollisionScore2=award // 3, CollisionScore3=0)
     manager_comps = [comp("AudioSource", clip="audio/crash.wav", playOnAwake=False, volume=0.9)]
@@ -278,10 +283,8 @@ def level_root(index, lv, scene_kind, place=""):
         kids.append({"name": "Route", "components": [
             comp("CheckpointManager", checkpoints=[path + "/Route/Checkpoint%d" % i for i in range(len(cps))])],
             "children": cps})
-    points = []
-    for p in lv["route"]:
-        points.append({"position": [p[0], 0, p[1]], "speed": p[2], "reverse": len(p) > 3 and p[3] == "rev"})
-    kids.append({"name": "Autopilot", "components": [comp("ParkingAutopilot", waypoints=points)]})
+    # The autopilot plans its own way in; the routes below no longer drive it.
+    kids.append({"name": "Autopilot", "components": [comp("ParkingAutopilot")]})
     for i, (x, z, w, d) in enumerate(lv.get("camera_zones", [])):
         kids.append({"name": "CameraZone%d" % i, "position": [x, 1, z],
                      "components": [comp("BoxCollider", isTrigger=True, size=[w, 2, d]),
@@ -290,16 +293,19 @@ def level_root(index, lv, scene_kind, place=""):
         kids.append(trailer_objects(path))
     if scene_kind == "tuning":
         kids.append({"name": "Damage", "components": [comp("CollisionDamage", CarNames=TUNING_NAMES, lifePerCollision=8)]})
-    hud = [label("Title", "LEVEL %d  -  %s" % (index + 1, lv["name"].upper()), (0.5, 1), (0, -150), (1100, 50), 34, WHITE)]
+    title = label("Title", "LEVEL %d  -  %s" % (index + 1, lv["name"].upper()), (0, 1), (440, -132), (760, 44), 30, WHITE, align=3)
+    title["components"][0]["fields"]["pivot"] = [0, 1]
+    fit(title, 20)
+    hud = [title]
     if clock and clock[0] == "timedown":
-        hud.append(node("Countdown", rect((0.5, 1), (0, -40), (260, 84)), image("textures/ui/button.png", DARK), children=[
+        hud.append(node("Countdown", rect((0.5, 1), (0, -30), (260, 84)), image("textures/ui/button.png", DARK), children=[
             label("Value", "%d:59" % clock[1], (0.5, 0.5), (0, 0), (240, 70), 50, ORANGE)]))
     if clock and clock[0] == "timer":
         hud.append(node("Stopwatch", rect((0.5, 1), (0, -40), (360, 84)), image("textures/ui/button.png", DARK),
                         comp("Timer", timerLabel=path + "/HUD/Stopwatch/Value"), children=[
             label("Value", "00 : 00 : 00", (0.5, 0.5), (0, 0), (340, 70), 40, WHITE)]))
     kids.append(node("HUD", rect(stretch=True), comp("Canvas", sortingOrder=11),
-                     comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+                     comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
                      children=hud))
     return {"name": path, "active": False, "children": kids}
 
@@ -315,6 +321,21 @@ def round_button(name, pos, size, anchor, icon, key=None, clicks=None, extra=Non
     comps += extra or []
     return node(name, *comps, children=[node("Icon", rect((0.5, 0.5), (0, 0), (size * 0.6, size * 0.6)),
                                              image(icon, WHITE, sliced=False, raycast=False))])
+
+
+def steer_button(name, pos, key, mirror):
+    icon = node("Icon", rect((0.5, 0.5), (0, 0), (100, 100)), image("textures/icons/icon_back.png", WHITE, sliced=False, raycast=False))
+    if mirror:
+        icon["scale"] = [-1, 1, 1]
+    return node(name, rect((0, 0), pos, (170, 170), pivot=(0, 0)), image("builtin:circle", DARK, sliced=False),
+                comp("TouchButton", keyCode=key), children=[icon])
+
+
+def fit(obj, smallest):
+    """Lets a label shrink to its box instead of spilling out of it."""
+    f = obj["components"][-1]["fields"]
+    f.update(bestFit=True, resizeTextMinSize=smallest, resizeTextMaxSize=f["fontSize"])
+    return obj
 
 
 def pedal(name, x, h, value, caption):
@@ -340,6 +361,9 @@ def driving_canvas():
         node("SteeringWheel", rect((0, 0), (60, 60), (380, 380), pivot=(0, 0)), children=[
             node("Wheel", rect(stretch=True), image("textures/icons/icon_steering.png", [1, 1, 1, 0.75], sliced=False),
                  comp("SteeringWheel", UI_Element=ref("Canvas/Controls/SteeringWheel/Wheel", "Image")))]),
+        node("Arrows", rect((0, 0), (60, 60), (380, 170), pivot=(0, 0)), children=[
+            steer_button("Left", (0, 0), 276, False), steer_button("Right", (210, 0), 275, True)]),
+        label("TiltHint", "TILT TO STEER", (0, 0), (240, 90), (360, 50), 26, [1, 1, 1, 0.6]),
         pedal("Throttle", -60, 300, 1, "GAS"),
         pedal("Brake", -260, 220, -1, "BRAKE"),
         round_button("HandBrake", (-470, 60), 150, (1, 0), "textures/icons/icon_handbrake.png", key=32),
@@ -353,7 +377,8 @@ def driving_canvas():
         if f["anchorMin"] == [1, 0]:
             f["pivot"] = [1, 0]
     top = node("TopBar", rect((0, 1), (0, 0), (1920, 120), pivot=(0, 1)), children=[
-        node("Collisions", rect((0, 1), (330, -30), (300, 84), pivot=(0, 1)), image("textures/ui/button.png", DARK), children=[
+        # Clear of the speedometer dial, which keeps its pixel size on every screen.
+        node("Collisions", rect((0, 1), (440, -30), (300, 84), pivot=(0, 1)), image("textures/ui/button.png", DARK), children=[
             label("Caption", "HITS", (0, 0.5), (30, 0), (120, 60), 30, MUTED, align=3),
             label("Value", "0", (0, 0.5), (150, 0), (120, 70), 48, ORANGE, align=3)]),
         node("Clock", rect((0.5, 1), (0, -30), (300, 84), pivot=(0.5, 1)), image("textures/ui/button.png", DARK), active=False, children=[
@@ -370,10 +395,12 @@ def driving_canvas():
         f = c["components"][0]["fields"]
         if f["anchorMin"] == [1, 1]:
             f["pivot"] = [1, 1]
-    hold = node("Hold", rect((0.5, 0.5), (0, 290), (420, 260)), image("textures/ui/button.png", [0.1, 0.45, 0.2, 0.85]),
-                active=False, children=[
-                    label("Caption", "HOLD STILL", (0.5, 1), (0, -45), (400, 50), 34, WHITE),
-                    node("Count", rect((0.5, 0.5), (0, -25), (300, 160)), text("3", 130, WHITE))])
+    # Across the whole top edge, so the right-hand buttons stay on a narrow screen.
+    top["components"][0]["fields"].update(anchorMax=[1, 1], sizeDelta=[0, 120])
+    hold = node("Hold", rect((1, 0.5), (-60, 130), (340, 210), pivot=(1, 0.5)),
+                image("textures/ui/button.png", [0.1, 0.45, 0.2, 0.85]), active=False, children=[
+                    label("Caption", "HOLD STILL", (0.5, 1), (0, -40), (320, 50), 34, WHITE),
+                    node("Count", rect((0.5, 0.5), (0, -25), (260, 130)), text("3", 110, WHITE))])
     finish = node("Finish", rect(stretch=True), image(None, [0, 0, 0, 0.55]), active=False, children=[
         node("Frame", rect((0.5, 0.5), (0, 0), (980, 700)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "PARKED!", (0.5, 1), (0, -80), (800, 90), 64, GREEN),
@@ -387,7 +414,7 @@ def driving_canvas():
     failed = node("Failed", rect(stretch=True), image(None, [0, 0, 0, 0.55]), active=False, children=[
         node("Frame", rect((0.5, 0.5), (0, 0), (900, 480)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "LEVEL FAILED", (0.5, 1), (0, -90), (800, 90), 60, RED),
-            label("Hint", "Four hits or the clock ran out.", (0.5, 1), (0, -190), (800, 50), 32, MUTED),
+            fit(label("Hint", "Four hits or the clock ran out.", (0.5, 1), (0, -190), (800, 50), 32, MUTED), 20),
             result_button("Exit", "GARAGE", -160, "Exit", PANEL),
             result_button("Retry", "RETRY", 160, "Retry", BLUE)])])
     pause = node("PauseMenu", rect(stretch=True), image(None, [0, 0, 0, 0.55]), active=False, children=[
@@ -396,17 +423,22 @@ def driving_canvas():
             button("Resume", "RESUME", (0.5, 1), (0, -200), (420, 90), [bind("Results", "LevelPause", "Resume")], GREEN, font_size=32),
             button("Retry", "RETRY", (0.5, 1), (0, -310), (420, 90), [bind("Results", "Success", "Retry")], BLUE, font_size=32),
             button("Exit", "EXIT TO GARAGE", (0.5, 1), (0, -420), (420, 90), [bind("Results", "Success", "Exit")], PANEL, font_size=32)])])
+    # The route, hold and clock lines are written for the level being played (LevelHelp).
+    help_lines = ["Your indicators blink towards the bay.", "Stop inside the lines, nose to the closed end, and hold still.",
+                  "Every hit sounds the alarm. The fourth hit fails the level.", "No hits: 3 stars. One hit: 2. Two hits: 1.",
+                  ""]
     help_overlay = node("Help", rect(stretch=True), image(None, [0, 0, 0, 0.6]), active=False, children=[
-        node("Frame", rect((0.5, 0.5), (0, 0), (1100, 560)), image("textures/ui/button.png", PANEL, border=40), children=[
-            label("Title", "HOW TO PARK", (0.5, 1), (0, -70), (900, 70), 48, ORANGE),
-            label("Line1", "Follow the glowing rings and your indicators to the bay.", (0.5, 1), (0, -160), (1000, 50), 30),
-            label("Line2", "Stop inside the lines, nose to the closed end, and hold for 3 seconds.", (0.5, 1), (0, -220), (1000, 50), 30),
-            label("Line3", "Every hit sounds the alarm. The fourth hit fails the level.", (0.5, 1), (0, -280), (1000, 50), 30),
-            label("Line4", "No hits: 3 stars. One hit: 2. Two hits: 1.", (0.5, 1), (0, -340), (1000, 50), 30),
-            button("Close", "GOT IT", (0.5, 0), (0, 60), (320, 90), [bind("Results", "Success", "ActiveHelper")], BLUE, font_size=32)])])
+        node("Frame", rect((0.5, 0.5), (0, 0), (1100, 640)), image("textures/ui/button.png", PANEL, border=40), children=[
+            label("Title", "HOW TO PARK", (0.5, 1), (0, -70), (900, 70), 48, ORANGE)] + [
+            fit(label("Line%d" % (i + 1), line, (0.5, 1), (0, -160 - 64 * i), (1000, 56), 30), 18)
+            for i, line in enumerate(help_lines)] + [
+            button("Close", "GOT IT", (0.5, 0), (0, 50), (320, 90), [bind("Results", "Success", "ActiveHelper")], BLUE, font_size=32)]),
+        ], )
+    help_overlay["components"].append(comp("LevelHelp", routeLine="Canvas/Help/Frame/Line1", holdLine="Canvas/Help/Frame/Line2",
+                                           clockLine="Canvas/Help/Frame/Line5"))
     loading = label("Loading", "", (0.5, 0), (0, 30), (600, 50), 30, WHITE)
     return node("Canvas", rect(stretch=True), comp("Canvas", sortingOrder=10),
-                comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+                comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
                 comp("GraphicRaycaster"), children=[
                     node("DragArea", rect((0.25, 0.42), (0, 0), (0, 0)), image(None, [0, 0, 0, 0]), comp("EventTrigger", triggers=[
                         {"eventID": 2, "callback": [bind("Cameras", "DragCamera", "EnableDrag", True)]},
@@ -484,10 +516,10 @@ def world(levels, ground="textures/ground/ground_asphalt.png", place=""):
     objs.append({"name": "Camera-Orbit", "position": [6, 4, -36], "rotation": [25, -45, 0],
                  "components": [comp("Camera", fieldOfView=50, farClipPlane=500),
                                 comp("CameraMove", distance=8, minDistance=4, maxDistance=14, yOffset=0.8, newXValue=-35,
-                                     xSpeed=25, ySpeed=12, pinchSpeed=0.2)]})
+                                     xSpeed=25, ySpeed=12, pinchSpeed=0.2, followWhenIdle=True)]})
     objs.append({"name": "CameraRig", "components": [comp("CameraController", FollowIntensity=3)],
                  "children": [{"name": "Camera-Top", "position": [0, 18, -8], "rotation": [62, 0, 0],
-                               "components": [comp("Camera", fieldOfView=45, farClipPlane=500)]}]})
+                               "components": [comp("Camera", fieldOfView=45, farClipPlane=500), comp("TopCameraFraming")]}]})
     objs.append({"name": "Cameras", "components": [
         comp("CameraManager", camerasName=["Main Camera", "Camera-Orbit", "Camera-Top"]), comp("DragCamera")]})
     objs.append({"name": "Sun", "rotation": [50, -35, 0],
@@ -516,7 +548,11 @@ def world(levels, ground="textures/ground/ground_asphalt.png", place=""):
     objs.append({"name": "HornSource", "components": [comp("AudioSource", clip="audio/horn.wav", loop=True,
                                                            playOnAwake=False, volume=0.9)]})
     objs.append({"name": "Results", "components": [comp("Success", LoadingTXT="Canvas/Loading"),
-                                                   comp("LevelPause", PausePanel="Canvas/PauseMenu")]})
+                                                   comp("LevelPause", PausePanel="Canvas/PauseMenu"),
+                                                   comp("ControlScheme", wheelControls="Canvas/Controls/SteeringWheel",
+                                                        arrowControls="Canvas/Controls/Arrows",
+                                                        tiltHint="Canvas/Controls/TiltHint"),
+                                                   comp("BayIndicator")]})
     objs.append(drag_area_fix(driving_canvas()))
     objs.append({"name": "Speedometer", "components": [comp("SpeedoMeterScript",
         compassTexture="textures/ui/speedo_dial.png", needleTexture="textures/ui/speedo_needle.png",
@@ -652,7 +688,7 @@ def map_scene(title, place, level_scene_name, levels, back):
         in_row = min(cols, len(levels) - r * cols)
         x = (c - (in_row - 1) / 2) * (w + gap)
         y = ((rows - 1) / 2 - r) * (h + gap) - 20
-        kids = [label("Number", str(i + 1), (0.5, 1), (0, -52), (w - 20, 76), 60),
+        kids = [label("Number", str(i + 1), (0.5, 1), (0, -28), (w - 20, 64), 50),
                 label("Name", lv["name"], (0.5, 0), (0, 82), (w - 16, 34), 17, MUTED, bold=False),
                 label("Stars", "\u2606\u2606\u2606", (0.5, 0), (0, 34), (w - 20, 44), 34, ORANGE),
                 node("Lock", rect(stretch=True), image("textures/ui/button.png", [0.05, 0.06, 0.09, 0.96], raycast=False),
@@ -676,7 +712,7 @@ def map_scene(title, place, level_scene_name, levels, back):
     loading = node("Loading", rect(stretch=True), image(None, [0.03, 0.04, 0.06, 0.93]), active=False, children=[
         label("Caption", "LOADING...", (0.5, 0.5), (0, 0), (600, 60), 40, MUTED)])
     c = node("Canvas", rect(stretch=True), comp("Canvas", sortingOrder=10),
-             comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+             comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
              comp("GraphicRaycaster"), children=[
                  node("Backdrop", rect(stretch=True), image(None, [0.07, 0.09, 0.13, 1], raycast=False)),
                  heading, back_button, my_levels, grid, done, loading])
@@ -697,8 +733,8 @@ def track_select_scene():
         label("State", "", (0.5, 1), (0, -150), (700, 50), 34, MUTED),
         label("Price", "", (0.5, 1), (0, -210), (700, 50), 40, ORANGE),
         node("BestRow", rect((0.5, 1), (0, -270), (700, 50)), children=[
-            label("Caption", "STARS \u2605", (0, 0.5), (120, 0), (300, 50), 30, MUTED),
-            label("Best", "0", (1, 0.5), (-180, 0), (200, 50), 34)]),
+            label("Caption", "STARS \u2605", (0, 0.5), (120, 0), (260, 50), 30, MUTED),
+            label("Best", "0", (1, 0.5), (-120, 0), (160, 50), 34)]),
         button("Previous", "<", (0, 0.5), (90, 0), (110, 110), [bind("Screen", "RaceSelection", "Previous")], BLUE, font_size=56),
         button("Next", ">", (1, 0.5), (-90, 0), (110, 110), [bind("Screen", "RaceSelection", "Next")], BLUE, font_size=56),
         button("Buy", "BUY", (0.5, 0), (0, 70), (360, 100), [bind("Screen", "RaceSelection", "BuyFunc")], ORANGE, font_size=40),
@@ -720,7 +756,7 @@ def track_select_scene():
     back["components"][0]["fields"]["pivot"] = [0, 1]
     title = label("Title", "CHOOSE A TRACK", (0.5, 1), (0, -60), (900, 80), 52)
     c = node("Canvas", rect(stretch=True), comp("Canvas", sortingOrder=10),
-             comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+             comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
              comp("GraphicRaycaster"), children=[title, money, offer, back, frame, not_money])
     screen = {"name": "Screen", "components": [
         comp("AudioSource", playOnAwake=False),

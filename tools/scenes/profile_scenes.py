@@ -112,10 +112,10 @@ def icon_button(name, icon, anchor, pos, clicks, color=PANEL, size=96, caption=N
         v = round(v * k, 1)
         return int(v) if v == int(v) else v
     icon_side = size * (0.55 if not caption or size >= 96 else 0.5)
-    kids = [node("Icon", rect((0.5, 0.5), (0, px(8) if caption else 0), (icon_side, icon_side)),
+    kids = [node("Icon", rect((0.5, 0.5), (0, px(12) if caption else 0), (icon_side, icon_side)),
                  image(icon, sliced=False, raycast=False))]
     if caption:
-        kids.append(node("Label", rect((0.5, 0), (0, px(14)), (size + px(30), px(24))),
+        kids.append(node("Label", rect((0.5, 0), (0, px(4)), (size + px(30), px(24))),
                          text(caption, max(12, round(16 * k)), MUTED)))
     return node(name, rect(anchor, pos, (size, size)), image("textures/ui/button.png", color),
                 {"type": "Button", "fields": {"onClick": clicks}}, children=kids)
@@ -209,8 +209,9 @@ def sub(v, here):
 
 def canvas(name, children, order=0):
     return node(name, rect(stretch=True), {"type": "Canvas", "fields": {"sortingOrder": order}},
+                # Expand: the whole reference layout stays on screen at every phone shape (4:3 included).
                 {"type": "CanvasScaler", "fields": {"uiScaleMode": 1, "referenceResolution": [1280, 720],
-                                                     "matchWidthOrHeight": 0.5}},
+                                                     "screenMatchMode": 1, "matchWidthOrHeight": 0.5}},
                 {"type": "GraphicRaycaster"}, children=children)
 
 
@@ -508,11 +509,11 @@ def menu_scene():
 
     balance = node("Balance", rect((1, 1), (-30, -30), (280, 70), pivot=(1, 1)), image("textures/ui/pill.png", DARK, border=14),
                    children=[node("Coin", rect((0, 0.5), (40, 0), (48, 48)), image("textures/icons/icon_coin.png", sliced=False, raycast=False)),
-                             label("Amount", "0 $", (1, 0.5), (-24, 0), (190, 56), 32, ORANGE, 5)])
+                             label("Amount", "0 $", (1, 0.5), (-24, 0), (160, 56), 32, ORANGE, 5)])
     balance["components"].append({"type": "T_Money", "fields": {"totalMoneyKey": "Coins", "totalMoneyText": "Canvas/Balance/Amount",
                                                                   "developerKeys": False}})
 
-    logo = node("Logo", rect((0, 1), (30, -20), (400, 200), pivot=(0, 1)), image("textures/ui/logo.png", sliced=False, raycast=False))
+    logo = node("Logo", rect((0, 1), (30, -20), (320, 160), pivot=(0, 1)), image("textures/ui/logo.png", sliced=False, raycast=False))
 
     load = set_fill(loading_panel())
     canvas_obj = canvas("Canvas", [logo, balance] + main_buttons + bottom + [phone, stats, settings, options, exit_panel,

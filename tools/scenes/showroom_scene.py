@@ -23,6 +23,10 @@ CYAN = [0.25, 0.8, 1.0, 1]
 
 # The exploding parts and the painted panels of the showroom car (see assets/README).
 EXPLODED = ["Door_L", "Door_R", "Hood", "Bumper_Front", "Bumper_Rear", "Engine", "Seat_L", "Seat_R"]
+# What the floating labels call each part.
+PART_NAMES = {"Door_L": "Left door", "Door_R": "Right door", "Hood": "Bonnet", "Bumper_Front": "Front bumper",
+              "Bumper_Rear": "Rear bumper", "Engine": "Engine", "Seat_L": "Left seat", "Seat_R": "Right seat",
+              "Wheel_FL": "Front wheel", "Wheel_RR": "Rear wheel"}
 PAINTED = ["Exploded/" + n for n in ("Door_L", "Door_R", "Hood", "Bumper_Front", "Bumper_Rear")] + [
     "BodyKit/" + n for n in ("SideSkirt_0", "Roof_0", "Spoiler_0")] + ["Accessories/Mirror_0"]
 # The model carries every wheel and rim set; the car's own wheels are the stock ones.
@@ -241,7 +245,7 @@ def pointer_pictures():
 
 
 def toggle_button(name, caption, x, click_type, icon):
-    return node(name, rect((1, 0), (x, 60), (300, 120), pivot=(1, 0)), image("textures/ui/button.png", PANEL),
+    return node(name, rect((1, 0), (x, 96), (300, 120), pivot=(1, 0)), image("textures/ui/button.png", PANEL),
                 {"type": "Button", "fields": {"onClick": [bind("Canvas/" + name, click_type, "ClickButton")]}},
                 {"type": click_type, "fields": {"anim": "Canvas/%s" % name}},
                 {"type": "ButtonAnim", "fields": {"tweenText": "Canvas/%s/State" % name}},
@@ -301,14 +305,16 @@ def interface():
     hud = [
         icon_button("Back Button", "textures/icons/icon_back.png", (0, 1), (80, -80),
                     [bind("Systems", "MainMenu", "LoadLevel", "Menu")], RED, 110),
-        label("Title", "SHOWROOM", (0, 1), (170, -80), (500, 70), 46, WHITE, 3),
+        label("Title", "SHOWROOM", (0, 1), (214, -100), (500, 70), 46, WHITE, 3),
         node("Hint", rect((0.5, 0), (0, 24), (1040, 52), pivot=(0.5, 0)),
              image("textures/ui/pill.png", [0.07, 0.09, 0.13, 0.8], raycast=False, border=16), children=[
                  label("Text", "Drag to orbit  -  pinch or scroll to zoom  -  tap the car to paint it", (0.5, 0.5),
                        (0, 0), (1020, 44), 24, WHITE, 4, bold=False)]),
         toggle_button("Explode Button", "EXPLODE", -60, "UIExplode", "textures/icons/icon_bodykit.png"),
         toggle_button("Light Button", "LIGHTS", -390, "UILightFlare", "textures/icons/icon_headlights.png"),
-        node("Labels", rect(stretch=True), {"type": "BillBoard", "fields": {"itemObject": "Canvas/Labels/Label Template"}},
+        node("Labels", rect(stretch=True), {"type": "BillBoard", "fields": {
+            "itemObject": "Canvas/Labels/Label Template", "partNames": ["%s=%s" % kv for kv in PART_NAMES.items()],
+            "keepOut": ["Canvas/Back Button", "Canvas/Title", "Canvas/Hint", "Canvas/Explode Button", "Canvas/Light Button"]}},
              children=[label_template()]),
     ]
     canvas_obj = node("Canvas", rect(stretch=True), {"type": "Canvas", "fields": {"sortingOrder": 0}},

@@ -41,6 +41,10 @@ SPEED_GAIN = [0.0, 0.04, 0.08, 0.12]
 RIM_PRICE = [0, 800, 1200, 1500, 2000, 2500]
 SPOILER_PRICE = [0, 900, 1400, 2200]
 MIRROR_PRICE = [0, 400, 700]
+# What the shop calls each item (index 0 is what every car comes with).
+RIM_NAMES = ["STOCK", "SPOKE", "MESH", "TWIN", "RALLY", "TURBINE"]
+SPOILER_NAMES = ["STOCK", "LIP", "FIN", "WING"]
+MIRROR_NAMES = ["STOCK", "SPORT", "AERO"]
 
 
 def name(i):

@@ -28,6 +28,9 @@ struct EngineOptions {
     bool logStats = false;
     uint32_t seed = 0;
     bool hasSeed = false;
+    // The window's (or off-screen surface's) size in pixels; 0 keeps the stored or default size.
+    int width = 0;
+    int height = 0;
 };
 
 // A piece of the platform that plugs into the engine (window and renderer,

@@ -27,8 +27,8 @@ bool RenderModule::start(Engine& engine, std::string& error) {
     WindowOptions wo;
     wo.mode =
         o.headless ? DisplayMode::Headless : (o.offscreen ? DisplayMode::Offscreen : DisplayMode::Windowed);
-    wo.width = Screen::width() > 0 ? Screen::width() : 1280;
-    wo.height = Screen::height() > 0 ? Screen::height() : 720;
+    wo.width = o.width > 0 ? o.width : Screen::width() > 0 ? Screen::width() : 1280;
+    wo.height = o.height > 0 ? o.height : Screen::height() > 0 ? Screen::height() : 720;
     wo.forbidFullscreen = o.windowed || o.offscreen;
     wo.fullscreen = Screen::fullScreen();
     bool opened = false;

@@ -22,6 +22,14 @@ bool SdlInputModule::start(Engine& engine, std::string&) {
             return true;
         }
     }
+    // Tilt steering reads the accelerometer; desktops simply have none.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+        sensors_ = true;
+        if (!sdl_.openAccelerometer())
+            LOG_INFO("input: no accelerometer; tilt steering stays centred");
+    } else {
+        LOG_INFO("input: no sensor support: %s", SDL_GetError());
+    }
     // Text events only while an input field asks for them.
     SDL_StopTextInput();
     InputField::textEntryHook = [](bool on) {
@@ -53,6 +61,9 @@ void SdlInputModule::shutdown(Engine&) {
     active_ = false;
     InputField::textEntryHook = nullptr;
     sdl_.closeControllers();
+    sdl_.closeAccelerometer();
+    if (sensors_)
+        SDL_QuitSubSystem(SDL_INIT_SENSOR);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

@@ -26,6 +26,7 @@ class SdlInputModule : public EngineModule {
     SdlInput sdl_;
     std::vector<std::function<void(const SDL_Event&)>> listeners_;
     bool active_ = false;
+    bool sensors_ = false;
 };
 
 } // namespace eng

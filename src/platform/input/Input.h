@@ -21,6 +21,15 @@ inline constexpr int RightAlt = 307, LeftAlt = 308;
 inline constexpr int Mouse0 = 323, Mouse1 = 324, Mouse2 = 325;
 } // namespace KeyCode
 
+// Axes the device's accelerometer drives, in g like every axis within -1..1
+// (the device's own frame: x right and y up in its natural orientation, z out
+// of the screen).
+namespace AccelerometerAxis {
+inline constexpr const char* X = "Accelerometer X";
+inline constexpr const char* Y = "Accelerometer Y";
+inline constexpr const char* Z = "Accelerometer Z";
+} // namespace AccelerometerAxis
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {

@@ -38,6 +38,27 @@ void strongest(float& best, float v) {
 
 SdlInput::~SdlInput() {
     closeControllers();
+    closeAccelerometer();
+}
+
+bool SdlInput::openAccelerometer() {
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL)
+            continue;
+        accelerometer_ = SDL_SensorOpen(i);
+        if (accelerometer_) {
+            LOG_INFO("input: accelerometer '%s' opened", SDL_SensorGetDeviceName(i));
+            return true;
+        }
+        LOG_WARN("input: accelerometer %d did not open: %s", i, SDL_GetError());
+    }
+    return false;
+}
+
+void SdlInput::closeAccelerometer() {
+    if (accelerometer_)
+        SDL_SensorClose(accelerometer_);
+    accelerometer_ = nullptr;
 }
 
 void SdlInput::closeControllers() {
@@ -391,6 +412,14 @@ bool SdlInput::handleEvent(const SDL_Event& e, Input& input) {
             return true;
         pads_[e.caxis.which].axes[e.caxis.axis] = std::max(-1.0f, float(e.caxis.value) / 32767.0f);
         publishPadAxes(input);
+        return true;
+    }
+    case SDL_SENSORUPDATE: {
+        if (!accelerometer_ || e.sensor.which != SDL_SensorGetInstanceID(accelerometer_))
+            return true;
+        input.setAxis(AccelerometerAxis::X, e.sensor.data[0] / SDL_STANDARD_GRAVITY);
+        input.setAxis(AccelerometerAxis::Y, e.sensor.data[1] / SDL_STANDARD_GRAVITY);
+        input.setAxis(AccelerometerAxis::Z, e.sensor.data[2] / SDL_STANDARD_GRAVITY);
         return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:

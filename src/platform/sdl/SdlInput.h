@@ -42,6 +42,10 @@ class SdlInput {
 
     // Before SDL's gamepad subsystem shuts down.
     void closeControllers();
+    // Opens the first accelerometer, if the device has one (phones); its
+    // readings become the AccelerometerAxis axes. False when there is none.
+    bool openAccelerometer();
+    void closeAccelerometer();
 
     // Starts or stops SDL's text events (an input field has focus).
     static void setTextInput(bool on);
@@ -62,6 +66,7 @@ class SdlInput {
     void publishPadAxes(Input& input);
 
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    SDL_Sensor* accelerometer_ = nullptr;
     std::map<SDL_JoystickID, Pad> pads_;
     std::map<SDL_FingerID, int> fingers_;
     std::map<int, std::set<long long>> holders_;

@@ -1,0 +1,317 @@
+// Every HUD, menu and garage screen laid out at the phone shapes we ship to:
+// no text spilling out of its box, no box off the screen, no box over another
+// box beside it (a title over a button, the hold box over the level title),
+// and no box over the speedometer. Rectangles, not pixels: one table of
+// screens by shapes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/store/SaveStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "vehicle/SpeedoMeterScript.h"
+
+using eng::GameObject;
+using eng::Rect;
+
+namespace {
+
+struct Shape {
+    const char* name;
+    int w, h;
+};
+const Shape kShapes[] = {{"16:9 720", 1280, 720},     {"16:9 1080", 1920, 1080}, {"19.5:9 720", 1560, 720},
+                         {"19.5:9 1080", 2340, 1080}, {"20:9 720", 1600, 720},   {"20:9 1080", 2400, 1080},
+                         {"4:3 720", 960, 720},       {"4:3 1080", 1440, 1080}};
+
+struct Screen {
+    const char* name;
+    const char* scene;
+    std::vector<std::string> store; // "key=value" ints written before the load
+    std::vector<const char*> show;  // objects activated after the load
+    std::vector<const char*> hide;  // and hidden, as the screen's button does
+};
+
+struct Box {
+    GameObject* go;
+    Rect r;
+};
+
+std::string path(GameObject* go) {
+    std::string p = go->name();
+    for (eng::Transform* t = go->transform()->parent(); t; t = t->parent())
+        p = t->gameObject()->name() + "/" + p;
+    return p;
+}
+
+bool visibleGraphic(GameObject* go) {
+    for (auto* g : go->getComponents<eng::Graphic>()) {
+        if (!g->enabled() || g->color.a < 0.05f)
+            continue;
+        if (auto* t = dynamic_cast<eng::Text*>(g); t && t->text.empty())
+            continue;
+        return true;
+    }
+    return false;
+}
+
+bool showsAnything(GameObject* go) {
+    if (!go->activeInHierarchy())
+        return false;
+    if (visibleGraphic(go))
+        return true;
+    for (eng::Transform* c : go->transform()->children())
+        if (showsAnything(c->gameObject()))
+            return true;
+    return false;
+}
+
+// A child that fills its parent is a layer (the controls, an overlay): its
+// children sit beside the parent's other children. So do the children of a
+// node that draws nothing itself (a bar that only holds buttons).
+bool isLayer(GameObject* go) {
+    auto* rt = go->getComponent<eng::RectTransform>();
+    return rt && rt->anchorMin.x <= 0.001f && rt->anchorMin.y <= 0.001f && rt->anchorMax.x >= 0.999f &&
+           rt->anchorMax.y >= 0.999f && std::fabs(rt->sizeDelta.x) < 1 && std::fabs(rt->sizeDelta.y) < 1;
+}
+
+// A layer with a visible picture dims what lies below it: a modal panel.
+bool isModal(GameObject* go) {
+    return isLayer(go) && visibleGraphic(go);
+}
+
+void gatherSiblings(GameObject* parent, std::vector<GameObject*>& out) {
+    for (eng::Transform* c : parent->transform()->children()) {
+        GameObject* go = c->gameObject();
+        if (!showsAnything(go) || !go->getComponent<eng::RectTransform>())
+            continue;
+        if (isLayer(go) || !visibleGraphic(go))
+            gatherSiblings(go, out);
+        else
+            out.push_back(go);
+    }
+}
+
+float overlapArea(const Rect& a, const Rect& b) {
+    float w = std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x);
+    float h = std::min(a.yMax(), b.yMax()) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0.0f;
+}
+
+std::string describe(const Box& b) {
+    std::ostringstream s;
+    s << (b.go ? path(b.go) : std::string("speedometer")) << " [" << int(b.r.x) << "," << int(b.r.y) << " "
+      << int(b.r.width) << "x" << int(b.r.height) << "]";
+    return s.str();
+}
+
+struct Checker {
+    int w, h;
+    std::vector<std::string> faults;
+
+    void fault(const std::string& s) { faults.push_back(s); }
+
+    // Boxes beside each other must not overlap; then the same inside each box.
+    void siblings(const std::vector<GameObject*>& group, const std::vector<Box>& extra = {}) {
+        std::vector<Box> boxes = extra;
+        for (GameObject* go : group)
+            boxes.push_back({go, go->getComponent<eng::RectTransform>()->screenBounds()});
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                float a = overlapArea(boxes[i].r, boxes[j].r);
+                // A sliver of a pixel or two is rounding, not a layout fault.
+                if (a > 4.0f && std::min(boxes[i].r.width, boxes[i].r.height) > 0) {
+                    std::ostringstream s;
+                    s << describe(boxes[i]) << " overlaps " << describe(boxes[j]);
+                    fault(s.str());
+                }
+            }
+        for (GameObject* go : group) {
+            std::vector<GameObject*> inner;
+            gatherSiblings(go, inner);
+            siblings(inner);
+        }
+    }
+
+    void element(GameObject* go) {
+        if (!go->activeInHierarchy())
+            return;
+        auto* rt = go->getComponent<eng::RectTransform>();
+        if (rt && visibleGraphic(go)) {
+            Rect r = rt->screenBounds();
+            if (r.x < -1 || r.y < -1 || r.xMax() > w + 1 || r.yMax() > h + 1) {
+                std::ostringstream s;
+                s << path(go) << " leaves the screen: " << r.x << "," << r.y << " to " << r.xMax() << ","
+                  << r.yMax();
+                fault(s.str());
+            }
+            if (auto* t = go->getComponent<eng::Text>(); t && t->enabled() && !t->text.empty())
+                text(go, *t, *rt);
+        }
+        for (eng::Transform* c : go->transform()->children())
+            element(c->gameObject());
+    }
+
+    void text(GameObject* go, eng::Text& t, eng::RectTransform& rt) {
+        Rect local = rt.rect();
+        Rect screen = rt.screenBounds();
+        if (local.width <= 0 || local.height <= 0)
+            return;
+        float scale = screen.width / local.width;
+        int size = t.fontSize;
+        if (t.bestFit)
+            t.fontSize = std::max(1, t.resizeTextMinSize);
+        bool wrap = t.horizontalOverflow == eng::HorizontalWrap::Wrap;
+        eng::Vec2 need = t.preferredSize(scale, wrap ? local.width : 0);
+        t.fontSize = size;
+        // Half a unit of slack: glyph metrics round to whole pixels.
+        if (need.x > local.width + 0.5f || need.y > local.height + 0.5f) {
+            std::ostringstream s;
+            s << path(go) << " \"" << t.plainText() << "\" needs " << need.x << "x" << need.y << ", has "
+              << local.width << "x" << local.height;
+            fault(s.str());
+        }
+    }
+};
+
+class HudLayout : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        app::registerAll();
+        eng::EngineOptions o;
+        o.headless = true;
+        o.dataDir = (std::filesystem::temp_directory_path() / "parking_hud_layout").string();
+        std::filesystem::remove_all(o.dataDir);
+        engine_ = new eng::Engine(o);
+        app::addModules(*engine_);
+        ASSERT_EQ(engine_->init(), 0);
+    }
+    static void TearDownTestSuite() {
+        engine_->shutdown();
+        delete engine_;
+    }
+
+    std::vector<std::string> check(const Screen& s, const Shape& shape) {
+        eng::World& world = engine_->world();
+        eng::Screen::reportSize(shape.w, shape.h);
+        world.input().setScreenSize(shape.w, shape.h);
+        for (const std::string& kv : s.store) {
+            auto eq = kv.find('=');
+            engine_->store().setInt(kv.substr(0, eq), std::stoi(kv.substr(eq + 1)));
+        }
+        if (!world.loadSceneNow(s.scene))
+            return {std::string("scene ") + s.scene + " did not load"};
+        for (int i = 0; i < 3; ++i)
+            engine_->frame(1.0f / 60.0f);
+        for (const char* p : s.show) {
+            GameObject* go = world.findPath(p);
+            if (!go)
+                return {std::string("no ") + p};
+            go->setActive(true);
+        }
+        for (const char* p : s.hide)
+            if (GameObject* go = world.findPath(p))
+                go->setActive(false);
+        // A menu may apply a stored window size when it starts; the phone's screen is what counts.
+        eng::Screen::reportSize(shape.w, shape.h);
+        engine_->frame(1.0f / 60.0f);
+
+        Checker c{shape.w, shape.h, {}};
+        std::vector<GameObject*> top;
+        for (GameObject* root : world.roots()) {
+            auto* canvas = root->getComponent<eng::Canvas>();
+            if (!canvas || !root->activeInHierarchy())
+                continue;
+            c.element(root);
+            gatherSiblings(root, top);
+        }
+        // Nested level HUDs are root canvases too; find them below the roots.
+        for (GameObject* root : world.roots())
+            root->transform()->walk([&](eng::Transform& t) {
+                GameObject* go = t.gameObject();
+                auto* canvas = go->getComponent<eng::Canvas>();
+                if (canvas && go != root && go->activeInHierarchy() && canvas->isRootCanvas()) {
+                    c.element(go);
+                    gatherSiblings(go, top);
+                }
+            });
+        // Under a modal panel only the panel itself counts.
+        std::vector<GameObject*> group = top;
+        for (GameObject* go : top) {
+            eng::Transform* parent = go->transform()->parent();
+            if (parent && isModal(parent->gameObject())) {
+                group.clear();
+                gatherSiblings(parent->gameObject(), group);
+            }
+        }
+        std::vector<Box> extra;
+        if (auto* speedo = world.findObjectOfType<vehicle::SpeedoMeterScript>(); speedo && group == top) {
+            const Rect& g = speedo->compassRect; // GUI space: y down from the top
+            extra.push_back({nullptr, Rect(g.x, float(shape.h) - g.y - g.height, g.width, g.height)});
+        }
+        c.siblings(group, extra);
+        return c.faults;
+    }
+
+    static eng::Engine* engine_;
+};
+eng::Engine* HudLayout::engine_ = nullptr;
+
+const std::vector<std::string> kLevel3 = {"LevelNum=13", "LevelID=2"};
+const std::vector<std::string> kLongTitle = {"LevelNum=13", "LevelID=12"};
+const std::vector<std::string> kTimed = {"LevelNum=13", "LevelID=8"};
+
+const Screen kScreens[] = {
+    {"level driving", "Day_Scene", kLevel3, {}},
+    {"level long title", "Day_Scene", kLongTitle, {}},
+    {"level with countdown", "Day_Scene", kTimed, {}},
+    {"level hold", "Day_Scene", kLevel3, {"Canvas/Hold"}},
+    {"level help", "Day_Scene", kLevel3, {"Canvas/Help"}},
+    {"level failed", "Day_Scene", kLevel3, {"Canvas/Failed"}},
+    {"level parked", "Day_Scene", kLevel3, {"Canvas/Finish", "Canvas/Finish/Frame/Stars3"}},
+    {"level paused", "Day_Scene", kLevel3, {"Canvas/PauseMenu"}},
+    {"garage", "Garage", {}, {}},
+    {"garage controls", "Garage", {}, {"Canvas/Controls Screen"}, {"Canvas/Main Menu"}},
+    {"classic garage", "VehicleGarage", {}, {}},
+    {"shop", "Shop", {}, {}},
+    {"shop purchase window", "Shop", {}, {"Canvas/Purchase Window"}},
+    {"menu", "Menu", {}, {}},
+    {"track choice", "TrackSelect", {}, {}},
+    {"showroom", "Showroom", {}, {}},
+    {"level map", "DayMap", {}, {}},
+    {"day lot", "Day_Lot", kLevel3, {}},
+};
+
+TEST_F(HudLayout, ScreensByShapes) {
+    eng::Log::setQuiet(true);
+    int bad = 0;
+    std::ostringstream table;
+    for (const Screen& s : kScreens)
+        for (const Shape& shape : kShapes) {
+            std::vector<std::string> faults = check(s, shape);
+            if (faults.empty())
+                continue;
+            ++bad;
+            table << s.name << " at " << shape.name << " (" << shape.w << "x" << shape.h << "):\n";
+            for (const std::string& f : faults)
+                table << "    " << f << "\n";
+        }
+    eng::Log::setQuiet(false);
+    EXPECT_EQ(bad, 0) << table.str();
+}
+
+} // namespace
