@@ -5,7 +5,6 @@
 #include "parking/Checkpoints.h"
 #include "parking/LevelFile.h"
 #include "parking/MyLevels.h"
-#include "parking/ParkingAutopilot.h"
 #include "parking/ParkingManager.h"
 #include "parking/ResultScreen.h"
 #include "platform/core/GameObject.h"
@@ -145,16 +144,6 @@ void MyLevelBuilder::start() {
             manager->CollisionScore0 = l.award;
             manager->CollisionScore1 = l.award * 2 / 3;
             manager->CollisionScore2 = l.award / 3;
-        }
-    }
-    if (auto* pilot = find("Autopilot") ? find("Autopilot")->getComponent<ParkingAutopilot>() : nullptr) {
-        pilot->waypoints.clear();
-        for (const LevelRoutePoint& r : l.route) {
-            RoutePoint p;
-            p.position = {r.x, 0, r.z};
-            p.speed = r.speed;
-            p.reverse = r.reverse;
-            pilot->waypoints.push_back(p);
         }
     }
     // Their progress keys: the loader and the result screen follow the manager.
