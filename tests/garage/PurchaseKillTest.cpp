@@ -64,8 +64,12 @@ const std::map<std::string, int> kCoinItems = {
     {"0Ring1", 500}, {"0Ring2", 800}, {"0Spoiler1", 300}, {"0Spoiler2", 900}};
 constexpr int kRepairPrice = 600;
 
+constexpr int kPurchases = 14; // the purchase calls buyEverything makes
+
 // Runs in the forked child until it is killed: every purchase the screens offer, once each.
-[[noreturn]] void buyEverything(const std::string& path, uint32_t seed) {
+// After each purchase it writes a byte to `progress`, so the parent can aim its kill at a
+// purchase however slow the machine (an emulator runs this many times slower).
+[[noreturn]] void buyEverything(const std::string& path, uint32_t seed, int progress) {
     eng::Log::setFile(path + ".log");
     eng::SaveStore store;
     store.open(path);
@@ -88,6 +92,9 @@ constexpr int kRepairPrice = 600;
 
     std::mt19937 rng(seed);
     auto pause = [&] {
+        const char done = 1;
+        if (::write(progress, &done, 1) != 1)
+            ::_exit(4);
         tw.frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 25));
     };
@@ -162,13 +169,24 @@ TEST(PurchaseKill, EveryBalancePlusWhatItBoughtIsWhereItStarted) {
             seed.close();
         }
         const uint32_t seed = rng();
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0)
-            buyEverything(path, seed);
-        // Most kills land among the purchases; a few after the last one.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10 + rng() % 240));
+        if (pid == 0) {
+            ::close(fds[0]);
+            buyEverything(path, seed, fds[1]);
+        }
+        ::close(fds[1]);
+        // Most kills land among the purchases, a few before the first or after the last:
+        // wait for a random number of purchases, then a little more, then kill.
+        const int waitFor = static_cast<int>(rng() % (kPurchases + 2));
+        char byte;
+        for (int seen = 0; seen < waitFor && ::read(fds[0], &byte, 1) == 1; ++seen) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 20));
         ::kill(pid, SIGKILL);
+        ::close(fds[0]);
         int status = 0;
         ::waitpid(pid, &status, 0);
         if (WIFEXITED(status)) {
