@@ -10,7 +10,9 @@
 #include "parking/LevelHelp.h"
 #include "parking/LevelMap.h"
 #include "parking/LevelPause.h"
+#include "parking/MyLevelBest.h"
 #include "parking/MyLevelBuilder.h"
+#include "parking/MyLevelList.h"
 #include "parking/NightDrive.h"
 #include "parking/ParkingAutopilot.h"
 #include "parking/ParkingManager.h"
@@ -59,6 +61,8 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, GhostCar);
     ENG_REFLECT(r, LevelEditor);
     ENG_REFLECT(r, MyLevelBuilder);
+    ENG_REFLECT(r, MyLevelList);
+    ENG_REFLECT(r, MyLevelBest);
 }
 
 } // namespace parking

@@ -688,7 +688,7 @@ def map_scene(title, place, level_scene_name, levels, back):
     back_button = button("Back", "BACK", (0, 1), (40, -30), (260, 90), [bind("Map", "LevelMap", "Back")],
                          PANEL, "textures/icons/icon_back.png", 32)
     back_button["components"][0]["fields"]["pivot"] = [0, 1]
-    my_levels = button("MyLevels", "MY LEVELS", (1, 1), (-40, -30), (300, 90), [bind("Map", "LevelMap", "OpenEditor")],
+    my_levels = button("MyLevels", "MY LEVELS", (1, 1), (-40, -30), (300, 90), [bind("Map", "LevelMap", "OpenMyLevels")],
                        BLUE, None, 32)
     my_levels["components"][0]["fields"]["pivot"] = [1, 1]
     heading = label("Title", title.upper() + "  -  CHOOSE A LEVEL", (0.5, 1), (0, -70), (1200, 80), 52)
