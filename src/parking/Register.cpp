@@ -20,6 +20,7 @@
 #include "parking/ReplayPlayer.h"
 #include "parking/ReplayRecorder.h"
 #include "parking/ResultScreen.h"
+#include "parking/ShowMe.h"
 #include "parking/SpawnRecovery.h"
 #include "parking/TopCameraFraming.h"
 #include "parking/Trailer.h"
@@ -63,6 +64,7 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, MyLevelBuilder);
     ENG_REFLECT(r, MyLevelList);
     ENG_REFLECT(r, MyLevelBest);
+    ENG_REFLECT(r, ShowMe);
 }
 
 } // namespace parking
