@@ -37,6 +37,17 @@ void MyLevelList::reflect(TypeBuilder<MyLevelList>& b) {
     ENG_OP(b, Back);
 }
 
+std::string MyLevelList::shortName(const std::string& name) {
+    constexpr size_t kRoom = 24; // bytes that fit the row beside the stars
+    if (name.size() <= kRoom)
+        return name;
+    // Cut on a whole character, never inside one.
+    size_t cut = kRoom - 1;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut) + "\u2026";
+}
+
 std::string MyLevelList::timeText(float seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds))
         return "-";
@@ -79,7 +90,8 @@ void MyLevelList::show() {
         // A level file that no longer reads still has its row: EDIT says why.
         Result<LevelDesc> l = MyLevels::load(i);
         std::string name = l ? l->name : "(cannot be read)";
-        UiFields::setText(child("Name"), std::to_string(i + 1) + "  " + (name.empty() ? "My level" : name));
+        UiFields::setText(child("Name"),
+                          std::to_string(i + 1) + "  " + shortName(name.empty() ? "My level" : name));
         UiFields::setText(child("Stars"), LevelMap::starText(profile::read(profile::keys::MyLevelStar(i))));
         UiFields::setText(child("Best"),
                           "BEST " + timeText(profile::read(profile::keys::MyLevelBestTime(i))));

@@ -34,6 +34,8 @@ class MyLevelList : public eng::Component {
 
     // "1:07.4" for 67.4 seconds; "-" for no time yet.
     static std::string timeText(float seconds);
+    // A name short enough for its row, cut on a character with an ellipsis.
+    static std::string shortName(const std::string& name);
 
   private:
     void show();

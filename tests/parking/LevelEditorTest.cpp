@@ -13,6 +13,7 @@
 #include "parking/LevelEditor.h"
 #include "parking/LevelFile.h"
 #include "parking/LevelProver.h"
+#include "parking/MyLevelList.h"
 #include "parking/MyLevels.h"
 #include "platform/files/Files.h"
 #include "platform/input/Input.h"
@@ -344,4 +345,19 @@ TEST_F(EditorTest, SaveProvesTheLevelForTheCarThePlayerDrives) {
     profile::write(profile::keys::CarSelected(), 7);
     ProverCar fallback = measurePlayerCar(tw.world, editor->cars, 0.15f);
     EXPECT_EQ(fallback.name, "a typical car");
+}
+
+TEST(MyLevelList, NamesAreCutOnAWholeCharacter) {
+    struct Case {
+        std::string name, shown;
+    } cases[] = {
+        {"Tight corner", "Tight corner"},
+        {std::string(24, 'a'), std::string(24, 'a')},
+        {std::string(40, 'a'), std::string(23, 'a') + "\u2026"},
+        // Two bytes each: byte 23 is the second half of the twelfth letter.
+        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u2026"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MyLevelList::shortName(c.name), c.shown) << c.name;
 }

@@ -75,6 +75,12 @@ def editor_scene():
 
 
 LIST = "List"
+
+
+def centred_left(obj):
+    """Pinned by its left edge: a name grows to the right, clear of the stars."""
+    obj["components"][0]["fields"]["pivot"] = [0, 0.5]
+    return obj
 ROWS = 6
 
 
@@ -85,7 +91,7 @@ def list_scene():
         y = -150 - r * 86
         rows.append(node("Row%d" % (r + 1), rect((0.5, 1), (0, y), (1060, 76)), image("textures/ui/button.png", PANEL),
                          children=[
-                             label("Name", "", (0, 0.5), (250, 0), (460, 60), 26, align=3),
+                             centred_left(label("Name", "", (0, 0.5), (24, 0), (440, 60), 26, align=3)),
                              label("Stars", "\u2606\u2606\u2606", (0.5, 0.5), (30, 0), (150, 60), 32, ORANGE),
                              label("Best", "BEST -", (0.5, 0.5), (190, 0), (170, 60), 22, MUTED, bold=False),
                              button("Play", "PLAY", (1, 0.5), (-180, 0), (130, 58), [bind(LIST, "MyLevelList", "Play", r)],
