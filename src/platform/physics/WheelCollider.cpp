@@ -54,13 +54,13 @@ void WheelCollider::getWorldPose(Vec3& pos, Quat& rot) const {
         rot = transform()->rotation();
         return;
     }
-    PhysicsPose p = system_->physics().wheelPose(id_, system_->renderAlpha(body_));
+    PhysicsPose p = system_->physics().wheelPose(id_, system_->renderAlpha(boundBody()));
     pos = p.position;
     rot = p.rotation;
 }
 
 void WheelCollider::placeMesh(Transform& mesh) const {
-    Rigidbody* rb = system_ && id_ != kNoPhysicsId ? system_->rigidbodyFor(body_) : nullptr;
+    Rigidbody* rb = system_ && id_ != kNoPhysicsId ? boundBody() : nullptr;
     if (!rb) {
         Vec3 pos;
         Quat rot;
@@ -68,7 +68,7 @@ void WheelCollider::placeMesh(Transform& mesh) const {
         mesh.setPositionAndRotation(pos, rot);
         return;
     }
-    PhysicsPose p = system_->physics().wheelPoseOnBody(id_, system_->renderAlpha(body_));
+    PhysicsPose p = system_->physics().wheelPoseOnBody(id_, system_->renderAlpha(rb));
     mesh.setPoseIn(*rb->transform(), p.position, p.rotation);
 }
 
@@ -88,7 +88,12 @@ bool WheelCollider::getGroundHit(WheelHit& hit) const {
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
-    return system_ ? system_->rigidbodyFor(body_) : nullptr;
+    return system_ ? boundBody() : nullptr;
+}
+
+Rigidbody* WheelCollider::boundBody() const {
+    Rigidbody* rb = rb_.get();
+    return rb && body_ != kNoPhysicsId && rb->bodyId() == body_ ? rb : nullptr;
 }
 
 } // namespace eng
