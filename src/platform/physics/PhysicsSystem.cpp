@@ -306,13 +306,13 @@ void PhysicsSystem::syncToPhysics() {
     }
     for (WheelCollider* w : wheels_) {
         // The body above a wheel changes only with parents, components or bodies.
-        if (w->boundLookup_ != world_->lookupVersion() || w->boundBodies_ != bodiesVersion_ ||
-            !physics_.wheel(w->id_)) {
+        WheelState* s = physics_.wheel(w->id_);
+        if (w->boundLookup_ != world_->lookupVersion() || w->boundBodies_ != bodiesVersion_ || !s) {
             attachWheel(*w);
             w->boundLookup_ = world_->lookupVersion();
             w->boundBodies_ = bodiesVersion_;
+            s = physics_.wheel(w->id_);
         }
-        WheelState* s = physics_.wheel(w->id_);
         Rigidbody* rb = w->boundBody();
         if (!s || !rb)
             continue;

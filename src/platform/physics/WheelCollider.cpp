@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -76,7 +77,13 @@ bool WheelCollider::getGroundHit(WheelHit& hit) const {
     const WheelState* s = system_ ? system_->physics().wheel(id_) : nullptr;
     if (!s || !s->grounded)
         return false;
-    hit.collider = system_->colliderFor(s->hit.collider);
+    Collider* ground = ground_.get();
+    if (!ground || groundId_ != s->hit.collider || ground->colliderId() != groundId_) {
+        groundId_ = s->hit.collider;
+        ground = system_->colliderFor(groundId_);
+        ground_.reset(ground);
+    }
+    hit.collider = ground;
     hit.point = s->hit.point;
     hit.normal = s->hit.normal;
     hit.forwardDir = s->hit.forwardDir;

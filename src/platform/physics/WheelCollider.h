@@ -63,6 +63,9 @@ class WheelCollider : public Component {
     // syncing reach it without a lookup.
     Ref<Rigidbody> rb_;
     Rigidbody* boundBody() const;
+    // The collider last stood on: a wheel stays on one for many steps.
+    mutable ColliderId groundId_ = kNoPhysicsId;
+    mutable Ref<Collider> ground_;
     // When the body above was last looked for: the world's lookup version and
     // the system's body count of changes.
     unsigned long long boundLookup_ = 0, boundBodies_ = ~0ull;

@@ -87,9 +87,11 @@ Lanes cross(Lanes a, Lanes b) {
     Lanes byzx = __builtin_shufflevector(b, b, 1, 2, 0, 3), bzxy = __builtin_shufflevector(b, b, 2, 0, 1, 3);
     return ayzx * bzxy - azxy * byzx;
 }
+float sum(Lanes a) {
+    return a[0] + a[1] + a[2];
+}
 float dot(Lanes a, Lanes b) {
-    Lanes p = a * b;
-    return p[0] + p[1] + p[2];
+    return sum(a * b);
 }
 // A 3x3 matrix by its columns.
 struct Columns {
@@ -112,6 +114,9 @@ Lanes splat(float f) {
 }
 Lanes cross(const Lanes& a, const Lanes& b) {
     return a.cross(b);
+}
+float sum(const Lanes& a) {
+    return a.x() + a.y() + a.z();
 }
 float dot(const Lanes& a, const Lanes& b) {
     return a.dot(b);
@@ -470,7 +475,7 @@ void solveTyres(BodySolve& s, Work* work, size_t count) {
         if (!k->locked)
             k->spin -= f0 * k->radius * k->invWheelInertia;
     }
-    auto speed = [&](const Row& r) { return dot(v, r.dir) + dot(w, r.arm) - r.ground; };
+    auto speed = [&](const Row& r) { return sum(v * r.dir + w * r.arm) - r.ground; };
     for (int it = 0; it < kIterations; ++it) {
         bool moved = false;
         for (Work* kp = work; kp != end; ++kp) {
