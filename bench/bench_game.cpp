@@ -78,7 +78,8 @@ void drive(GameObject* car, float throttle, float steer) {
 
 // A bit-exact fingerprint of the cars after the drive: every transform's local
 // placement, every body's velocity, every wheel's spin and every trail point.
-// A change meant to make the frame cheaper must leave it as it was.
+// A change that only moves work around must leave it as it was; one that
+// changes the wheel model's maths shows here first.
 struct Fingerprint {
     uint32_t h = 2166136261u;
     void add(float f) {

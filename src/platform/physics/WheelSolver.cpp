@@ -24,7 +24,7 @@ constexpr float kSpinBlendSpeed = 5.0f; // m/s: below it the drawn spin follows 
 constexpr float kHardStopBeta = 0.2f;
 constexpr float kHardStopMaxPush = 2.0f; // m/s
 // m/s: a pass that changes no contact's speed by more than this has converged;
-// what further passes would add is below the float steps of a moving car's speed.
+// further passes would move a contact less than a micrometre a step.
 constexpr float kSettledSpeed = 1e-5f;
 
 bool sameBits(float a, float b) {
@@ -34,7 +34,8 @@ bool sameBits(float a, float b) {
 // What a wheel's ray never stands on: triggers, its own body, ignored layers.
 bool wheelIgnores(const PhysicsWorldImpl& w, BodyId self, const btCollisionObject* o) {
     auto* t = static_cast<const ObjectTag*>(o->getUserPointer());
-    return !t || t->kind == ObjectTag::Kind::Trigger || t->body == self || w.layerOfTag(t) == kIgnoreRaycastLayer;
+    return !t || t->kind == ObjectTag::Kind::Trigger || t->body == self ||
+           w.layerOfTag(t) == kIgnoreRaycastLayer;
 }
 
 struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
