@@ -352,7 +352,19 @@ void BM_Cars_Circling(benchmark::State& s) {
 // A fixed count keeps every run in the same stretch of the drive (trails
 // growing); BENCH_GAME_FRAMES lengthens it for a profiler.
 const int kIterations = std::getenv("BENCH_GAME_FRAMES") ? std::atoi(std::getenv("BENCH_GAME_FRAMES")) : 250;
-BENCHMARK(BM_Cars_Straight)->Arg(1)->Arg(5)->Arg(20)->Arg(100)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Cars_Circling)->Arg(1)->Arg(5)->Arg(20)->Arg(100)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cars_Straight)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(20)
+    ->Arg(100)
+    ->Iterations(kIterations)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cars_Circling)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(20)
+    ->Arg(100)
+    ->Iterations(kIterations)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
