@@ -89,11 +89,16 @@ def tiny_button(name, caption, pos, clicks, color=PANEL, size=(120, 44), font=20
 
 
 def row_slider(name, caption, pos, op, comp='ChangeColor', lo=0.0, hi=1.0, value=0.0, width=210, color=ORANGE,
-               target=SYS):
+               target=SYS, handle=None):
     s = slider(name, (0, 1), (pos[0] + 90, pos[1]), (width, 22), [bind(target, comp, op)], hi, color=color)
     s['components'][1]['fields']['minValue'] = lo
     s['components'][1]['fields']['value'] = value
     s['components'][0]['fields']['pivot'] = [0, 0.5]
+    if handle:
+        # Rows closer than a full handle: a smaller handle keeps them apart.
+        area = next(k for k in s['children'] if k['name'] == 'Handle Area')
+        area['components'][0]['fields']['sizeDelta'] = [-handle, 0]
+        area['children'][0]['components'][0]['fields']['sizeDelta'] = [handle, handle]
     cap = label(name + ' Caption', caption, (0, 1), (pos[0], pos[1]), (88, 30), 15 if len(caption) > 5 else 18, MUTED, 3)
     cap['components'][0]['fields']['pivot'] = [0, 0.5]
     return [cap, s]
@@ -160,7 +165,8 @@ def livery_panel():
     kids.append(label('Save Status', '', (0, 1), (340, -34), (640, 30), 16, RED, 3))
     for k, (cap, op, col) in enumerate([('TINT R', 'RedDecalMaterial', RED), ('TINT G', 'GreenDecalMaterial', GREEN),
                                         ('TINT B', 'BlueDecalMaterial', BLUE)]):
-        kids += row_slider(cap.replace(' ', ''), cap, (30, -152 - 30 * k), op, tp, 0, 1, 1, 180, col, target=lp)
+        kids += row_slider(cap.replace(' ', ''), cap, (30, -152 - 30 * k), op, tp, 0, 1, 1, 180, col, target=lp,
+                           handle=28)
     for k in range(12):
         x, y = 400 + 50 * (k % 6), -64 - 50 * (k // 6)
         kids.append(node('Decal %d' % k, rect((0, 1), (x, y), (44, 44), pivot=(0, 1)),
