@@ -147,17 +147,23 @@ void BillBoard::spread() {
             continue;
         // The whole label as drawn, stem and dot included: the plate alone
         // would let the next label sit on this one's stem.
-        Rect r = rt->screenBounds();
+        const Rect own = rt->screenBounds();
+        Rect u = own;
         rt->transform()->walk([&](Transform& t) {
             auto* part = t.gameObject()->getComponent<RectTransform>();
             if (!part || !t.gameObject()->activeInHierarchy())
                 return;
             Rect b = part->screenBounds();
-            float x0 = std::min(r.x, b.x), y0 = std::min(r.y, b.y);
-            float x1 = std::max(r.xMax(), b.xMax()), y1 = std::max(r.yMax(), b.yMax());
-            r = Rect(x0, y0, x1 - x0, y1 - y0);
+            float x0 = std::min(u.x, b.x), y0 = std::min(u.y, b.y);
+            float x1 = std::max(u.xMax(), b.xMax()), y1 = std::max(u.yMax(), b.yMax());
+            u = Rect(x0, y0, x1 - x0, y1 - y0);
         });
-        rects.push_back(Rect(r.x * k, r.y * k, r.width * k, r.height * k));
+        Vec2 p = rt->anchoredPosition;
+        const float left = (own.x - u.x) * k, down = (own.y - u.y) * k;
+        rects.push_back(Rect(p.x - rt->sizeDelta.x * rt->pivot.x - left,
+                             p.y - rt->sizeDelta.y * rt->pivot.y - down,
+                             rt->sizeDelta.x + left + (u.xMax() - own.xMax()) * k,
+                             rt->sizeDelta.y + down + (u.yMax() - own.yMax()) * k));
         moved.push_back(rt);
     }
     before = rects;
