@@ -524,7 +524,8 @@ def world(levels, ground="textures/ground/ground_asphalt.png", place=""):
     objs = [{"name": "Levels", "components": [loader]}]
     objs.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -42], "rotation": [15, 0, 0],
                  "components": [comp("Camera", fieldOfView=50, farClipPlane=500), comp("AudioListener"),
-                                comp("SmoothFollow2", distance=7, height=2.6, damping=4, rotationDamping=5),
+                                # Low enough that the far lot (and a far bay) sits under the top bar's buttons.
+                                comp("SmoothFollow2", distance=7, height=1.7, damping=4, rotationDamping=5),
                                 comp("CameraZoom")]})
     objs.append({"name": "Camera-Orbit", "position": [6, 4, -36], "rotation": [25, -45, 0],
                  "components": [comp("Camera", fieldOfView=50, farClipPlane=500),
