@@ -103,7 +103,8 @@ void StaticBatch::Build() {
     GameObject* self = gameObject();
     std::vector<MeshRenderer*> sources;
     for (MeshRenderer* r : self->getComponentsInChildren<MeshRenderer>())
-        if (r->enabled() && r->gameObject() != self && !r->sharedMaterials().empty())
+        if (r->enabled() && r->gameObject() != self && !r->sharedMaterials().empty() &&
+            std::find(made_.begin(), made_.end(), r->gameObject()) == made_.end())
             sources.push_back(r);
     if (sources.empty())
         return;
@@ -166,6 +167,7 @@ void StaticBatch::Build() {
         if (part.empty())
             return;
         GameObject* batch = world().createObject(name, transform());
+        made_.push_back(batch);
         batch->setLayer(self->layer());
         batch->addComponent<MeshFilter>()->mesh = meshOf(part, name);
         auto* renderer = batch->addComponent<MeshRenderer>();

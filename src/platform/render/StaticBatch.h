@@ -26,6 +26,8 @@ class StaticBatch : public Component {
 
   private:
     bool built_ = false;
+    // The objects this batch made; their renderers are never merged again.
+    std::vector<GameObject*> made_;
 };
 
 } // namespace eng
