@@ -20,6 +20,8 @@ BODY_CELL = {"Paint": 0.15, "Glass": 0.14, "Trim": 0.1, "Lamp": 0.08, "Plate": 0
 WHEEL_SEGMENTS = 12
 # Unseen from outside at a distance, or see-through decals: left out.
 DROPPED = {"Interior", "Decal", "Neon"}
+# Near alike from ten metres: one look (and one draw) between them.
+SHARED = {"Trim": "Tyre", "Plate": "Lamp"}
 
 
 def _normal_bucket(n):
@@ -135,7 +137,7 @@ def lod_tree(src, cache=None):
             else:
                 cache[key] = cluster(mesh, BODY_CELL.get(mat, 0.1))
         if cache[key].idx:
-            nd.add_mesh(cache[key], mat)
+            nd.add_mesh(cache[key], SHARED.get(mat, mat))
     for child in src.children:
         nd.add(lod_tree(child, cache))
     return nd
