@@ -38,6 +38,8 @@ from level_format import read_level  # noqa: E402
 MODELS = {"hatchback": "models/cars/hatchback.glb", "saloon": "models/cars/saloon.glb",
           "coupe": "models/cars/coupe.glb", "suv": "models/cars/suv.glb", "pickup": "models/cars/pickup.glb",
           "sports": "models/cars/sports.glb"}
+# The parked cars stand ten metres and more from the driver: the low-detail models.
+PARKED_MODELS = {k: v.replace(".glb", "_lod.glb") for k, v in MODELS.items()}
 # Collider boxes of the car models (from the car manifest).
 CAR_BOX = {}
 # Cars of the classic garage by "CarID" and of the tuning garage by "CarSelected": both
@@ -170,7 +172,7 @@ def parked_car(name, p, path):
                                       "fields": {"type": 1, "color": [1, 0.55, 0.05, 1], "intensity": 2.2, "range": 3.5}}]})
     for lamp in lamps:
         del lamp["enabled"]
-    return {"name": name, "position": [x, 0, z], "rotation": [0, yaw, 0], "model": MODELS[model],
+    return {"name": name, "position": [x, 0, z], "rotation": [0, yaw, 0], "model": PARKED_MODELS[model],
             "components": [comp("BoxCollider", center=c["collider"]["center"], size=c["collider"]["size"]),
                            comp("AudioSource", clip="audio/alarm_loop.wav", loop=False, playOnAwake=False,
                                 spatialBlend=0.8, volume=0.8),
@@ -272,7 +274,9 @@ def level_root(index, lv, scene_kind, place=""):
     if obs:
         kids.append({"name": "Obstacles", "children": obs})
     if lv.get("parked"):
-        kids.append({"name": "ParkedCars", "children": [parked_car("Car%d" % i, p, path + "/ParkedCars")
+        # They never move: one merged mesh per look for all of them.
+        kids.append({"name": "ParkedCars", "components": [comp("StaticBatch", casterMaterials=["Paint", "Tyre"])],
+                     "children": [parked_car("Car%d" % i, p, path + "/ParkedCars")
                                                         for i, p in enumerate(lv["parked"])]})
     if lv.get("checkpoints"):
         cps = []
