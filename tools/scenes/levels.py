@@ -653,8 +653,8 @@ DAY_LEVELS = [
     dict(name="Cone lane", spawn=(0, -34, 0), bay=(0, 12, 0),
          cones=[c for z in (-22, -16, -10, -4, 2) for c in gate(z, width=4.2)]),
     dict(name="Cone chicane", spawn=(-12, -34, 0), bay=(12, 24, 0),
-         cones=[(-12 + dx, -16) for dx in (-4, -2, 2, 4)] + [(0, 0), (0, 2), (0, 4), (0, -2)] +
-               [(12 + dx, 10) for dx in (-4, -2, 2, 4)],
+         cones=[(-12 + dx, -16) for dx in (-5, -3, 3, 5)] + [(0, 0), (0, 2), (0, 4), (0, -2)] +
+               [(12 + dx, 10) for dx in (-5, -3, 3, 5)],
          checkpoints=[(-12, -16), (-4, 2), (12, 10)]),
     dict(name="Barrier maze", spawn=(-20, -34, 0), bay=(20, 26, 0),
          barriers=[(-14 + 2 * k, -14, 90) for k in range(12)] + [(-6 + 2 * k, 6, 90) for k in range(12)]),

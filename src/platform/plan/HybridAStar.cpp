@@ -137,7 +137,9 @@ HybridAStar::HybridAStar(const OccupancyGrid& grid, const VehicleShape& shape, c
     };
     cover(shape.length, shape.width, shape.rearOverhang, circleOffsets_, circleRadius_);
     centreOffset_ = shape.length / 2 - shape.rearOverhang;
-    enclosing_ = std::hypot(shape.length / 2, shape.width / 2);
+    // Round the covering circles, not just the body, so the quick look agrees with gap().
+    for (double o : circleOffsets_)
+        enclosing_ = std::max(enclosing_, std::fabs(o - centreOffset_) + circleRadius_);
     // A point of the body at offset o from the rear axle moves at most
     // (1 + |o| k) per metre the axle drives at curvature k; the clearance map
     // is read per cell, so a move can also lose up to a cell's diagonal.
