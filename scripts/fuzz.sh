@@ -6,11 +6,11 @@
 #   scripts/fuzz.sh --seconds 3600 scene one harness for an hour
 #   scripts/fuzz.sh --runs 2000 png      a fixed number of runs (what CTest does)
 #   scripts/fuzz.sh --build-only
-# Harnesses: scene png jpeg profile script. Crashes land in build/fuzz/crashes/.
+# Harnesses: scene png jpeg profile script replay level. Crashes land in build/fuzz/crashes/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 fuzz="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
-all=(scene png jpeg profile script)
+all=(scene png jpeg profile script replay level)
 runs=""
 seconds=600
 build_only=0
@@ -88,6 +88,28 @@ with tempfile.TemporaryDirectory() as tmp:
 with open(out, "wb") as f:
     f.write(b"\0\0" + data)
 PY
+fi
+# A short replay in the file's own layout (first byte 1: the harness reseals it).
+if [ ! -d "$seeds/replay" ]; then
+  mkdir -p "$seeds/replay"
+  python3 - "$seeds/replay/three_steps" <<'PY'
+import struct, sys
+def text(s):
+    b = s.encode()
+    return struct.pack("<I", len(b)) + b
+body = b"PRPL" + struct.pack("<I", 1) + text("dev") + text("Day_Scene") + text("") + struct.pack("<ii", 1, 0)
+body += struct.pack("<I", 1) + text("CarID") + struct.pack("<i", 0)
+body += struct.pack("<IBiff", 7, 1, 0, 0.0, 59.0) + struct.pack("<7f", 1, 0, 2, 0, 0, 0, 1)
+body += struct.pack("<I", 3)
+for i in range(3):
+    body += struct.pack("<ffB", 0.5, -0.25, 1) + struct.pack("<7f", i, 0, 0, 0, 0, 0, 1)
+with open(sys.argv[1], "wb") as f:
+    f.write(b"\x01" + body + b"\0" * 8)
+PY
+fi
+if [ ! -d "$seeds/level" ]; then
+  mkdir -p "$seeds/level"
+  cp "$root"/tests/parking/data/level_*.json "$seeds/level/"
 fi
 # Written by the tree's own encoder (none ship); also for trees seeded before the harness existed.
 if [ ! -d "$seeds/jpeg" ] && [ -x "$fuzz/fuzz/jpeg_seeds" ]; then

@@ -21,6 +21,7 @@ GENERATORS = [
     'vehicles/gen.py',
     'vehicles/sandbox.py',
     'scenes/levels.py',
+    'scenes/editor_scene.py',
     'scenes/garage_scenes.py',
     'garage_icons.py',
     'paint/paint_content.py',

@@ -19,11 +19,13 @@ void LevelMap::reflect(TypeBuilder<LevelMap>& b) {
     ENG_FIELD(b, place);
     ENG_FIELD(b, levelScene);
     ENG_FIELD(b, backScene);
+    ENG_FIELD(b, editorScene);
     ENG_FIELD(b, LevelButtons);
     ENG_FIELD(b, AllDone);
     ENG_FIELD(b, Loading);
     ENG_OP(b, Play);
     ENG_OP(b, Back);
+    ENG_OP(b, OpenEditor);
 }
 
 std::string LevelMap::starText(int stars) {
@@ -74,6 +76,10 @@ void LevelMap::Play(int index) {
 void LevelMap::Back() {
     profile::setActive(Loading.get(), true);
     world().loadScene(backScene);
+}
+
+void LevelMap::OpenEditor() {
+    world().loadScene(editorScene);
 }
 
 } // namespace parking

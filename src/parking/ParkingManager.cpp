@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "parking/ReplayRecorder.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -95,6 +96,7 @@ void ParkingManager::reflect(TypeBuilder<ParkingManager>& b) {
 }
 
 void ParkingManager::start() {
+    ReplayRecorder::attach(*this);
     startSequence(levelStart());
 }
 

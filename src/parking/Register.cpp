@@ -5,13 +5,18 @@
 #include "parking/Checkpoints.h"
 #include "parking/CollisionItem.h"
 #include "parking/ControlScheme.h"
+#include "parking/GhostCar.h"
+#include "parking/LevelEditor.h"
 #include "parking/LevelHelp.h"
 #include "parking/LevelMap.h"
 #include "parking/LevelPause.h"
+#include "parking/MyLevelBuilder.h"
 #include "parking/NightDrive.h"
 #include "parking/ParkingAutopilot.h"
 #include "parking/ParkingManager.h"
 #include "parking/RaceSelection.h"
+#include "parking/ReplayPlayer.h"
+#include "parking/ReplayRecorder.h"
 #include "parking/ResultScreen.h"
 #include "parking/SpawnRecovery.h"
 #include "parking/TopCameraFraming.h"
@@ -49,6 +54,11 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, TopCameraFraming);
     ENG_REFLECT(r, LevelMap);
     ENG_REFLECT(r, NightDrive);
+    ENG_REFLECT(r, ReplayRecorder);
+    ENG_REFLECT(r, ReplayPlayer);
+    ENG_REFLECT(r, GhostCar);
+    ENG_REFLECT(r, LevelEditor);
+    ENG_REFLECT(r, MyLevelBuilder);
 }
 
 } // namespace parking

@@ -91,6 +91,9 @@ PROFILE_FIXED_KEY(IntKey, AvatarID, "AvatarID", 0)
 PROFILE_FIXED_KEY(IntKey, Sea, "Sea", 0)
 PROFILE_FIXED_KEY(IntKey, AdsConsent, "ads.privacyAccepted", 0)
 PROFILE_FIXED_KEY(IntKey, RewardedAdvertNext, "ads.rewardedNext", 0)
+PROFILE_FIXED_KEY(IntKey, Ghosts, "Ghosts", kYes)
+PROFILE_FIXED_KEY(IntKey, MyLevelCount, "MyLevels.Count", 0)
+PROFILE_FIXED_KEY(IntKey, MyLevelPlaying, "MyLevels.Playing", 0)
 
 #undef PROFILE_FIXED_KEY
 

@@ -127,6 +127,12 @@ const IntKey& PlayerCar();
 const IntKey& AvatarID();
 const IntKey& Sea();
 const IntKey& AdsConsent();
+// kYes (the default): a level shows the ghost of its best run.
+const IntKey& Ghosts();
+// How many levels the player has saved in the editor (MY LEVELS).
+const IntKey& MyLevelCount();
+// Which of them the MyLevel scene plays; -1 is the editor's TEST of an unsaved one.
+const IntKey& MyLevelPlaying();
 // When the next rewarded advert may be watched, in minutes since the epoch.
 const IntKey& RewardedAdvertNext();
 

@@ -17,9 +17,11 @@ void Settings::reflect(eng::TypeBuilder<Settings>& b) {
     ENG_FIELD(b, amplifyColor);
     ENG_FIELD(b, resolutionDrop);
     ENG_FIELD(b, qualityDrop);
+    ENG_FIELD(b, Ghosts);
     ENG_OP(b, Set_AmbientSound);
     ENG_OP(b, Set_Shaft);
     ENG_OP(b, Set_AmplifyColor);
+    ENG_OP(b, Set_Ghosts);
     ENG_OP(b, SetQualityLevel);
     ENG_OP(b, SetResolution);
     ENG_OP(b, UpdateSettings);
@@ -31,7 +33,7 @@ void SettingsLoader::reflect(eng::TypeBuilder<SettingsLoader>& b) {
 }
 
 namespace {
-enum Which { Ambient, Shafts, BloomToggle };
+enum Which { Ambient, Shafts, BloomToggle, GhostToggle };
 }
 
 void Settings::start() {
@@ -40,6 +42,7 @@ void Settings::start() {
     UiFields::setToggle(amplifyColor.get(), holds(keys::AmplifyColor(), kYes));
     UiFields::setDropdownValue(qualityDrop.get(), read(keys::Quality()));
     UiFields::setDropdownValue(resolutionDrop.get(), read(keys::Resolution()));
+    UiFields::setToggle(Ghosts.get(), holds(keys::Ghosts(), kYes));
 }
 
 void Settings::Set_AmbientSound() {
@@ -50,6 +53,9 @@ void Settings::Set_Shaft() {
 }
 void Settings::Set_AmplifyColor() {
     startSequence(afterToggle(BloomToggle));
+}
+void Settings::Set_Ghosts() {
+    startSequence(afterToggle(GhostToggle));
 }
 
 eng::Sequence Settings::afterToggle(int which) {
@@ -67,6 +73,8 @@ eng::Sequence Settings::afterToggle(int which) {
     } else if (which == Shafts) {
         write(keys::Shaft(), UiFields::toggle(Shaft.get()) ? kYes : 0);
         UpdateSettings();
+    } else if (which == GhostToggle) {
+        write(keys::Ghosts(), UiFields::toggle(Ghosts.get()) ? kYes : 0);
     } else {
         write(keys::AmplifyColor(), UiFields::toggle(amplifyColor.get()) ? kYes : 0);
         UpdateSettings();

@@ -8,8 +8,8 @@ class AudioSource;
 
 namespace profile {
 
-// The settings screen: ambient sound, sun shafts and bloom toggles, quality
-// and resolution lists.
+// The settings screen: ambient sound, sun shafts, bloom and ghost toggles,
+// quality and resolution lists.
 class Settings : public eng::Component {
   public:
     eng::Ref<eng::GameObject> AmbientSound;
@@ -17,12 +17,15 @@ class Settings : public eng::Component {
     eng::Ref<eng::GameObject> amplifyColor;
     eng::Ref<eng::GameObject> resolutionDrop;
     eng::Ref<eng::GameObject> qualityDrop;
+    // Whether a level shows the ghost of its best run.
+    eng::Ref<eng::GameObject> Ghosts;
 
     void start() override;
 
     void Set_AmbientSound();
     void Set_Shaft();
     void Set_AmplifyColor();
+    void Set_Ghosts();
     void SetQualityLevel();
     void SetResolution();
     void UpdateSettings();

@@ -45,6 +45,19 @@ float strongest(float a, float b) {
 }
 } // namespace
 
+DriveSample PlayerCarInput::sample() const {
+    const Input& in = InputApi::state();
+    DriveSample s;
+    s.throttle = throttle_;
+    s.steer = steer_;
+    s.handBrake = hand_;
+    s.nitro = in.getKey(KeyCode::N);
+    s.lamps = in.getKey(KeyCode::RightShift);
+    s.horn = in.getKey(kHornKey);
+    s.camera = in.getKey(kCameraKey);
+    return s;
+}
+
 void PlayerCarInput::start() {
     if (!controller)
         controller = getComponent<VehicleController2017>();
@@ -97,6 +110,17 @@ void PlayerCarInput::update() {
         throttle = strongest(throttle, scriptThrottle);
         steer = strongest(steer, scriptSteer);
         hand = hand || scriptHandBrake;
+    }
+    if (replayFeed) {
+        // The other controls go through the keys their components read.
+        DriveSample s = replayFeed();
+        throttle = s.throttle;
+        steer = s.steer;
+        hand = s.handBrake;
+        in.setVirtualKey(KeyCode::N, s.nitro);
+        in.setVirtualKey(KeyCode::RightShift, s.lamps);
+        in.setVirtualKey(kHornKey, s.horn);
+        in.setVirtualKey(kCameraKey, s.camera);
     }
     throttle_ = mathf::clamp(throttle, -1.0f, 1.0f);
     steer_ = mathf::clamp(steer, -1.0f, 1.0f);

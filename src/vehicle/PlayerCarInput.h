@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "vehicle/TiltSteering.h"
@@ -8,6 +10,12 @@ namespace vehicle {
 class SteeringWheel;
 class VehicleController2017;
 class VehicleHorn;
+
+// The controls of one physics step, as a replay hands them back.
+struct DriveSample {
+    float throttle = 0, steer = 0;
+    bool handBrake = false, nitro = false, lamps = false, horn = false, camera = false;
+};
 
 // The player's driving input: each frame hands throttle, steering and hand
 // brake to the car's controller, from the keyboard, a gamepad, the on-screen
@@ -34,10 +42,14 @@ class PlayerCarInput : public eng::Component {
     float scriptThrottle = 0;
     float scriptSteer = 0;
     bool scriptHandBrake = false;
+    // While set, a replay drives the car and the devices are not read.
+    std::function<DriveSample()> replayFeed;
 
     float throttle() const { return throttle_; }
     float steer() const { return steer_; }
     bool handBrake() const { return hand_; }
+    // What was last handed to the car, with the other controls as held now.
+    DriveSample sample() const;
 
     void start() override;
     void update() override;

@@ -33,6 +33,7 @@ from profile_scenes import (BLUE, DARK, GREEN, MUTED, ORANGE, PANEL, RED, WHITE,
                             house_advert, image, label, node, rect, text, write)
 from assetlib import png  # noqa: E402
 import places  # noqa: E402
+from level_format import read_level  # noqa: E402
 
 MODELS = {"hatchback": "models/cars/hatchback.glb", "saloon": "models/cars/saloon.glb",
           "coupe": "models/cars/coupe.glb", "suv": "models/cars/suv.glb", "pickup": "models/cars/pickup.glb",
@@ -687,6 +688,9 @@ def map_scene(title, place, level_scene_name, levels, back):
     back_button = button("Back", "BACK", (0, 1), (40, -30), (260, 90), [bind("Map", "LevelMap", "Back")],
                          PANEL, "textures/icons/icon_back.png", 32)
     back_button["components"][0]["fields"]["pivot"] = [0, 1]
+    my_levels = button("MyLevels", "MY LEVELS", (1, 1), (-40, -30), (300, 90), [bind("Map", "LevelMap", "OpenEditor")],
+                       BLUE, None, 32)
+    my_levels["components"][0]["fields"]["pivot"] = [1, 1]
     heading = label("Title", title.upper() + "  -  CHOOSE A LEVEL", (0.5, 1), (0, -70), (1200, 80), 52)
     loading = node("Loading", rect(stretch=True), image(None, [0.03, 0.04, 0.06, 0.93]), active=False, children=[
         label("Caption", "LOADING...", (0.5, 0.5), (0, 0), (600, 60), 40, MUTED)])
@@ -694,7 +698,7 @@ def map_scene(title, place, level_scene_name, levels, back):
              comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
              comp("GraphicRaycaster"), children=[
                  node("Backdrop", rect(stretch=True), image(None, [0.07, 0.09, 0.13, 1], raycast=False)),
-                 heading, back_button, grid, done, loading])
+                 heading, back_button, my_levels, grid, done, loading])
     fields = dict(levelScene=level_scene_name, backScene=back, AllDone="Canvas/AllDone", Loading="Canvas/Loading",
                   LevelButtons=["Canvas/Grid/Level%d" % (i + 1) for i in range(len(levels))])
     if place:
@@ -742,6 +746,15 @@ def track_select_scene():
     car = {"name": "Car", "model": "models/cars/coupe.glb", "rotation": [0, 150, 0]}
     panels = {"name": "Panels", "components": [comp("MainUtility", developerKeys=False)]}
     return {"objects": [cam, sun, ground, car, screen, panels, c, house_advert("coupe")]}
+
+
+def extra_day_levels():
+    """Level files (the editor's EXPORT) added after the built-in day levels."""
+    folder = os.path.join(HERE, "day_levels")
+    if not os.path.isdir(folder):
+        return []
+    return [read_level(open(os.path.join(folder, f), encoding="utf-8").read())
+            for f in sorted(os.listdir(folder)) if f.endswith(".json")]
 
 
 def route_script(scene, index, lv, car_key, place):
@@ -792,6 +805,7 @@ def load_car_boxes():
 
 if __name__ == "__main__":
     load_car_boxes()
+    DAY_LEVELS.extend(extra_day_levels())
     bay_outline_texture()
     write("Day_Scene", level_scene(DAY_LEVELS, "classic", garage="VehicleGarage", map_name="DayMapClassic"))
     write("Day_Lot", level_scene(DAY_LEVELS, "tuning", map_name="DayMap"))

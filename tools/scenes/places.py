@@ -310,7 +310,7 @@ def track_frame(node, rect, image, label, button, bind, PANEL, MUTED, ORANGE, BL
     x = 380
     return node("Frame", rect((0.5, 0.5), (0, -20), (1560, 620)), image("textures/ui/button.png", PANEL, border=40),
                 children=[
-        node("Picture", rect((0.5, 0.5), (-270, 0), (640, 360)), image(None, [1, 1, 1, 1], sliced=False, raycast=False)),
+        node("Picture", rect((0.5, 0.5), (-250, 0), (640, 360)), image(None, [1, 1, 1, 1], sliced=False, raycast=False)),
         label("Name", "", (0.5, 1), (x, -90), (600, 80), 56),
         label("State", "", (0.5, 1), (x, -170), (600, 50), 34, MUTED),
         label("Price", "", (0.5, 1), (x, -230), (600, 50), 40, ORANGE),

@@ -384,7 +384,7 @@ def menu_scene():
     set_w, set_cap_w, set_ctl_w = 820, 300, 340
     set_cap_x = -set_w / 2 + PAD + set_cap_w / 2
     set_ctl_x = set_w / 2 - PAD - set_ctl_w / 2
-    rows = [FIRST_ROW + i * ROW for i in range(6)]
+    rows = [FIRST_ROW + i * ROW for i in range(7)]
     sett = "Canvas/Settings Panel"
 
     def set_caption(name, caption, y):
@@ -406,10 +406,12 @@ def menu_scene():
         set_caption("Music Caption", "Music", rows[5]),
         centred(slider("Music Volume", (0.5, 1), (set_ctl_x, -rows[5]), (set_ctl_w, 28),
                        [bind(util, "MusicPlayerChangeVolume", "ChangeVolume")])),
+        centred(toggle("Ghosts Toggle", "Ghost of your best run", (0.5, 1), (0, -rows[6]),
+                       [bind(sett, "Settings", "Set_Ghosts")], set_w - 2 * PAD)),
     ], title="SETTINGS", close=[bind(util, "MainUtility", "SetFalse", "Canvas/Settings Panel")])
     settings["components"].append({"type": "Settings", "fields": {
         "AmbientSound": sp + "Ambient Toggle", "Shaft": sp + "Shafts Toggle", "amplifyColor": sp + "Bloom Toggle",
-        "qualityDrop": sp + "Quality Drop", "resolutionDrop": sp + "Resolution Drop"}})
+        "qualityDrop": sp + "Quality Drop", "resolutionDrop": sp + "Resolution Drop", "Ghosts": sp + "Ghosts Toggle"}})
 
     op = "Canvas/Options Panel"
     opf = op + "/Frame/"

@@ -582,6 +582,10 @@ void World::sceneReplaced(const std::string& name, bool before) {
     }
     sceneName_ = name;
     levelLoadTime_ = time_;
+    // Headless: a scene's physics steps fall on the same frames whatever ran
+    // before it, so a recorded run plays back the same.
+    if (deterministicLoads)
+        accumulator_ = 0;
     scenes_.clearError();
     eachSystem([](WorldSystem& s) { s.onSceneLoaded(); });
     auto callbacks = sceneLoaded_;

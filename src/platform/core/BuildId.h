@@ -1,0 +1,9 @@
+#pragma once
+
+namespace eng {
+
+// Names the build a file was made by (the source revision it was configured
+// from), so that data only one build can play back exactly says where it came from.
+const char* buildId();
+
+} // namespace eng
