@@ -1,19 +1,13 @@
 // The PNG decoder with the limits used for pictures from shared storage.
 #include <cstdint>
 
-#include "platform/image/Image.h"
+#include "DecodedImage.h"
 #include "platform/image/PngCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::Image image;
     std::string error;
-    if (eng::decodePng(data, size, image, eng::PngLimits::untrusted(), "fuzz", &error)) {
-        // A decode that says it worked must hand over every pixel it claims.
-        if (image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
-            __builtin_trap();
-        volatile uint8_t sink = 0;
-        for (int y = 0; y < image.height; ++y)
-            sink = sink ^ image.row(y)[size_t(image.width) * 4 - 1];
-    }
+    if (eng::decodePng(data, size, image, eng::PngLimits::untrusted(), "fuzz", &error))
+        fuzz::touchEveryRow(image);
     return 0;
 }

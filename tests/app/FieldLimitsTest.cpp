@@ -11,34 +11,14 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "support/game/HeadlessGameFixture.h"
 
 using namespace eng;
 
 namespace {
 
-struct LimitsFixture : ::testing::Test {
-    std::unique_ptr<Engine> engine;
-    void SetUp() override {
-        app::registerAll();
-        auto dir = std::filesystem::temp_directory_path() / "parking_field_limits" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
-        EngineOptions o;
-        o.headless = true;
-        o.dataDir = dir.string();
-        engine = std::make_unique<Engine>(o);
-        ASSERT_EQ(engine->init(), 0);
-    }
-    int run(const std::string& text, std::string* out = nullptr) {
-        ScriptRunner runner(*engine);
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        int code = runner.runText(text, "t");
-        std::string all = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
-        if (out)
-            *out = all;
-        return code;
-    }
+struct LimitsFixture : testing_support::HeadlessGameFixture {
+    LimitsFixture() : HeadlessGameFixture("parking_field_limits") {}
     bool build(const std::string& text, std::string& err) {
         auto parsed = SceneFile::parseText(text, "t.json");
         if (!parsed) {

@@ -2,41 +2,15 @@
 // read from every element that carries it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "app/App.h"
-#include "platform/app/Engine.h"
-#include "platform/app/ScriptRunner.h"
 #include "platform/core/SceneFile.h"
+#include "support/game/HeadlessGameFixture.h"
 
 using namespace eng;
 
 namespace {
 
-struct RunnerFixture : ::testing::Test {
-    std::unique_ptr<Engine> engine;
-    void SetUp() override {
-        app::registerAll();
-        // A profile per case: CTest runs the cases side by side.
-        auto dir = std::filesystem::temp_directory_path() / "parking_script_table" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
-        EngineOptions o;
-        o.headless = true;
-        o.dataDir = dir.string();
-        engine = std::make_unique<Engine>(o);
-        ASSERT_EQ(engine->init(), 0);
-    }
-    int run(const std::string& text, std::string* out = nullptr) {
-        ScriptRunner runner(*engine);
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        int code = runner.runText(text, "t");
-        std::string all = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
-        if (out)
-            *out = all;
-        return code;
-    }
+struct RunnerFixture : testing_support::HeadlessGameFixture {
+    RunnerFixture() : HeadlessGameFixture("parking_script_table") {}
 };
 
 TEST_F(RunnerFixture, TextIsReadFromLabelsThreeDLabelsAndInputFields) {

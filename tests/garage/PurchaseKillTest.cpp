@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -67,8 +68,8 @@ constexpr int kRepairPrice = 600;
 constexpr int kPurchases = 14; // the purchase calls buyEverything makes
 
 // Runs in the forked child until it is killed: every purchase the screens offer, once each.
-// After each purchase it writes a byte to `progress`, so the parent can aim its kill at a
-// purchase however slow the machine (an emulator runs this many times slower).
+// It writes a byte to `progress` as each purchase becomes durable, so the parent can aim its
+// kill among the purchases however slow the machine (an emulator runs this many times slower).
 [[noreturn]] void buyEverything(const std::string& path, uint32_t seed, int progress) {
     eng::Log::setFile(path + ".log");
     eng::SaveStore store;
@@ -91,12 +92,20 @@ constexpr int kPurchases = 14; // the purchase calls buyEverything makes
     auto* shop = tw.world.findPath("Shop")->getComponent<garage::T_Shop>();
 
     std::mt19937 rng(seed);
+    std::deque<eng::SaveStore::CommitTicket> pending;
+    auto reportDurable = [&] {
+        while (!pending.empty() && store.durability(pending.front()) == eng::SaveStore::Durability::Durable) {
+            pending.pop_front();
+            const char done = 1;
+            if (::write(progress, &done, 1) != 1)
+                ::_exit(4);
+        }
+    };
     auto pause = [&] {
-        const char done = 1;
-        if (::write(progress, &done, 1) != 1)
-            ::_exit(4);
+        pending.push_back(store.requestCommit());
         tw.frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 25));
+        reportDurable();
     };
     auto shopItem = [&](garage::ItemType type, int id) {
         shop->itemType = type;
@@ -134,6 +143,10 @@ constexpr int kPurchases = 14; // the purchase calls buyEverything makes
         tw.frames(1);
         sel->BuyFunc();
         pause();
+    }
+    while (!pending.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        reportDurable();
     }
     store.close();
     ::_exit(0);
@@ -179,7 +192,7 @@ TEST(PurchaseKill, EveryBalancePlusWhatItBoughtIsWhereItStarted) {
         }
         ::close(fds[1]);
         // Most kills land among the purchases, a few before the first or after the last:
-        // wait for a random number of purchases, then a little more, then kill.
+        // wait for a random number of durable purchases, then a little more, then kill.
         const int waitFor = static_cast<int>(rng() % (kPurchases + 2));
         char byte;
         for (int seen = 0; seen < waitFor && ::read(fds[0], &byte, 1) == 1; ++seen) {

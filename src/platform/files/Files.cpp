@@ -124,27 +124,13 @@ struct FileHandle {
     }
 };
 
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISLNK(mode))
-        return "a link";
-    return "not a plain file";
-}
-
 // Why `leaf` in `dirFd` did not open: its kind when it is something other
 // than a file (a link, which no-follow refuses; a socket), else the error.
 std::string openError(int dirFd, const std::string& leaf, int err) {
     struct stat st {};
     if (err != ENOENT && ::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         !S_ISREG(st.st_mode))
-        return std::string(" is ") + kindOf(st.st_mode) + ", not a regular file";
+        return std::string(" is ") + Files::kindOf(st.st_mode) + ", not a regular file";
     return std::string(": ") + std::strerror(err);
 }
 
@@ -198,7 +184,8 @@ Result<FileHandle> openFolderOf(const std::string& path, bool create, std::strin
             struct stat st {};
             if ((err == ELOOP || err == ENOTDIR) &&
                 ::fstatat(d.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-                return Result<FileHandle>::failure(walked + " is " + kindOf(st.st_mode) + ", not a folder");
+                return Result<FileHandle>::failure(walked + " is " + Files::kindOf(st.st_mode) +
+                                                   ", not a folder");
             return Result<FileHandle>::failure(walked + ": " + std::strerror(err));
         }
         d.reset(sub);
@@ -490,7 +477,8 @@ Result<std::string> Files::readDataFile(const std::string& path, size_t maxBytes
     if (::fstat(f.fd, &st) != 0)
         return Result<std::string>::failure(path + ": " + std::strerror(errno));
     if (!S_ISREG(st.st_mode))
-        return Result<std::string>::failure(path + " is " + kindOf(st.st_mode) + ", not a regular file");
+        return Result<std::string>::failure(path + " is " + Files::kindOf(st.st_mode) +
+                                            ", not a regular file");
     if (st.st_size < 0 || uint64_t(st.st_size) > maxBytes)
         return Result<std::string>::failure(path + " is " + std::to_string(st.st_size) +
                                             " bytes, over the limit of " + std::to_string(maxBytes));
@@ -557,6 +545,20 @@ Status Files::writeFileAtomic(const std::string& path, std::string_view data, Sy
     if (sync == Sync::Durable && ::fsync(dfd) != 0 && errno != EINVAL)
         return Status::failure("cannot sync the folder of " + path + ": " + std::strerror(errno));
     return Status::success();
+}
+
+const char* Files::kindOf(unsigned mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISLNK(mode))
+        return "a link";
+    return "not a plain file";
 }
 
 } // namespace eng

@@ -58,6 +58,9 @@ class Files {
                                                                size_t maxBytes);
     // readDataFile without the reason, for callers that treat any refusal as "none".
     static std::optional<std::string> readUntrusted(const std::string& path, size_t maxBytes);
+
+    // What a stat mode that is not a regular file is, for messages: "a FIFO", "a folder"...
+    static const char* kindOf(unsigned mode);
 };
 
 } // namespace eng

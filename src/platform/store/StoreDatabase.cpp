@@ -13,6 +13,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/files/Files.h"
+
 namespace eng::store {
 
 namespace {
@@ -197,18 +199,6 @@ std::string errnoText() {
     return std::strerror(errno);
 }
 
-const char* fileKind(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a plain file";
-}
-
 int removeIfPresent(const std::string& path) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT)
         return 0;
@@ -314,7 +304,7 @@ LoadResult StoreDatabase::checkAndLoad(const std::string& path, ValueMap& out) {
     }
     if (!S_ISREG(st.st_mode)) {
         result.status = LoadStatus::Damaged;
-        result.error = std::string("not a regular file (") + fileKind(st.st_mode) + ")";
+        result.error = std::string("not a regular file (") + Files::kindOf(st.st_mode) + ")";
         return result;
     }
     if (std::string cut = checkLength(path); !cut.empty()) {
@@ -578,9 +568,9 @@ std::string tidyCompanions(const std::string& path) {
             std::string target =
                 path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + suffix;
             if (::rename(p.c_str(), target.c_str()) == 0)
-                note(p + " was " + fileKind(st.st_mode) + ", moved it to " + target);
+                note(p + " was " + Files::kindOf(st.st_mode) + ", moved it to " + target);
             else
-                note(p + " is " + fileKind(st.st_mode) + " and cannot be moved aside: " + errnoText());
+                note(p + " is " + Files::kindOf(st.st_mode) + " and cannot be moved aside: " + errnoText());
             continue;
         }
         // A session on a read-only profile leaves these read-only; once the
