@@ -604,10 +604,9 @@ def tyre_soup(R, tw, sidewall, segs=16, detail=False):
             (h + 0.006, lerp(Rr, R, 0.55)), (h + 0.002, Rr + 0.03), (h - 0.012, Rr)]
     if detail:
         # A close look: the rim protector's ridge and the sidewall's bulge on
-        # both faces, and two grooves round the tread.
+        # both faces, and a groove round the tread.
         g, gd = 0.012, 0.008
-        tread = [(-h + 0.03, R), (-h / 3 - g, R), (-h / 3, R - gd), (-h / 3 + g, R),
-                 (h / 3 - g, R), (h / 3, R - gd), (h / 3 + g, R), (h - 0.03, R)]
+        tread = [(-h + 0.03, R), (-g, R), (0.0, R - gd), (g, R), (h - 0.03, R)]
         wall = [(-h + 0.012, Rr), (-h - 0.006, Rr + 0.02), (-h - 0.002, Rr + 0.034),
                 (-h - 0.008, lerp(Rr, R, 0.55)), (-h + 0.008, R - 0.025)]
         prof = wall + tread + [(-x, r) for (x, r) in reversed(wall)]
@@ -646,14 +645,12 @@ def brake_disc(Rr, segs):
     return s
 
 
-def rim_soup(R, tw, sidewall, style, col, segs=16, detail=False):
+def rim_soup(R, tw, sidewall, style, col, segs=16):
     """Rim for a wheel whose outer face is +X."""
     n, sw, kind, twist = RIM_STYLES[style]
     Rr = R - R * sidewall
     h = tw / 2
     s = Soup()
-    if detail and kind != "dish":
-        s.extend(brake_disc(Rr, 20))
     # barrel with outer lip
     prof = [(-h + 0.02, Rr - 0.012), (h - 0.035, Rr - 0.012), (h - 0.012, Rr - 0.004), (h - 0.006, Rr + 0.012),
             (h - 0.018, Rr + 0.014)]
@@ -764,18 +761,29 @@ def tyre_mesh(R, tw, sidewall, detail=False):
     return cached(("tyre", R, tw, sidewall, detail), lambda: tyre_soup(R, tw, sidewall, segs, detail), 50)
 
 
-def rim_mesh(R, tw, sidewall, style, col, left, detail=False):
+def rim_mesh(R, tw, sidewall, style, col, left):
     def make():
-        r = rim_soup(R, tw, sidewall, style, col, 20 if detail else 16, detail)
+        r = rim_soup(R, tw, sidewall, style, col)
         return r if left else r.mirrored_x()
-    return cached(("rim", R, tw, sidewall, style, col, left, detail), make, 35)
+    return cached(("rim", R, tw, sidewall, style, col, left), make, 35)
 
 
-def wheel_node(name, pos, R, tw, sidewall, style, col, left):
-    """A car's wheel, with the close-range detail: the cars' wheels are seen up close."""
+def disc_mesh(R, sidewall, left):
+    def make():
+        d = brake_disc(R - R * sidewall, 20)
+        return d if left else d.mirrored_x()
+    return cached(("disc", R, sidewall, left), make, 35)
+
+
+def wheel_node(name, pos, R, tw, sidewall, style, col, left, disc=False):
+    """A car's wheel, with the close-range tyre. The kit's wheel sets and the
+    shop's rims sit over the stock wheel, so only the stock wheel carries the
+    brake disc seen through the spokes of whichever rim is on."""
     nd = Node(name, translation=pos)
     nd.add(Node("Tyre")).add_mesh(tyre_mesh(R, tw, sidewall, True), "Tyre")
-    nd.add(Node("Rim")).add_mesh(rim_mesh(R, tw, sidewall, style, col, left, True), "Rim")
+    nd.add(Node("Rim")).add_mesh(rim_mesh(R, tw, sidewall, style, col, left), "Rim")
+    if disc:
+        nd.add(Node("Disc")).add_mesh(disc_mesh(R, sidewall, left), "Rim")
     return nd
 
 
@@ -822,6 +830,17 @@ def lamp_panel(center, hw, hh, depth, col, z_dir=1, r=0.02):
 
 
 
+def plain_box(center, size):
+    """A square-edged box, 12 triangles: for small trim where a bevel would not show."""
+    (cx, cy, cz), (hx, hy, hz) = center, (size[0] / 2, size[1] / 2, size[2] / 2)
+    b = Soup()
+    v = [(cx + sx * hx, cy + sy * hy, cz + sz * hz) for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+    for a, e, f, g in ((0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)):
+        b.quad(v[a], v[e], v[f], v[g])
+    fix_winding(b, center)
+    return b
+
+
 def disc_z(cx, cy, z, r, depth, segs=12, col=None, sy=1.0):
     """A short round boss facing +Z (depth towards -Z), e.g. a projector or a badge."""
     p = Soup()
@@ -842,16 +861,16 @@ def lamp_cluster(cen, hw, hh, head, sgn):
     zc = front + sgn * (0.012 - depth / 2)
     bezel, chrome = Soup(), Soup()
     for y in (cy + hh + f / 2, cy - hh - f / 2):
-        bezel.extend(box((cx, y, zc), (2 * hw + 2 * f, f, depth), 0.004))
+        bezel.extend(plain_box((cx, y, zc), (2 * hw + 2 * f, f, depth)))
     for x in (cx + hw + f / 2, cx - hw - f / 2):
-        bezel.extend(box((x, cy, zc), (f, 2 * hh, depth), 0.004))
+        bezel.extend(plain_box((x, cy, zc), (f, 2 * hh, depth)))
     if head:
         r = max(0.012, min(hh * 0.62, hw * 0.28))
         for k in (-1, 1):
             chrome.extend(disc_z(cx + k * hw * 0.45, cy, front + 0.009, r, 0.02, 12))
     else:
         for t in (-1 / 3, 1 / 3):
-            bezel.extend(box((cx, cy + t * hh, front + sgn * 0.002), (2 * hw, 0.007, 0.006), 0.002))
+            bezel.extend(plain_box((cx, cy + t * hh, front + sgn * 0.002), (2 * hw, 0.007, 0.006)))
     return bezel, chrome
 
 
@@ -868,16 +887,16 @@ def grille(style, cx, cy, gw, gh, z):
     slat = chrome if framed else dark
     for k in range(across):
         y = cy - gh / 2 + gh * (k + 1) / (across + 1)
-        slat.extend(box((cx, y, z + 0.012), (2 * gw - 0.02, min(0.018, gh / (across + 2)), 0.014), 0.004))
+        slat.extend(plain_box((cx, y, z + 0.012), (2 * gw - 0.02, min(0.018, gh / (across + 2)), 0.014)))
     for k in range(up):
         x = cx - gw + 2 * gw * (k + 1) / (up + 1)
-        dark.extend(box((x, cy, z + 0.01), (0.008, gh - 0.01, 0.012), 0.003))
+        dark.extend(plain_box((x, cy, z + 0.01), (0.008, gh - 0.01, 0.012)))
     if framed:
         f = 0.014
         for y in (cy + gh / 2, cy - gh / 2):
-            chrome.extend(box((cx, y, z + 0.014), (2 * gw + f, f, 0.016), 0.005))
+            chrome.extend(plain_box((cx, y, z + 0.014), (2 * gw + f, f, 0.016)))
         for x in (cx + gw, cx - gw):
-            chrome.extend(box((x, cy, z + 0.014), (f, gh, 0.016), 0.005))
+            chrome.extend(plain_box((x, cy, z + 0.014), (f, gh, 0.016)))
     return dark, chrome
 
 
@@ -1218,7 +1237,7 @@ def build_car(c, showroom=False):
     }
     stock = c["rim"]
     for name, p in wpos.items():
-        root.add(wheel_node(name, p, R, twid, side_r, stock, RIM_COLOURS[stock], name.endswith("L")))
+        root.add(wheel_node(name, p, R, twid, side_r, stock, RIM_COLOURS[stock], name.endswith("L"), disc=True))
 
     # body kit
     kit = root.add(Node("BodyKit"))
@@ -1273,7 +1292,7 @@ def build_car(c, showroom=False):
         nd = acc.add(Node("Rims_%d" % v, extras=hid if v else None))
         style = (stock + v) % 6
         for name, p in wpos.items():
-            rim = rim_mesh(R, twid, side_r, style, RIM_COLOURS[style], name.endswith("L"), True)
+            rim = rim_mesh(R, twid, side_r, style, RIM_COLOURS[style], name.endswith("L"))
             nd.add(Node("Rim_" + name[-2:], translation=p)).add_mesh(rim, "Rim")
     for v in range(4):
         nd = acc.add(Node("ShopSpoiler_%d" % v, extras=hid if v else None))
