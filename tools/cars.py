@@ -768,11 +768,13 @@ def rim_mesh(R, tw, sidewall, style, col, left):
     return cached(("rim", R, tw, sidewall, style, col, left), make, 35)
 
 
-def disc_mesh(R, sidewall, left):
+def rim_disc_mesh(R, tw, sidewall, style, col, left):
+    """The stock rim with the brake disc behind its spokes, in one mesh."""
     def make():
-        d = brake_disc(R - R * sidewall, 20)
-        return d if left else d.mirrored_x()
-    return cached(("disc", R, sidewall, left), make, 35)
+        r = rim_soup(R, tw, sidewall, style, col)
+        r.extend(brake_disc(R - R * sidewall, 20))
+        return r if left else r.mirrored_x()
+    return cached(("rim+disc", R, tw, sidewall, style, col, left), make, 35)
 
 
 def wheel_node(name, pos, R, tw, sidewall, style, col, left, disc=False):
@@ -781,9 +783,8 @@ def wheel_node(name, pos, R, tw, sidewall, style, col, left, disc=False):
     brake disc seen through the spokes of whichever rim is on."""
     nd = Node(name, translation=pos)
     nd.add(Node("Tyre")).add_mesh(tyre_mesh(R, tw, sidewall, True), "Tyre")
-    nd.add(Node("Rim")).add_mesh(rim_mesh(R, tw, sidewall, style, col, left), "Rim")
-    if disc:
-        nd.add(Node("Disc")).add_mesh(disc_mesh(R, sidewall, left), "Rim")
+    rim = rim_disc_mesh if disc else rim_mesh
+    nd.add(Node("Rim")).add_mesh(rim(R, tw, sidewall, style, col, left), "Rim")
     return nd
 
 
@@ -1017,7 +1018,6 @@ def build_car(c, showroom=False):
         xo = side * (W * 0.3)
         ex.extend(tip.transformed(lambda p, xo=xo: (p[0] + xo, c["gc"] + 0.08 + p[2], zr + 0.1 - p[1]), flip=False))
     root.add(Node("Underbody")).add_soup(dark, "Trim", 40)
-    root.add(Node("Exhaust")).add_soup(ex, "Rim", 40)
     root.add(Node("Glass")).add_soup(glass, "Glass")
 
     if c["style"] == "pickup":
@@ -1119,7 +1119,9 @@ def build_car(c, showroom=False):
             for k in (-1, 1):
                 trim.extend(box((side * wr, ry + 0.015, zc + k * (length / 2 - 0.06)), (0.045, 0.05, 0.1), 0.012))
     root.add(Node("Trim")).add_soup(trim, "Trim", 35)
-    root.add(Node("Chrome")).add_soup(chrome, "Rim", 35)
+    # the tail pipes and the bright trim share one node: one draw
+    chrome.extend(ex)
+    root.add(Node("Exhaust")).add_soup(chrome, "Rim", 35)
 
     # plates and text anchors
     pw, ph = 0.52, 0.11
