@@ -78,7 +78,8 @@ void drive(GameObject* car, float throttle, float steer) {
 
 // A bit-exact fingerprint of the cars after the drive: every transform's local
 // placement, every body's velocity, every wheel's spin and every trail point.
-// A change meant to make the frame cheaper must leave it as it was.
+// A change that only moves work around must leave it as it was; one that
+// changes the wheel model's maths shows here first.
 struct Fingerprint {
     uint32_t h = 2166136261u;
     void add(float f) {
@@ -351,7 +352,19 @@ void BM_Cars_Circling(benchmark::State& s) {
 // A fixed count keeps every run in the same stretch of the drive (trails
 // growing); BENCH_GAME_FRAMES lengthens it for a profiler.
 const int kIterations = std::getenv("BENCH_GAME_FRAMES") ? std::atoi(std::getenv("BENCH_GAME_FRAMES")) : 250;
-BENCHMARK(BM_Cars_Straight)->Arg(1)->Arg(5)->Arg(20)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Cars_Circling)->Arg(1)->Arg(5)->Arg(20)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cars_Straight)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(20)
+    ->Arg(100)
+    ->Iterations(kIterations)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cars_Circling)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(20)
+    ->Arg(100)
+    ->Iterations(kIterations)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -19,7 +19,9 @@ def main(argv):
         t0 = time.time()
         if g == "cars":
             import cars
+            import car_lod
             cars.generate(ASSETS)
+            car_lod.generate(ASSETS)
         elif g == "props":
             import props
             props.generate(ASSETS)

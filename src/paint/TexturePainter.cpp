@@ -7,6 +7,7 @@
 
 #include "garage/CarSelector.h"
 #include "paint/ChangeColor.h"
+#include "paint/LiveryAreas.h"
 #include "paint/LiveryCanvas.h"
 #include "paint/LiveryFile.h"
 #include "paint/LiveryWriter.h"
@@ -68,6 +69,7 @@ void TexturePainter::reflect(TypeBuilder<TexturePainter>& b) {
     ENG_FIELD(b, brushSize);
     ENG_FIELD(b, brushColor);
     ENG_FIELD(b, saving).runtime();
+    ENG_FIELD(b, sideAreas);
     ENG_FIELD(b, saveStatusText);
     ENG_OP(b, SetBrushMode);
     ENG_OP(b, SetBrushSize);
@@ -218,6 +220,7 @@ void TexturePainter::DoAction() {
             go->transform()->setParent(brushContainer ? brushContainer->transform() : nullptr, false);
             go->transform()->setLocalPosition(p);
             go->transform()->setLocalScale({brushSize * flippedX, brushSize * flippedY, brushSize});
+            keepInsideSide(go);
         }
     }
     ++brushCounter;
@@ -244,9 +247,24 @@ void TexturePainter::ApplyDecals() {
         if (brushCursor)
             go->transform()->setPosition(brushCursor->transform()->position());
         go->transform()->setLocalScale({brushSize * flippedX, brushSize * flippedY, brushSize});
+        keepInsideSide(go);
     }
     brushColor.a = 2 * brushSize;
     ++brushCounter;
+}
+
+void TexturePainter::keepInsideSide(GameObject* go) const {
+    auto* sr = go->getComponent<SpriteRenderer>();
+    if (sideAreas.empty() || !sr || !sr->sprite)
+        return;
+    Transform* t = go->transform();
+    Vec3 scale = t->localScale();
+    float ppu = sr->pixelsPerUnit > 0 ? sr->pixelsPerUnit : 100.0f;
+    Vec2 size(sr->sprite->width() / ppu * scale.x, sr->sprite->height() / ppu * scale.y);
+    StampFit fit = fitStamp(sideAreas, t->localPosition(), size, t->localEulerAngles().z);
+    t->setLocalPosition(fit.position);
+    if (fit.shrink < 1)
+        t->setLocalScale({scale.x * fit.shrink, scale.y * fit.shrink, scale.z});
 }
 
 void TexturePainter::Undo() {

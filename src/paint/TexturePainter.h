@@ -62,6 +62,9 @@ class TexturePainter : public eng::Component {
     float brushSize = 1;
     eng::Color brushColor = eng::Color::white();
     bool saving = false;
+    // Each side's area on the livery atlas, (x0, y0, x1, y1) in container
+    // units; a stamp stays inside the one it lands in. Empty: no limits.
+    std::vector<eng::Vec4> sideAreas;
     // Says on screen when a save did not reach the disk; empty otherwise.
     eng::Ref<eng::GameObject> saveStatusText;
 
@@ -102,6 +105,7 @@ class TexturePainter : public eng::Component {
     bool hitTest(eng::Vec3& p) const;
     void DoAction();
     eng::GameObject* placeSprite(const char* templateName);
+    void keepInsideSide(eng::GameObject* go) const;
     void nudge(float dx, float dy);
     void setCursorVisible(bool on);
     eng::SpriteRenderer* cursorSprite() const;

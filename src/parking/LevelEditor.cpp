@@ -56,6 +56,7 @@ void LevelEditor::reflect(TypeBuilder<LevelEditor>& b) {
     ENG_FIELD(b, topCamera);
     ENG_FIELD(b, backScene);
     ENG_FIELD(b, playScene);
+    ENG_FIELD(b, cars);
     ENG_OP(b, SetTool);
     ENG_OP(b, SetName);
     ENG_OP(b, Tap);
@@ -65,7 +66,9 @@ void LevelEditor::reflect(TypeBuilder<LevelEditor>& b) {
     ENG_OP(b, Rotate);
     ENG_OP(b, Delete);
     ENG_OP(b, SetClock);
+    ENG_OP(b, NextClock);
     ENG_OP(b, SetMinutes);
+    ENG_OP(b, ChangeMinutes);
     ENG_OP(b, SetBayKind);
     ENG_OP(b, Test);
     ENG_OP(b, Play);
@@ -78,11 +81,24 @@ void LevelEditor::reflect(TypeBuilder<LevelEditor>& b) {
 }
 
 void LevelEditor::start() {
-    New();
-    // Back from a TEST: the level tested is the one being edited.
-    if (profile::read(profile::keys::MyLevelPlaying()) == -1)
-        if (Result<LevelDesc> tested = MyLevels::loadTest())
+    const int open = profile::read(profile::keys::MyLevelEditing());
+    // Back from a TEST: the level tested is the one being edited, saved or not.
+    if (profile::read(profile::keys::MyLevelTesting()) == profile::kYes) {
+        profile::write(profile::keys::MyLevelTesting(), 0);
+        Result<LevelDesc> tested = MyLevels::loadTest();
+        if (tested) {
             level = *tested;
+            editing = open >= 0 && open < MyLevels::count() ? open : -1;
+            return;
+        }
+        LOG_WARN("level editor: the tested level cannot be read back (%s)", tested.error().c_str());
+    }
+    if (open >= 0 && open < MyLevels::count()) {
+        Edit(open);
+        if (editing == open)
+            return;
+    }
+    New();
 }
 
 void LevelEditor::say(const std::string& text) {
@@ -101,6 +117,7 @@ void LevelEditor::New() {
     level.spawn = {0, -30, 0};
     level.bay = {0, 10, 0};
     editing = -1;
+    profile::write(profile::keys::MyLevelEditing(), -1);
     selected = -1;
     selectedKind.clear();
     say("");
@@ -253,11 +270,51 @@ void LevelEditor::SetClock(const std::string& kind) {
     else if (kind == "timer")
         level.clock = LevelDesc::Clock::Timer;
     else
-        say("No clock called " + kind);
+        return say("No clock called " + kind);
+    sayClock();
+}
+
+void LevelEditor::NextClock() {
+    using C = LevelDesc::Clock;
+    switch (level.clock) {
+    case C::None:
+        level.clock = C::Limit;
+        break;
+    case C::Limit:
+        level.clock = C::TimeDown;
+        break;
+    case C::TimeDown:
+        level.clock = C::Timer;
+        break;
+    case C::Timer:
+        level.clock = C::None;
+        break;
+    }
+    sayClock();
 }
 
 void LevelEditor::SetMinutes(int minutes) {
     level.minutes = minutes < 0 ? 0 : (minutes > 30 ? 30 : minutes);
+    sayClock();
+}
+
+void LevelEditor::ChangeMinutes(int delta) {
+    SetMinutes(level.minutes + (delta < -30 ? -30 : (delta > 30 ? 30 : delta)));
+}
+
+void LevelEditor::sayClock() {
+    // The game's clocks start at minutes:59.
+    const std::string time = std::to_string(level.minutes) + ":59";
+    switch (level.clock) {
+    case LevelDesc::Clock::None:
+        return say("No clock: take your time");
+    case LevelDesc::Clock::Limit:
+        return say("Time limit " + time + ": park before it runs out");
+    case LevelDesc::Clock::TimeDown:
+        return say("Countdown " + time + " at the top of the screen");
+    case LevelDesc::Clock::Timer:
+        return say("Stopwatch: the clock counts up");
+    }
 }
 
 void LevelEditor::SetBayKind(const std::string& kind) {
@@ -277,6 +334,7 @@ void LevelEditor::Test() {
     if (Status s = MyLevels::saveTest(level); !s)
         return say("Cannot test: " + s.error());
     profile::write(profile::keys::MyLevelPlaying(), -1);
+    profile::write(profile::keys::MyLevelTesting(), profile::kYes);
     world().loadScene(playScene);
 }
 
@@ -287,14 +345,21 @@ void LevelEditor::Play(int myLevel) {
     world().loadScene(playScene);
 }
 
+std::string LevelEditor::whyUnsolvable(const LevelDesc& l) {
+    // The clearance the prover keeps round the body.
+    constexpr float kMargin = 0.15f;
+    return levelProver().whyUnsolvable(l, measurePlayerCar(world(), cars, kMargin));
+}
+
 void LevelEditor::Save() {
-    std::string why = levelProver().whyUnsolvable(level);
+    std::string why = whyUnsolvable(level);
     if (!why.empty())
         return say("Cannot save: " + why);
     Result<int> kept = MyLevels::save(level, editing);
     if (!kept)
         return say("Cannot save: " + kept.error());
     editing = *kept;
+    profile::write(profile::keys::MyLevelEditing(), editing);
     say("Saved as my level " + std::to_string(editing + 1));
 }
 
@@ -313,7 +378,7 @@ void LevelEditor::Import(int n) {
     MyLevels::Found& f = found[size_t(n)];
     if (!f.level)
         return say("Cannot import " + f.file + ": " + f.level.error());
-    std::string why = levelProver().whyUnsolvable(*f.level);
+    std::string why = whyUnsolvable(*f.level);
     if (!why.empty())
         return say("Cannot import " + f.file + ": " + why);
     Result<int> kept = MyLevels::save(*f.level, -1);
@@ -321,6 +386,7 @@ void LevelEditor::Import(int n) {
         return say("Cannot import: " + kept.error());
     level = *f.level;
     editing = *kept;
+    profile::write(profile::keys::MyLevelEditing(), editing);
     say("Imported as my level " + std::to_string(editing + 1));
 }
 
@@ -330,6 +396,7 @@ void LevelEditor::Edit(int myLevel) {
         return say(l.error());
     level = *l;
     editing = myLevel;
+    profile::write(profile::keys::MyLevelEditing(), editing);
     selected = -1;
     selectedKind.clear();
 }
@@ -346,9 +413,14 @@ Vec3 LevelEditor::groundUnder(Vec2 screen) const {
 
 void LevelEditor::update() {
     const Input& in = InputApi::state();
+    // A finger lifted this frame is still listed, as ended: it holds nothing.
+    std::vector<Touch> held;
+    for (const Touch& t : in.touches())
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+            held.push_back(t);
     // Two fingers turn what is selected by the change of the angle between them.
-    if (in.touchCount() >= 2) {
-        Touch a = in.getTouch(0), b = in.getTouch(1);
+    if (held.size() >= 2) {
+        Touch a = held[0], b = held[1];
         float now = std::atan2(b.position.y - a.position.y, b.position.x - a.position.x);
         Vec2 pa = a.position - a.deltaPosition, pb = b.position - b.deltaPosition;
         float before = std::atan2(pb.y - pa.y, pb.x - pa.x);
@@ -367,8 +439,8 @@ void LevelEditor::update() {
         return;
     }
     twist_ = 0;
-    bool down = in.touchCount() == 1 || in.getMouseButton(0);
-    Vec2 at = in.touchCount() == 1 ? in.getTouch(0).position : in.mousePosition();
+    bool down = held.size() == 1 || in.getMouseButton(0);
+    Vec2 at = held.size() == 1 ? held[0].position : in.mousePosition();
     if (down) {
         Vec3 g = groundUnder(at);
         cursorX = g.x;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "parking/LevelFile.h"
 #include "platform/core/Component.h"
@@ -32,8 +33,11 @@ class LevelEditor : public eng::Component {
     std::string message;
     eng::Ref<eng::GameObject> Message;
     eng::Ref<eng::Camera> topCamera;
-    std::string backScene = "DayMap";
+    std::string backScene = "MyLevels";
     std::string playScene = "MyLevel";
+    // The cars a level may be played with, as the level's spawner lists them:
+    // SAVE proves the level for the one the player drives.
+    std::vector<std::string> cars;
 
     LevelDesc level;
 
@@ -48,7 +52,10 @@ class LevelEditor : public eng::Component {
     void Delete();
     // "none", "limit", "timedown", "timer"
     void SetClock(const std::string& kind);
+    // CLOCK: none, time limit, countdown, stopwatch, and round again.
+    void NextClock();
     void SetMinutes(int minutes);
+    void ChangeMinutes(int delta);
     // "straight", "angled", "parallel": the bay's turn against the lot.
     void SetBayKind(const std::string& kind);
     // TEST: plays the level as it stands, saved or not.
@@ -59,6 +66,7 @@ class LevelEditor : public eng::Component {
     void Export();
     // The n-th importable file of the storage folder's Levels/, added to my levels.
     void Import(int n);
+    // Opens my level `myLevel` (0-based) for editing; SAVE then overwrites it.
     void Edit(int myLevel);
     void New();
     void Back();
@@ -71,6 +79,9 @@ class LevelEditor : public eng::Component {
 
   private:
     void say(const std::string& text);
+    void sayClock();
+    // "" when the level can be kept; else why not, for the car the player drives.
+    std::string whyUnsolvable(const LevelDesc& l);
     float snap(float v) const;
     eng::Vec3 groundUnder(eng::Vec2 screen) const;
     LevelPoint* pick(const std::string& kind, int index);

@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "profile/Profile.h"
+#include "profile/ProfileKeys.h"
 #include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
@@ -19,13 +20,13 @@ void LevelMap::reflect(TypeBuilder<LevelMap>& b) {
     ENG_FIELD(b, place);
     ENG_FIELD(b, levelScene);
     ENG_FIELD(b, backScene);
-    ENG_FIELD(b, editorScene);
+    ENG_FIELD(b, myLevelsScene);
     ENG_FIELD(b, LevelButtons);
     ENG_FIELD(b, AllDone);
     ENG_FIELD(b, Loading);
     ENG_OP(b, Play);
     ENG_OP(b, Back);
-    ENG_OP(b, OpenEditor);
+    ENG_OP(b, OpenMyLevels);
 }
 
 std::string LevelMap::starText(int stars) {
@@ -78,8 +79,9 @@ void LevelMap::Back() {
     world().loadScene(backScene);
 }
 
-void LevelMap::OpenEditor() {
-    world().loadScene(editorScene);
+void LevelMap::OpenMyLevels() {
+    profile::write(profile::keys::MyLevelsMap(), world().activeSceneName());
+    world().loadScene(myLevelsScene);
 }
 
 } // namespace parking

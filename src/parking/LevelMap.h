@@ -17,8 +17,8 @@ class LevelMap : public eng::Component {
     std::string place;
     std::string levelScene;
     std::string backScene = "Garage";
-    // MY LEVELS: the level editor and the player's own levels.
-    std::string editorScene = "LevelEditor";
+    // MY LEVELS: the player's own levels and the level editor.
+    std::string myLevelsScene = "MyLevels";
     // In level order; each holds "Number", "Stars" and "Lock" children.
     std::vector<eng::Ref<eng::GameObject>> LevelButtons;
     // Shown once every level of the place has been finished.
@@ -29,7 +29,8 @@ class LevelMap : public eng::Component {
     // Plays level `index` (0-based) when it is open.
     void Play(int index);
     void Back();
-    void OpenEditor();
+    // Opens MY LEVELS, whose BACK returns to this map.
+    void OpenMyLevels();
     // The levels a player may choose: the first, and every one up to the furthest reached.
     int openLevels() const;
     static void reflect(eng::TypeBuilder<LevelMap>& b);

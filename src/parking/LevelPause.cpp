@@ -1,7 +1,9 @@
 #include "parking/LevelPause.h"
 
+#include "parking/ShowMe.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/input/Input.h"
 
 using namespace eng;
@@ -30,8 +32,12 @@ void LevelPause::Resume() {
 }
 
 void LevelPause::update() {
-    if (InputApi::getKeyDown(KeyCode::Escape))
-        paused ? Resume() : Pause();
+    if (!InputApi::getKeyDown(KeyCode::Escape))
+        return;
+    // While SHOW ME drives, Escape ends the showing instead.
+    if (auto* show = world().findObjectOfType<ShowMe>(); show && show->showing)
+        return;
+    paused ? Resume() : Pause();
 }
 
 void LevelPause::onDestroy() {

@@ -3,7 +3,13 @@
 #include <cmath>
 #include <vector>
 
+#include "parking/ParkingPlanner.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/plan/HybridAStar.h"
+#include "profile/Profile.h"
+#include "profile/ProfileKeys.h"
 
 namespace parking {
 
@@ -11,7 +17,7 @@ namespace {
 
 // Half extents of what stands on the lot (m), as the generator builds them.
 constexpr float kBayHalfW = 1.4f, kBayHalfL = 2.9f;
-constexpr float kCarHalfW = 1.0f, kCarHalfL = 2.3f;
+constexpr float kCarHalfW = 1.0f, kCarHalfL = 2.3f; // a parked car
 constexpr float kConeR = 0.3f, kBollardR = 0.2f;
 constexpr float kBarrierHalfW = 1.0f, kBarrierHalfL = 0.3f;
 constexpr float kLotHalf = 45.0f;
@@ -72,16 +78,54 @@ double planYaw(float degrees) {
     return (90.0 - double(degrees)) * eng::plan::kPi / 180.0;
 }
 
+// Where the car's body or rear axle stands when its spawn point is at `p`.
+LevelPoint along(const LevelPoint& p, float z) {
+    float t = p.yaw * 3.14159265f / 180.0f;
+    return {p.x + std::sin(t) * z, p.z + std::cos(t) * z, p.yaw};
+}
+
 } // namespace
 
-std::string LayoutProver::whyUnsolvable(const LevelDesc& l) const {
+ProverCar measurePlayerCar(eng::World& world, const std::vector<std::string>& templates, float margin) {
+    ProverCar car;
+    car.shape.margin = margin;
+    int index = profile::read(profile::keys::CarSelected());
+    if (index < 0 || size_t(index) >= templates.size()) {
+        LOG_WARN("level prover: car %d has no template (%zu known); a typical car proves the level", index,
+                 templates.size());
+        return car;
+    }
+    // Far below the lot, for the moment it takes to measure it.
+    eng::GameObject* go = world.instantiateTemplate(templates[size_t(index)], {0, -500, 0}, eng::Quat{});
+    if (!go) {
+        LOG_WARN("level prover: %s could not be made; a typical car proves the level",
+                 templates[size_t(index)].c_str());
+        return car;
+    }
+    ParkingPlanner planner;
+    std::string why;
+    if (planner.measureCar(*go, margin, why)) {
+        car.shape = planner.shape();
+        car.rearAxle = planner.rearAxle();
+        car.bodyCentre = planner.bodyCentre();
+        car.name = go->name();
+    } else {
+        LOG_WARN("level prover: %s: %s; a typical car proves the level", templates[size_t(index)].c_str(),
+                 why.c_str());
+    }
+    world.destroyImmediate(go);
+    return car;
+}
+
+std::string LayoutProver::whyUnsolvable(const LevelDesc& l, const ProverCar& car) const {
     if (!inside(l.spawn))
         return "The start is outside the lot";
     if (!inside(l.bay))
         return "The bay is outside the lot";
     std::vector<Thing> things = footprints(l);
     const Box bay{l.bay.x, l.bay.z, l.bay.yaw, kBayHalfW, kBayHalfL};
-    const Box start{l.spawn.x, l.spawn.z, l.spawn.yaw, kCarHalfW, kCarHalfL};
+    const LevelPoint body = along(l.spawn, car.bodyCentre);
+    const Box start{body.x, body.z, body.yaw, float(car.shape.width / 2), float(car.shape.length / 2)};
     for (auto& t : things)
         if (overlap(bay, t.box))
             return std::string(t.what) + " stands in the bay";
@@ -93,8 +137,8 @@ std::string LayoutProver::whyUnsolvable(const LevelDesc& l) const {
     return {};
 }
 
-std::string PlannerProver::whyUnsolvable(const LevelDesc& l) const {
-    if (std::string why = LayoutProver().whyUnsolvable(l); !why.empty())
+std::string PlannerProver::whyUnsolvable(const LevelDesc& l, const ProverCar& car) const {
+    if (std::string why = LayoutProver().whyUnsolvable(l, car); !why.empty())
         return why;
     namespace pl = eng::plan;
     // The lot inside its walls, at the planner's usual cell size.
@@ -108,11 +152,10 @@ std::string PlannerProver::whyUnsolvable(const LevelDesc& l) const {
         grid.blockBox(t.box.x, t.box.z, t.box.hl, t.box.hw, planYaw(t.box.yaw));
     grid.computeDistances();
 
-    pl::VehicleShape car; // a mid-sized car of ours
-    const double toAxle = car.length / 2 - car.rearOverhang;
-    auto axlePose = [&](const LevelPoint& p) {
-        double yaw = planYaw(p.yaw);
-        return pl::Pose2{p.x - std::cos(yaw) * toAxle, p.z - std::sin(yaw) * toAxle, yaw};
+    // The car starts with its spawn point on the start and parks with its body on the bay.
+    auto axlePose = [&](const LevelPoint& p, float alongZ) {
+        LevelPoint a = along(p, alongZ);
+        return pl::Pose2{a.x, a.z, planYaw(p.yaw)};
     };
     std::vector<pl::PlanGoal> goals;
     for (const LevelPoint& c : l.checkpoints) {
@@ -123,12 +166,13 @@ std::string PlannerProver::whyUnsolvable(const LevelDesc& l) const {
         goals.push_back(g);
     }
     pl::PlanGoal park;
-    park.pose = axlePose(l.bay);
+    park.pose = axlePose(l.bay, car.rearAxle - car.bodyCentre);
     goals.push_back(park);
-    pl::PlanResult r = pl::HybridAStar(grid, car).plan(axlePose(l.spawn), goals);
+    pl::PlanResult r = pl::HybridAStar(grid, car.shape).plan(axlePose(l.spawn, car.rearAxle), goals);
     if (r.solved)
         return {};
-    return "No way from the start into the bay was found" + (r.reason.empty() ? "" : " (" + r.reason + ")");
+    return "No way from the start into the bay was found for " + car.name +
+           (r.reason.empty() ? "" : " (" + r.reason + ")");
 }
 
 namespace {

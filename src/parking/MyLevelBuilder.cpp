@@ -14,6 +14,9 @@
 #include "platform/log/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "profile/LevelLoader.h"
+#include "profile/Profile.h"
+#include "profile/ProfileKeys.h"
+#include "profile/ProfileStore.h"
 #include "profile/UiFields.h"
 
 using namespace eng;
@@ -62,6 +65,8 @@ void MyLevelBuilder::reflect(TypeBuilder<MyLevelBuilder>& b) {
     ENG_FIELD(b, level);
     ENG_FIELD(b, problem).runtime();
     ENG_FIELD(b, place).runtime();
+    ENG_FIELD(b, editorScene);
+    ENG_FIELD(b, listScene);
 }
 
 void MyLevelBuilder::start() {
@@ -135,11 +140,28 @@ void MyLevelBuilder::start() {
         if (m)
             w.destroyImmediate(m);
 
+    // Every clock the game's levels have: the controller's time limit, a
+    // countdown that fails the level at zero, or a stopwatch. The scene holds
+    // the countdown's and the stopwatch's labels switched off.
+    GameObject* countdown = find("HUD/Countdown");
+    GameObject* stopwatch = find("HUD/Stopwatch");
+    profile::setActive(countdown, l.clock == LevelDesc::Clock::TimeDown);
+    profile::setActive(stopwatch, l.clock == LevelDesc::Clock::Timer);
+    if (l.clock == LevelDesc::Clock::TimeDown && !countdown)
+        LOG_WARN("my level: the scene has no countdown label; the level runs without its clock");
+    if (l.clock == LevelDesc::Clock::Timer && !stopwatch)
+        LOG_WARN("my level: the scene has no stopwatch; the level runs without its clock");
     if (auto* manager = find("Manager") ? find("Manager")->getComponent<ParkingManager>() : nullptr) {
         manager->place = place;
         manager->timeLimit = l.clock == LevelDesc::Clock::Limit;
         if (manager->timeLimit)
             manager->minutes = float(l.minutes);
+        if (l.clock == LevelDesc::Clock::TimeDown && countdown) {
+            auto* clock = manager->gameObject()->addComponent<TimeDown>();
+            clock->minutes = float(l.minutes);
+            clock->_text = find("HUD/Countdown/Value");
+            profile::UiFields::setText(clock->_text.get(), std::to_string(l.minutes) + ":59");
+        }
         if (l.award > 0) {
             manager->CollisionScore0 = l.award;
             manager->CollisionScore1 = l.award * 2 / 3;
@@ -149,8 +171,11 @@ void MyLevelBuilder::start() {
     // Their progress keys: the loader and the result screen follow the manager.
     if (auto* loader = w.findObjectOfType<profile::LevelLoader>(true))
         loader->place = place;
-    if (auto* results = w.findObjectOfType<Success>(true))
+    // A TEST goes back to the editor, one of my levels to their list.
+    if (auto* results = w.findObjectOfType<Success>(true)) {
         results->place = place;
+        results->mapName = place == profile::keys::MyLevelTestPlace() ? editorScene : listScene;
+    }
     profile::UiFields::setText(find("HUD/Title"), "MY LEVEL  -  " + l.name);
 }
 

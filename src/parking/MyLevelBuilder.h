@@ -16,6 +16,10 @@ class MyLevelBuilder : public eng::Component {
     // What went wrong laying the level out ("" when it was laid out).
     std::string problem;
     std::string place;
+    // Where the result panels' map button goes: back to the editor after a
+    // TEST, to the MY LEVELS list after one of my levels.
+    std::string editorScene = "LevelEditor";
+    std::string listScene = "MyLevels";
 
     void start() override;
     static void reflect(eng::TypeBuilder<MyLevelBuilder>& b);

@@ -91,10 +91,10 @@ Result<LevelDesc> MyLevels::loadTest() {
 Result<LevelDesc> MyLevels::playing(std::string& place) {
     int i = profile::read(profile::keys::MyLevelPlaying());
     if (i < 0) {
-        place = "MyLevelTest";
+        place = profile::keys::MyLevelTestPlace();
         return loadTest();
     }
-    place = "MyLevel" + std::to_string(i);
+    place = profile::keys::MyLevelPlace(i);
     return load(i);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The player's own levels: kept in the data folder, numbered in the order they
-// were saved, with their progress under the place "MyLevels". EXPORT and
-// IMPORT go through the storage folder's Levels/.
+// were saved, each with its progress as a place of its own (ProfileKeys).
+// EXPORT and IMPORT go through the storage folder's Levels/.
 #include <string>
 #include <vector>
 
@@ -12,8 +12,6 @@ namespace parking {
 
 struct MyLevels {
     static constexpr int kMaxLevels = 50;
-    // Their stars and best times live under this place's keys.
-    static constexpr const char* kPlace = "MyLevels";
     static constexpr size_t kMaxImportFiles = 32;
 
     static int count();

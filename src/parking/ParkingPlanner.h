@@ -37,8 +37,12 @@ class ParkingPlanner {
     // Plans for `car` (and the trailer hitched to it) from its pose now.
     Result plan(eng::World& world, eng::GameObject& car, float margin);
 
-    // The car's rear axle in the car's own frame (z), where the plan's poses sit.
+    // Takes the car's size and steering from its colliders, wheels and
+    // controller (and its hitched trailer); false with the reason when it cannot.
+    bool measureCar(eng::GameObject& car, float margin, std::string& why);
+    // The car's rear axle and body centre in the car's own frame (z); the plan's poses sit on the axle.
     float rearAxle() const { return rearAxle_; }
+    float bodyCentre() const { return bodyCentre_; }
     const eng::plan::VehicleShape& shape() const { return shape_; }
 
     // Between the world's ground plane and the planner's frame.
@@ -47,7 +51,6 @@ class ParkingPlanner {
     static float worldYaw(const eng::plan::Pose2& p);
 
   private:
-    bool measureCar(eng::GameObject& car, float margin, std::string& why);
     std::unique_ptr<eng::plan::OccupancyGrid> grid_;
     eng::plan::VehicleShape shape_;
     float rearAxle_ = 0;

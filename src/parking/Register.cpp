@@ -10,7 +10,9 @@
 #include "parking/LevelHelp.h"
 #include "parking/LevelMap.h"
 #include "parking/LevelPause.h"
+#include "parking/MyLevelBest.h"
 #include "parking/MyLevelBuilder.h"
+#include "parking/MyLevelList.h"
 #include "parking/NightDrive.h"
 #include "parking/ParkingAutopilot.h"
 #include "parking/ParkingManager.h"
@@ -18,6 +20,7 @@
 #include "parking/ReplayPlayer.h"
 #include "parking/ReplayRecorder.h"
 #include "parking/ResultScreen.h"
+#include "parking/ShowMe.h"
 #include "parking/SpawnRecovery.h"
 #include "parking/TopCameraFraming.h"
 #include "parking/Trailer.h"
@@ -59,6 +62,9 @@ void registerParking(eng::Registry& r) {
     ENG_REFLECT(r, GhostCar);
     ENG_REFLECT(r, LevelEditor);
     ENG_REFLECT(r, MyLevelBuilder);
+    ENG_REFLECT(r, MyLevelList);
+    ENG_REFLECT(r, MyLevelBest);
+    ENG_REFLECT(r, ShowMe);
 }
 
 } // namespace parking

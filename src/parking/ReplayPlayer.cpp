@@ -34,6 +34,7 @@ std::string show(const Quat& q) {
 void ReplayPlayer::reflect(TypeBuilder<ReplayPlayer>& b) {
     ENG_FIELD(b, step).runtime();
     ENG_FIELD(b, ended).runtime();
+    ENG_FIELD(b, mismatchStep).runtime();
 }
 
 void ReplayPlayer::play(ParkingManager& manager, Replay replay) {
@@ -43,19 +44,40 @@ void ReplayPlayer::play(ParkingManager& manager, Replay replay) {
 }
 
 void ReplayPlayer::fixedUpdate() {
+    if (ended || !input_)
+        return;
+    // Every step lands where the recorded one did, bit for bit, whatever the
+    // frame rate of either run; the first that does not is kept.
+    const size_t i = checked_++;
+    if (i >= replay_.steps.size() || mismatchStep >= 0)
+        return;
+    const ReplayStep& r = replay_.steps[i];
+    Vec3 p;
+    Quat q;
+    carPose(*input_->gameObject(), p, q);
+    if (!same(p.x, r.position.x) || !same(p.y, r.position.y) || !same(p.z, r.position.z) ||
+        !same(q.x, r.rotation.x) || !same(q.y, r.rotation.y) || !same(q.z, r.rotation.z) ||
+        !same(q.w, r.rotation.w)) {
+        mismatchStep = int(i);
+        stepDiff_ = "step " + std::to_string(i) + ": recorded " + show(r.position) + " / " +
+                    show(r.rotation) + ", played " + show(p) + " / " + show(q);
+    }
+}
+
+void ReplayPlayer::update() {
     if (ended)
         return;
     if (!input_) {
         input_ = findPlayerInput(world());
         if (!input_)
             return;
-        // Step 0 was handed over before the car could be found; from here each
-        // frame hands over the controls of the next step to run.
+        // Found in the frame the car started in: its controller's first drive
+        // step takes the first recorded controls, one sample per step after.
         input_->replayFeed = [this]() {
             vehicle::DriveSample s;
             if (size_t(step) >= replay_.steps.size())
                 return s;
-            const ReplayStep& r = replay_.steps[size_t(step)];
+            const ReplayStep& r = replay_.steps[size_t(step++)];
             s.throttle = r.throttle;
             s.steer = r.steer;
             s.handBrake = r.bits & ReplayStep::HandBrake;
@@ -65,22 +87,17 @@ void ReplayPlayer::fixedUpdate() {
             s.camera = r.bits & ReplayStep::Camera;
             return s;
         };
-    }
-    ++step;
-}
-
-void ReplayPlayer::update() {
-    if (ended)
         return;
+    }
     // A second past the last recorded step the run has ended, finished or not.
     bool over = !manager_ || !manager_->enabled() || manager_->FinisheD ||
-                size_t(step) > replay_.steps.size() + kOverrunSteps;
+                checked_ > replay_.steps.size() + kOverrunSteps;
     if (!over || !input_)
         return;
     ended = true;
     result_ = replay_;
     if (manager_)
-        endRun(result_, *manager_, *input_->transform());
+        endRun(result_, *manager_, *input_->gameObject());
     else
         result_.finished = false;
     input_->replayFeed = nullptr;
@@ -101,6 +118,8 @@ std::string ReplayPlayer::difference() const {
                (b.finished ? "a finish" : "no finish");
     if (a.collisions != b.collisions)
         return "recorded " + std::to_string(a.collisions) + " hits, played " + std::to_string(b.collisions);
+    if (!stepDiff_.empty())
+        return stepDiff_;
     if (!same(a.minutes, b.minutes) || !same(a.seconds, b.seconds))
         return "recorded clock " + formatFloat(a.minutes) + ":" + formatFloat(a.seconds) + ", played " +
                formatFloat(b.minutes) + ":" + formatFloat(b.seconds);

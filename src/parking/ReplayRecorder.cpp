@@ -9,6 +9,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Rigidbody.h"
 #include "profile/Profile.h"
 #include "profile/ProfileKeys.h"
 #include "vehicle/PlayerCarInput.h"
@@ -60,23 +61,29 @@ vehicle::PlayerCarInput* findPlayerInput(World& world) {
     return car ? car->getComponent<vehicle::PlayerCarInput>() : nullptr;
 }
 
-void endRun(Replay& run, const ParkingManager& manager, const Transform& car) {
+void carPose(const GameObject& car, Vec3& position, Quat& rotation) {
+    if (const auto* rb = car.getComponent<Rigidbody>()) {
+        position = rb->position();
+        rotation = rb->rotation();
+        return;
+    }
+    position = car.transform()->position();
+    rotation = car.transform()->rotation();
+}
+
+void endRun(Replay& run, const ParkingManager& manager, const GameObject& car) {
     run.finished = manager.FinisheD;
     run.collisions = manager.CollisionCount;
     run.minutes = manager.minutes;
     run.seconds = manager.seconds;
-    run.finalPosition = car.position();
-    run.finalRotation = car.rotation();
+    carPose(car, run.finalPosition, run.finalRotation);
 }
 
 void ReplayRecorder::fixedUpdate() {
-    if (!recording || ended_)
+    // The car is looked for once per frame, so the first step recorded is the
+    // car's first drive step, as a playback's first fed step is.
+    if (!recording || ended_ || !input_)
         return;
-    if (!input_) {
-        input_ = findPlayerInput(world());
-        if (!input_)
-            return;
-    }
     if (run_.steps.size() >= Replay::kMaxSteps) {
         // Longer than any replay may be: this run is not kept.
         ended_ = true;
@@ -89,14 +96,15 @@ void ReplayRecorder::fixedUpdate() {
     step.bits = uint8_t((s.handBrake ? ReplayStep::HandBrake : 0) | (s.nitro ? ReplayStep::Nitro : 0) |
                         (s.lamps ? ReplayStep::Lamps : 0) | (s.horn ? ReplayStep::Horn : 0) |
                         (s.camera ? ReplayStep::Camera : 0));
-    step.position = input_->transform()->position();
-    step.rotation = input_->transform()->rotation();
+    carPose(*input_->gameObject(), step.position, step.rotation);
     run_.steps.push_back(step);
 }
 
 void ReplayRecorder::update() {
     if (ended_ || !recording)
         return;
+    if (!input_)
+        input_ = findPlayerInput(world());
     // The controller goes at the fourth hit and is disabled when the clock runs out.
     if (!manager_ || !manager_->enabled()) {
         ended_ = true;
@@ -105,7 +113,7 @@ void ReplayRecorder::update() {
     if (!manager_->FinisheD || !input_)
         return;
     ended_ = true;
-    endRun(run_, *manager_, *input_->transform());
+    endRun(run_, *manager_, *input_->gameObject());
     keptBest = keepIfBest(run_);
 }
 

@@ -43,7 +43,10 @@ class ReplayRecorder : public eng::Component {
 };
 
 // Closes a run: how it ended and where the car stands.
-void endRun(Replay& run, const ParkingManager& manager, const eng::Transform& car);
+void endRun(Replay& run, const ParkingManager& manager, const eng::GameObject& car);
+// The car's pose as physics holds it: the drawn pose is eased between steps
+// by the frame's share of a step, so it depends on the frame rate.
+void carPose(const eng::GameObject& car, eng::Vec3& position, eng::Quat& rotation);
 // The car's input, once the level has spawned it.
 vehicle::PlayerCarInput* findPlayerInput(eng::World& world);
 

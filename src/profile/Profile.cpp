@@ -19,9 +19,30 @@ bool firstTime(const std::string& key, const char* fault) {
     return seen.insert(std::string(fault) + '\n' + key).second;
 }
 
+const ReadOverlay* g_overlay = nullptr;
+
 } // namespace
 
+ReadOverlay::ReadOverlay(std::vector<std::pair<std::string, int>> values)
+    : values_(std::move(values)), previous_(g_overlay) {
+    g_overlay = this;
+}
+
+ReadOverlay::~ReadOverlay() {
+    g_overlay = previous_;
+}
+
+const int* ReadOverlay::find(const std::string& key) const {
+    for (const auto& [k, v] : values_)
+        if (k == key)
+            return &v;
+    return previous_ ? previous_->find(key) : nullptr;
+}
+
 int read(const IntKey& key) {
+    if (g_overlay)
+        if (const int* v = g_overlay->find(key.name))
+            return *v;
     return store().getInt(key.name, key.missing);
 }
 

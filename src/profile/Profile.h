@@ -44,6 +44,23 @@ class SaveRequest {
     uint64_t seq_ = 0, gen_ = 0;
 };
 
+// While one lives, int reads of its keys give its values instead of the
+// stored ones; nothing is written. A replay's ghost builds the car as it was
+// fitted when the run was recorded, and the player's own settings stay as
+// they are. One at a time, on the frame thread.
+class ReadOverlay {
+  public:
+    explicit ReadOverlay(std::vector<std::pair<std::string, int>> values);
+    ~ReadOverlay();
+    ReadOverlay(const ReadOverlay&) = delete;
+    ReadOverlay& operator=(const ReadOverlay&) = delete;
+    const int* find(const std::string& key) const;
+
+  private:
+    std::vector<std::pair<std::string, int>> values_;
+    const ReadOverlay* previous_;
+};
+
 // Writes that land on disk together or not at all.
 class WriteSet {
   public:

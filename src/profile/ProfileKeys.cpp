@@ -94,6 +94,9 @@ PROFILE_FIXED_KEY(IntKey, RewardedAdvertNext, "ads.rewardedNext", 0)
 PROFILE_FIXED_KEY(IntKey, Ghosts, "Ghosts", kYes)
 PROFILE_FIXED_KEY(IntKey, MyLevelCount, "MyLevels.Count", 0)
 PROFILE_FIXED_KEY(IntKey, MyLevelPlaying, "MyLevels.Playing", 0)
+PROFILE_FIXED_KEY(IntKey, MyLevelEditing, "MyLevels.Editing", -1)
+PROFILE_FIXED_KEY(IntKey, MyLevelTesting, "MyLevels.Testing", 0)
+PROFILE_FIXED_KEY(TextKey, MyLevelsMap, "MyLevels.Map", "DayMap")
 
 #undef PROFILE_FIXED_KEY
 
@@ -132,6 +135,20 @@ FloatKey Minutes(const std::string& place, int level) {
 }
 FloatKey Seconds(const std::string& place, int level) {
     return placed(place, Seconds(level), 0.0f);
+}
+
+std::string MyLevelPlace(int index) {
+    return "MyLevel" + num(index);
+}
+const std::string& MyLevelTestPlace() {
+    static const std::string place = "MyLevelTest";
+    return place;
+}
+IntKey MyLevelStar(int index) {
+    return Star(MyLevelPlace(index), 0);
+}
+FloatKey MyLevelBestTime(int index) {
+    return {MyLevelPlace(index) + ".BestTime", 0.0f};
 }
 
 IntKey Car(int car) {

@@ -133,6 +133,19 @@ const IntKey& Ghosts();
 const IntKey& MyLevelCount();
 // Which of them the MyLevel scene plays; -1 is the editor's TEST of an unsaved one.
 const IntKey& MyLevelPlaying();
+// Which of them the editor works on (-1: a new level), kept across a TEST.
+const IntKey& MyLevelEditing();
+// kYes while the editor's level is out on a TEST; the editor takes it back on return.
+const IntKey& MyLevelTesting();
+// The level map MY LEVELS was opened from, where its BACK returns.
+const TextKey& MyLevelsMap();
+// Each of my levels keeps its progress as a place of its own, its one level
+// being level 0 there ("MyLevel3.Star0"); a TEST keeps its own apart.
+std::string MyLevelPlace(int index);
+const std::string& MyLevelTestPlace();
+IntKey MyLevelStar(int index);
+// The quickest finish of my level `index`, in seconds driven; 0 before any.
+FloatKey MyLevelBestTime(int index);
 // When the next rewarded advert may be watched, in minutes since the epoch.
 const IntKey& RewardedAdvertNext();
 

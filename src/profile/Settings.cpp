@@ -1,9 +1,15 @@
 #include "profile/Settings.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/ui/Dropdown.h"
 #include "profile/CameraEffects.h"
 #include "profile/Profile.h"
 #include "profile/ProfileStore.h"
@@ -41,8 +47,22 @@ void Settings::start() {
     UiFields::setToggle(Shaft.get(), holds(keys::Shaft(), kYes));
     UiFields::setToggle(amplifyColor.get(), holds(keys::AmplifyColor(), kYes));
     UiFields::setDropdownValue(qualityDrop.get(), read(keys::Quality()));
+    offerWindowSize();
     UiFields::setDropdownValue(resolutionDrop.get(), read(keys::Resolution()));
     UiFields::setToggle(Ghosts.get(), holds(keys::Ghosts(), kYes));
+}
+
+// A phone or a chosen window is rarely one of the fixed sizes: its own size is
+// a choice too. The options screen requests nothing for an index past its
+// table, so picking it keeps the window as it is.
+void Settings::offerWindowSize() {
+    auto* drop = resolutionDrop ? resolutionDrop->getComponent<eng::Dropdown>() : nullptr;
+    const int w = eng::Screen::width(), h = eng::Screen::height();
+    if (!drop || drop->options.empty() || w <= 0 || h <= 0)
+        return;
+    std::string own = std::to_string(w) + "x" + std::to_string(h);
+    if (std::find(drop->options.begin(), drop->options.end(), own) == drop->options.end())
+        drop->AddOption(own);
 }
 
 void Settings::Set_AmbientSound() {

@@ -33,6 +33,7 @@ class Settings : public eng::Component {
     static void reflect(eng::TypeBuilder<Settings>& b);
 
   private:
+    void offerWindowSize();
     // Toggle changes act at the end of the frame, once the toggle has its new state.
     eng::Sequence afterToggle(int which);
 };

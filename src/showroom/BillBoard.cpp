@@ -1,5 +1,7 @@
 #include "showroom/BillBoard.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -137,17 +139,34 @@ void BillBoard::spread() {
     if (sw <= 0 || sh <= 0)
         return;
     const float k = 1920.0f / sw;
-    std::vector<Rect> rects;
+    std::vector<Rect> rects, before;
     std::vector<RectTransform*> moved;
     for (auto& item : billBoardItems) {
         auto* rt = item ? item->getComponent<RectTransform>() : nullptr;
         if (!rt || !item->gameObject()->activeSelf())
             continue;
+        // The whole label as drawn, stem and dot included: the plate alone
+        // would let the next label sit on this one's stem.
+        const Rect own = rt->screenBounds();
+        Rect u = own;
+        rt->transform()->walk([&](Transform& t) {
+            auto* part = t.gameObject()->getComponent<RectTransform>();
+            if (!part || !t.gameObject()->activeInHierarchy())
+                return;
+            Rect b = part->screenBounds();
+            float x0 = std::min(u.x, b.x), y0 = std::min(u.y, b.y);
+            float x1 = std::max(u.xMax(), b.xMax()), y1 = std::max(u.yMax(), b.yMax());
+            u = Rect(x0, y0, x1 - x0, y1 - y0);
+        });
         Vec2 p = rt->anchoredPosition;
-        rects.push_back(Rect(p.x - rt->sizeDelta.x * rt->pivot.x, p.y - rt->sizeDelta.y * rt->pivot.y,
-                             rt->sizeDelta.x, rt->sizeDelta.y));
+        const float left = (own.x - u.x) * k, down = (own.y - u.y) * k;
+        rects.push_back(Rect(p.x - rt->sizeDelta.x * rt->pivot.x - left,
+                             p.y - rt->sizeDelta.y * rt->pivot.y - down,
+                             rt->sizeDelta.x + left + (u.xMax() - own.xMax()) * k,
+                             rt->sizeDelta.y + down + (u.yMax() - own.yMax()) * k));
         moved.push_back(rt);
     }
+    before = rects;
     std::vector<Rect> avoid;
     for (auto& go : keepOut)
         if (go && go->activeInHierarchy())
@@ -158,8 +177,7 @@ void BillBoard::spread() {
     const float margin = 12;
     spreadLabels(rects, avoid, Rect(margin, margin, 1920 - 2 * margin, sh * k - 2 * margin), labelGap);
     for (size_t i = 0; i < moved.size(); ++i)
-        moved[i]->anchoredPosition = {rects[i].x + moved[i]->sizeDelta.x * moved[i]->pivot.x,
-                                      rects[i].y + moved[i]->sizeDelta.y * moved[i]->pivot.y};
+        moved[i]->anchoredPosition += Vec2(rects[i].x - before[i].x, rects[i].y - before[i].y);
 }
 
 // ---- one label ----

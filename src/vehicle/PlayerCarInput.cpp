@@ -63,6 +63,30 @@ void PlayerCarInput::start() {
         controller = getComponent<VehicleController2017>();
     if (!horn)
         horn = getComponent<VehicleHorn>();
+    if (controller)
+        controller->stepInput = [this]() { feedStep(); };
+}
+
+void PlayerCarInput::onDestroy() {
+    if (controller)
+        controller->stepInput = nullptr;
+}
+
+void PlayerCarInput::feedStep() {
+    if (!replayFeed)
+        return;
+    // The other controls go through the keys their components read.
+    Input& in = InputApi::state();
+    DriveSample s = replayFeed();
+    throttle_ = mathf::clamp(s.throttle, -1.0f, 1.0f);
+    steer_ = mathf::clamp(s.steer, -1.0f, 1.0f);
+    hand_ = s.handBrake;
+    in.setVirtualKey(KeyCode::N, s.nitro);
+    in.setVirtualKey(KeyCode::RightShift, s.lamps);
+    in.setVirtualKey(kHornKey, s.horn);
+    in.setVirtualKey(kCameraKey, s.camera);
+    if (controller)
+        controller->Move(throttle_, steer_, hand_);
 }
 
 float PlayerCarInput::steerFrom(float target, float dt) {
@@ -111,22 +135,14 @@ void PlayerCarInput::update() {
         steer = strongest(steer, scriptSteer);
         hand = hand || scriptHandBrake;
     }
-    if (replayFeed) {
-        // The other controls go through the keys their components read.
-        DriveSample s = replayFeed();
-        throttle = s.throttle;
-        steer = s.steer;
-        hand = s.handBrake;
-        in.setVirtualKey(KeyCode::N, s.nitro);
-        in.setVirtualKey(KeyCode::RightShift, s.lamps);
-        in.setVirtualKey(kHornKey, s.horn);
-        in.setVirtualKey(kCameraKey, s.camera);
+    // A replay hands its controls over step by step (feedStep).
+    if (!replayFeed) {
+        throttle_ = mathf::clamp(throttle, -1.0f, 1.0f);
+        steer_ = mathf::clamp(steer, -1.0f, 1.0f);
+        hand_ = hand;
+        if (controller)
+            controller->Move(throttle_, steer_, hand_);
     }
-    throttle_ = mathf::clamp(throttle, -1.0f, 1.0f);
-    steer_ = mathf::clamp(steer, -1.0f, 1.0f);
-    hand_ = hand;
-    if (controller)
-        controller->Move(throttle_, steer_, hand_);
     // The on-screen wheel shows the steering whatever turns it.
     if (steeringWheel)
         steeringWheel->showSteering(steer_);

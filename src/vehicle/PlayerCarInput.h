@@ -42,7 +42,9 @@ class PlayerCarInput : public eng::Component {
     float scriptThrottle = 0;
     float scriptSteer = 0;
     bool scriptHandBrake = false;
-    // While set, a replay drives the car and the devices are not read.
+    // While set, a replay drives the car and the devices are not read: the
+    // car's controller asks it for one sample at the start of every physics
+    // step, whatever the frame rate.
     std::function<DriveSample()> replayFeed;
 
     float throttle() const { return throttle_; }
@@ -53,10 +55,12 @@ class PlayerCarInput : public eng::Component {
 
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     static void reflect(eng::TypeBuilder<PlayerCarInput>& b);
 
   private:
+    void feedStep();
     float steerFrom(float target, float dt);
     float throttleFrom(float target, float dt);
     float keySteer_ = 0;

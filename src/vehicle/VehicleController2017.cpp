@@ -121,17 +121,29 @@ void VehicleController2017::start() {
     audioCar = getComponent<VehicleAudio2017>();
 }
 
-void VehicleController2017::update() {
-    if (refused_)
-        return;
-    VehicleEngine();
+void VehicleController2017::readMotion() {
     if (rigid) {
         velocity = rigid->velocity();
         currentSpeed = velocity.magnitude() * kMphPerMetrePerSecond;
     }
     localVel = transform()->inverseTransformDirection(velocity);
     reversing = localVel.z < 0.0f;
+}
 
+// The wheels are driven at the physics rate, from the motion the last step
+// left: a run's physics then depends only on the controls of each step.
+void VehicleController2017::fixedUpdate() {
+    if (refused_)
+        return;
+    if (stepInput)
+        stepInput();
+    readMotion();
+    VehicleEngine();
+}
+
+void VehicleController2017::update() {
+    if (refused_)
+        return;
     for (size_t i = 0; i < Wheel_Colliders.size() && i < Wheel_Transforms.size(); ++i) {
         WheelCollider* w = Wheel_Colliders[i];
         Transform* t = Wheel_Transforms[i];

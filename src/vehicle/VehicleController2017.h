@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,12 @@ class VehicleController2017 : public eng::Component {
     static constexpr float kStandstillSpeed = 0.1f;
 
     void Move(float motor, float steer, bool hand);
-    // The drive step; run once per frame before the speed is read.
+    // The drive step; run once per physics step, after the speed is read, so
+    // the car drives the same whatever the frame rate.
     void VehicleEngine();
+    // Called at the start of each physics step before the drive step: a
+    // replay hands over that step's controls here.
+    std::function<void()> stepInput;
     void LightIntensity(int type, float value);
     eng::Sequence GearChanging();
     void CalculateRevs();
@@ -80,10 +85,12 @@ class VehicleController2017 : public eng::Component {
     void onFieldsLoaded() override;
     void start() override;
     void update() override;
+    void fixedUpdate() override;
 
     static void reflect(eng::TypeBuilder<VehicleController2017>& b);
 
   private:
+    void readMotion();
     void refuse(const std::string& why);
     float setEngineVolume(float v);
     bool refused_ = false;

@@ -1,28 +1,36 @@
 // Every HUD, menu and garage screen laid out at the phone shapes we ship to:
 // no text spilling out of its box, no box off the screen, no box over another
 // box beside it (a title over a button, the hold box over the level title),
-// and no box over the speedometer. Rectangles, not pixels: one table of
-// screens by shapes.
+// and no box over the speedometer or over the bay marking as the level's
+// starting view shows it. Rectangles, not pixels: one table of screens by
+// shapes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/App.h"
+#include "parking/ParkingManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/log/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/SaveStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "profile/UiFields.h"
 #include "vehicle/SpeedoMeterScript.h"
 
 using eng::GameObject;
@@ -41,14 +49,18 @@ const Shape kShapes[] = {{"16:9 720", 1280, 720},     {"16:9 1080", 1920, 1080},
 struct Screen {
     const char* name;
     const char* scene;
-    std::vector<std::string> store; // "key=value" ints written before the load
-    std::vector<const char*> show;  // objects activated after the load
-    std::vector<const char*> hide;  // and hidden, as the screen's button does
+    std::vector<std::string> store;                         // "key=value" ints written before the load
+    std::vector<const char*> show;                          // objects activated after the load
+    std::vector<const char*> hide;                          // and hidden, as the screen's button does
+    std::vector<const char*> press;                         // buttons pressed after that
+    float settle = 0;                                       // seconds run after the presses, so tweens end
+    std::vector<std::pair<const char*, const char*>> typed; // input fields and what the player typed
 };
 
 struct Box {
     GameObject* go;
     Rect r;
+    const char* what = "speedometer";
 };
 
 std::string path(GameObject* go) {
@@ -94,12 +106,45 @@ bool isModal(GameObject* go) {
     return isLayer(go) && visibleGraphic(go);
 }
 
+// A floating part label (plate, caption, stem and dot) is one box to the
+// player: its parts lie over each other by design.
+bool isLabel(GameObject* go) {
+    return go->getComponent("BillBoardItem") != nullptr;
+}
+
+void unionShown(GameObject* go, Rect& r, bool& any) {
+    if (!go->activeInHierarchy())
+        return;
+    if (auto* rt = go->getComponent<eng::RectTransform>(); rt && visibleGraphic(go)) {
+        Rect b = rt->screenBounds();
+        if (!any)
+            r = b;
+        float x0 = std::min(r.x, b.x), y0 = std::min(r.y, b.y);
+        float x1 = std::max(r.xMax(), b.xMax()), y1 = std::max(r.yMax(), b.yMax());
+        r = Rect(x0, y0, x1 - x0, y1 - y0);
+        any = true;
+    }
+    for (eng::Transform* c : go->transform()->children())
+        unionShown(c->gameObject(), r, any);
+}
+
+Rect boundsOf(GameObject* go) {
+    if (!isLabel(go))
+        return go->getComponent<eng::RectTransform>()->screenBounds();
+    Rect r;
+    bool any = false;
+    unionShown(go, r, any);
+    return r;
+}
+
 void gatherSiblings(GameObject* parent, std::vector<GameObject*>& out) {
     for (eng::Transform* c : parent->transform()->children()) {
         GameObject* go = c->gameObject();
         if (!showsAnything(go) || !go->getComponent<eng::RectTransform>())
             continue;
-        if (isLayer(go) || !visibleGraphic(go))
+        if (isLabel(go))
+            out.push_back(go);
+        else if (isLayer(go) || !visibleGraphic(go))
             gatherSiblings(go, out);
         else
             out.push_back(go);
@@ -114,7 +159,7 @@ float overlapArea(const Rect& a, const Rect& b) {
 
 std::string describe(const Box& b) {
     std::ostringstream s;
-    s << (b.go ? path(b.go) : std::string("speedometer")) << " [" << int(b.r.x) << "," << int(b.r.y) << " "
+    s << (b.go ? path(b.go) : std::string(b.what)) << " [" << int(b.r.x) << "," << int(b.r.y) << " "
       << int(b.r.width) << "x" << int(b.r.height) << "]";
     return s.str();
 }
@@ -129,7 +174,7 @@ struct Checker {
     void siblings(const std::vector<GameObject*>& group, const std::vector<Box>& extra = {}) {
         std::vector<Box> boxes = extra;
         for (GameObject* go : group)
-            boxes.push_back({go, go->getComponent<eng::RectTransform>()->screenBounds()});
+            boxes.push_back({go, boundsOf(go)});
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j) {
                 float a = overlapArea(boxes[i].r, boxes[j].r);
@@ -141,6 +186,8 @@ struct Checker {
                 }
             }
         for (GameObject* go : group) {
+            if (isLabel(go))
+                continue;
             std::vector<GameObject*> inner;
             gatherSiblings(go, inner);
             siblings(inner);
@@ -205,8 +252,13 @@ class HudLayout : public ::testing::Test {
         delete engine_;
     }
 
-    std::vector<std::string> check(const Screen& s, const Shape& shape) {
+    // Loads the screen's scene at the shape and puts it in the screen's state.
+    bool prepare(const Screen& s, const Shape& shape, std::vector<std::string>& faults) {
         eng::World& world = engine_->world();
+        auto fail = [&](std::string why) {
+            faults.push_back(std::move(why));
+            return false;
+        };
         eng::Screen::reportSize(shape.w, shape.h);
         world.input().setScreenSize(shape.w, shape.h);
         for (const std::string& kv : s.store) {
@@ -214,22 +266,42 @@ class HudLayout : public ::testing::Test {
             engine_->store().setInt(kv.substr(0, eq), std::stoi(kv.substr(eq + 1)));
         }
         if (!world.loadSceneNow(s.scene))
-            return {std::string("scene ") + s.scene + " did not load"};
+            return fail(std::string("scene ") + s.scene + " did not load");
         for (int i = 0; i < 3; ++i)
             engine_->frame(1.0f / 60.0f);
         for (const char* p : s.show) {
             GameObject* go = world.findPath(p);
             if (!go)
-                return {std::string("no ") + p};
+                return fail(std::string("no ") + p);
             go->setActive(true);
         }
         for (const char* p : s.hide)
             if (GameObject* go = world.findPath(p))
                 go->setActive(false);
+        for (const char* p : s.press) {
+            GameObject* go = world.findPath(p);
+            auto* b = go ? go->getComponent<eng::Button>() : nullptr;
+            if (!b)
+                return fail(std::string("no button ") + p);
+            b->Press();
+        }
+        for (const auto& [p, text] : s.typed)
+            if (!profile::UiFields::setInputText(world.findPath(p), text))
+                return fail(std::string("no input field ") + p);
+        for (int i = 0; i < int(s.settle * 60); ++i)
+            engine_->frame(1.0f / 60.0f);
         // A menu may apply a stored window size when it starts; the phone's screen is what counts.
         eng::Screen::reportSize(shape.w, shape.h);
         engine_->frame(1.0f / 60.0f);
 
+        return true;
+    }
+
+    std::vector<std::string> check(const Screen& s, const Shape& shape) {
+        std::vector<std::string> faults;
+        if (!prepare(s, shape, faults))
+            return faults;
+        eng::World& world = engine_->world();
         Checker c{shape.w, shape.h, {}};
         std::vector<GameObject*> top;
         for (GameObject* root : world.roots()) {
@@ -263,8 +335,37 @@ class HudLayout : public ::testing::Test {
             const Rect& g = speedo->compassRect; // GUI space: y down from the top
             extra.push_back({nullptr, Rect(g.x, float(shape.h) - g.y - g.height, g.width, g.height)});
         }
+        if (group == top)
+            if (auto bay = bayArea(world, shape))
+                extra.push_back({nullptr, *bay, "bay marking"});
         c.siblings(group, extra);
         return c.faults;
+    }
+
+    // Where the active level's bay marking is drawn, clipped to the screen;
+    // nothing when no level runs or the marking is out of view.
+    static std::optional<Rect> bayArea(eng::World& world, const Shape& shape) {
+        auto* manager = world.findObjectOfType<parking::ParkingManager>();
+        eng::Camera* cam = eng::Camera::main();
+        eng::MeshRenderer* marking = manager ? manager->ParkRenderer.get() : nullptr;
+        const eng::Mesh* mesh = marking ? marking->currentMesh() : nullptr;
+        if (!cam || !mesh || !marking->gameObject()->activeInHierarchy())
+            return std::nullopt;
+        eng::Bounds b = mesh->bounds().transformed(marking->transform()->localToWorldMatrix());
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (int k = 0; k < 8; ++k) {
+            eng::Vec3 corner((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
+                             (k & 4) ? b.max.z : b.min.z);
+            eng::Vec3 p = cam->worldToScreenPoint(corner);
+            if (p.z <= 0)
+                return std::nullopt; // partly behind the camera: not the starting view's bay
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
+        x1 = std::min(x1, float(shape.w)), y1 = std::min(y1, float(shape.h));
+        if (x1 <= x0 || y1 <= y0)
+            return std::nullopt;
+        return Rect(x0, y0, x1 - x0, y1 - y0);
     }
 
     static eng::Engine* engine_;
@@ -276,9 +377,10 @@ const std::vector<std::string> kLongTitle = {"LevelNum=13", "LevelID=12"};
 const std::vector<std::string> kTimed = {"LevelNum=13", "LevelID=8"};
 
 const Screen kScreens[] = {
-    {"level driving", "Day_Scene", kLevel3, {}},
-    {"level long title", "Day_Scene", kLongTitle, {}},
-    {"level with countdown", "Day_Scene", kTimed, {}},
+    // Two seconds in: the follow camera has settled behind the car, as the player first sees the level.
+    {"level driving", "Day_Scene", kLevel3, {}, {}, {}, 2.0f},
+    {"level long title", "Day_Scene", kLongTitle, {}, {}, {}, 2.0f},
+    {"level with countdown", "Day_Scene", kTimed, {}, {}, {}, 2.0f},
     {"level hold", "Day_Scene", kLevel3, {"Canvas/Hold"}},
     {"level help", "Day_Scene", kLevel3, {"Canvas/Help"}},
     {"level failed", "Day_Scene", kLevel3, {"Canvas/Failed"}},
@@ -292,6 +394,7 @@ const Screen kScreens[] = {
     {"menu", "Menu", {}, {}},
     {"track choice", "TrackSelect", {}, {}},
     {"showroom", "Showroom", {}, {}},
+    {"showroom exploded", "Showroom", {}, {}, {}, {"Canvas/Explode Button"}, 3.0f},
     {"level map", "DayMap", {}, {}},
     {"day lot", "Day_Lot", kLevel3, {}},
 };
@@ -312,6 +415,32 @@ TEST_F(HudLayout, ScreensByShapes) {
         }
     eng::Log::setQuiet(false);
     EXPECT_EQ(bad, 0) << table.str();
+}
+
+// The plate field holds one line: the longest plate the field takes stays
+// inside it at every shape.
+TEST_F(HudLayout, ALongPlateTextStaysInsideItsField) {
+    const char* field = "Canvas/Paint Panel/Content/Details Section/Plate Text";
+    const Screen details{"garage paint details",
+                         "Garage",
+                         {},
+                         {"Canvas/Paint Panel", "Canvas/Paint Panel/Content/Details Section"},
+                         {"Canvas/Main Menu", "Canvas/Paint Panel/Content/Body Section"},
+                         {},
+                         0,
+                         {{field, "WWWWWWWW"}}};
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        std::vector<std::string> faults;
+        ASSERT_TRUE(prepare(details, shape, faults)) << faults.front();
+        GameObject* go = engine_->world().findPath(field);
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(profile::UiFields::inputText(go), "WWWWWWWW");
+        Checker c{shape.w, shape.h, {}};
+        c.element(go);
+        for (const std::string& f : c.faults)
+            ADD_FAILURE() << f;
+    }
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "garage/CarSelector.h"
+#include "paint/LiveryCanvas.h"
 #include "paint/TexturePainter.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Slider.h"
 #include "profile/ProfileFixture.h"
 
 using namespace eng;
@@ -29,7 +32,81 @@ const Side kSides[] = {
     {"Back", {0, 0, -1}, 0.15f, 0.0f, 0.5f, -0.5f, -0.25f},
 };
 
-struct LiveryZonesTest : ProfileTest {};
+struct LiveryZonesTest : ProfileTest {
+    paint::TexturePainter* openPainter() {
+        EXPECT_TRUE(tw.world.loadSceneNow("Garage"));
+        obj("Canvas/Livery Panel")->setActive(true);
+        tw.frames(5);
+        return comp<paint::TexturePainter>("Canvas/Livery Panel/Livery Painter");
+    }
+    Transform* stamp(int i) { return obj("Livery Canvas/Container")->transform()->getChild(i); }
+};
+
+// The panel's own sliders, moved as a player moves them, reach the painter.
+TEST_F(LiveryZonesTest, TheTintAndSizeSlidersShapeTheStamp) {
+    auto* painter = openPainter();
+    ASSERT_NE(painter, nullptr);
+    comp<Slider>("Canvas/Livery Panel/TINTG")->setValue(0); // magenta: red and blue stay full
+    comp<Slider>("Canvas/Livery Panel/Size")->setValue(0.5f);
+    tw.frames(1);
+    painter->BrushZone("Hood");
+    painter->ApplyDecals();
+    tw.frames(1);
+    ASSERT_EQ(obj("Livery Canvas/Container")->transform()->childCount(), 1);
+    auto* sr = stamp(0)->gameObject()->getComponent<SpriteRenderer>();
+    ASSERT_NE(sr, nullptr);
+    EXPECT_EQ(sr->color, Color(1, 0, 1, 1)) << "the stamp takes the tint";
+    EXPECT_FLOAT_EQ(stamp(0)->localScale().x, 0.5f);
+}
+
+// A big stamp put against a side's edge is baked inside that side's band:
+// nothing of it reaches the neighbouring band (the roof sits in the top one).
+TEST_F(LiveryZonesTest, AStampAgainstASidesEdgeStaysInsideThatSide) {
+    struct Case {
+        const char* zone;
+        float dx, dy; // from the zone's centre towards an edge
+    } cases[] = {{"Right", 0, 0.11f}, {"Right", 0, -0.11f}, {"Left", 0, -0.11f},
+                 {"Hood", 0, 0.11f},  {"Front", 0.24f, 0},  {"Back", 0, 0.11f}};
+    auto* painter = openPainter();
+    ASSERT_NE(painter, nullptr);
+    painter->SetBrushSize(2);
+    painter->SetBrushRotation(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.dx) + "," + std::to_string(c.dy));
+        painter->DeleteAll();
+        tw.frames(1);
+        painter->BrushZone(c.zone);
+        Transform* cursor = painter->brushCursor->transform();
+        cursor->setLocalPosition(cursor->localPosition() + Vec3(c.dx, c.dy, 0));
+        const Side* side = nullptr;
+        for (const Side& s : kSides)
+            if (std::string(s.zone) == c.zone)
+                side = &s;
+        ASSERT_NE(side, nullptr);
+        // A solid stamp, so every pixel it covers shows.
+        painter->decals[painter->decalsIndex] = Texture::solid(Color::white(), 256);
+        painter->SetBrushDecal(painter->decalsIndex);
+        painter->RedDecalMaterial(1);
+        painter->GreenDecalMaterial(0);
+        painter->BlueDecalMaterial(0);
+        painter->ApplyDecals();
+        tw.frames(1);
+        const int n = 256;
+        Image baked =
+            paint::bakeLivery(nullptr, Color::white(), painter->brushContainer->transform(), 0.5f, n, n);
+        int inside = 0, outside = 0;
+        for (int row = 0; row < n; ++row)
+            for (int x = 0; x < n; ++x) {
+                if (baked.pixel(x, row) == Color::white())
+                    continue;
+                float cx = (x + 0.5f) / n - 0.5f, cy = 0.5f - (row + 0.5f) / n;
+                bool in = cx > side->x0 && cx < side->x1 && cy > side->y0 && cy < side->y1;
+                (in ? inside : outside)++;
+            }
+        EXPECT_GT(inside, 0) << "the stamp was baked";
+        EXPECT_EQ(outside, 0) << "pixels past the side's band";
+    }
+}
 
 TEST_F(LiveryZonesTest, ATouchOnEachSideOfEveryCarLandsInThatSidesZone) {
     ASSERT_TRUE(tw.world.loadSceneNow("Garage"));

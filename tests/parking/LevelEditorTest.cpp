@@ -4,6 +4,7 @@
 // are refused with their reason.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -12,8 +13,11 @@
 #include "parking/LevelEditor.h"
 #include "parking/LevelFile.h"
 #include "parking/LevelProver.h"
+#include "parking/MyLevelList.h"
 #include "parking/MyLevels.h"
 #include "platform/files/Files.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "profile/Profile.h"
 #include "profile/ProfileKeys.h"
 
@@ -216,4 +220,144 @@ TEST(PlannerProver, FindsAWayInOrSaysThereIsNone) {
     }
     EXPECT_EQ(LayoutProver().whyUnsolvable(closed), "");
     EXPECT_NE(prover.whyUnsolvable(closed).find("No way from the start into the bay"), std::string::npos);
+}
+
+namespace {
+
+// The editor over an orthographic top camera, as its scene has it, with the
+// cars a level may be played with.
+constexpr const char* kTopScene = R"({"objects": [
+    {"name": "Top Camera", "position": [0, 80, 0], "rotation": [90, 0, 0],
+     "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 36}}]},
+    {"name": "Editor", "components": [{"type": "LevelEditor", "fields": {
+        "cars": ["Car_Hatchback", "Car_Pickup"],
+        "topCamera": {"ref": "Top Camera", "component": "Camera"}}}]}]})";
+
+} // namespace
+
+TEST_F(EditorTest, FingersPlaceDragAndTurnOnTheGrid) {
+    scene(kTopScene, "Editor");
+    editor = comp<LevelEditor>("Editor");
+    auto* cam = comp<eng::Camera>("Top Camera");
+    ASSERT_NE(cam, nullptr);
+    tw.frames(1);
+    eng::Input& in = tw.world.input();
+    auto screen = [&](float x, float z) {
+        eng::Vec3 s = cam->worldToScreenPoint({x, 0, z});
+        return eng::Vec2{s.x, s.y};
+    };
+
+    // One finger down places a cone where it lands, snapped to the grid;
+    // held and moved, it drags the cone and places no other.
+    editor->SetTool("cone");
+    in.touchDown(0, screen(3.2f, 4.1f));
+    tw.frames(1);
+    ASSERT_EQ(editor->level.cones.size(), 1u);
+    EXPECT_EQ(editor->level.cones[0].x, 3.0f);
+    EXPECT_EQ(editor->level.cones[0].z, 4.0f);
+    in.touchMove(0, screen(5.0f, 0.0f));
+    tw.frames(1);
+    in.touchMove(0, screen(6.3f, -2.2f));
+    tw.frames(2);
+    in.touchUp(0, screen(6.3f, -2.2f));
+    tw.frames(1);
+    ASSERT_EQ(editor->level.cones.size(), 1u);
+    EXPECT_EQ(editor->level.cones[0].x, 6.5f);
+    EXPECT_EQ(editor->level.cones[0].z, -2.0f);
+
+    // A tap on a thing picks it instead of placing another; a finger lifted
+    // and put down again is a new tap, not a drag of what was held.
+    editor->SetTool("barrier");
+    in.touchDown(0, screen(-5, 5));
+    tw.frames(1);
+    in.touchUp(0, screen(-5, 5));
+    tw.frames(1);
+    in.touchDown(0, screen(-5.2f, 5.3f));
+    tw.frames(1);
+    ASSERT_EQ(editor->level.barriers.size(), 1u);
+    EXPECT_EQ(editor->selectedKind, "barrier");
+
+    // A second finger turning round the first by 40 degrees, 8 at a time,
+    // turns the barrier by whole 15-degree steps (anticlockwise on screen is
+    // anticlockwise seen from above, which lowers the yaw); the rest is kept
+    // for the next twist. The barrier stays where it was.
+    const eng::Vec2 pivot = screen(-5, 5);
+    auto finger = [&](float degrees) {
+        float t = degrees * 3.14159265f / 180.0f;
+        return eng::Vec2{pivot.x + 200 * std::cos(t), pivot.y + 200 * std::sin(t)};
+    };
+    in.touchDown(1, finger(0));
+    tw.frames(1);
+    for (int d = 8; d <= 40; d += 8) {
+        in.touchMove(1, finger(float(d)));
+        tw.frames(1);
+    }
+    EXPECT_EQ(editor->level.barriers[0].yaw, 330.0f);
+    in.touchMove(1, finger(50));
+    tw.frames(1);
+    EXPECT_EQ(editor->level.barriers[0].yaw, 315.0f) << "the 10 degrees left over count";
+    // Turning back the other way, 30 then 28 degrees: 15 then 30 more.
+    in.touchMove(1, finger(20));
+    tw.frames(1);
+    EXPECT_EQ(editor->level.barriers[0].yaw, 330.0f);
+    in.touchMove(1, finger(-8));
+    tw.frames(1);
+    EXPECT_EQ(editor->level.barriers[0].yaw, 0.0f);
+    EXPECT_EQ(editor->level.barriers[0].x, -5.0f);
+    EXPECT_EQ(editor->level.barriers[0].z, 5.0f);
+    in.touchUp(1, finger(-8));
+    in.touchUp(0, pivot);
+    tw.frames(2);
+    EXPECT_EQ(editor->level.barriers.size(), 1u);
+    EXPECT_EQ(editor->level.cones.size(), 1u);
+}
+
+TEST_F(EditorTest, SaveProvesTheLevelForTheCarThePlayerDrives) {
+    scene(kTopScene, "Editor");
+    editor = comp<LevelEditor>("Editor");
+    tw.frames(1);
+    // A cone 3.6 m ahead of the start: a hatchback (4.03 m long) has room to
+    // pull away, a pickup (5.33 m) does not.
+    editor->grid = 0.1f;
+    editor->SetTool("cone");
+    at(0, -26.4f);
+    editor->Place();
+    ASSERT_EQ(editor->level.cones.size(), 1u);
+
+    profile::write(profile::keys::CarSelected(), 1);
+    ProverCar pickup = measurePlayerCar(tw.world, editor->cars, 0.15f);
+    EXPECT_EQ(pickup.name, "Car_Pickup");
+    EXPECT_NEAR(pickup.shape.length, 5.33, 1e-3);
+    EXPECT_NEAR(pickup.shape.width, 1.91, 1e-3);
+    EXPECT_EQ(tw.world.findWithTag("Player"), nullptr) << "the measured car is taken away";
+    editor->Save();
+    EXPECT_EQ(
+        editor->message,
+        "Cannot save: No way from the start into the bay was found for Car_Pickup (the car does not fit "
+        "where it starts)");
+    EXPECT_EQ(MyLevels::count(), 0);
+
+    profile::write(profile::keys::CarSelected(), 0);
+    editor->Save();
+    EXPECT_EQ(editor->message, "Saved as my level 1");
+
+    // A car the level cannot make falls back to the typical one, and says so in the log.
+    profile::write(profile::keys::CarSelected(), 7);
+    ProverCar fallback = measurePlayerCar(tw.world, editor->cars, 0.15f);
+    EXPECT_EQ(fallback.name, "a typical car");
+}
+
+TEST(MyLevelList, NamesAreCutOnAWholeCharacter) {
+    struct Case {
+        std::string name, shown;
+    } cases[] = {
+        {"Tight corner", "Tight corner"},
+        {std::string(24, 'a'), std::string(24, 'a')},
+        {std::string(40, 'a'), std::string(23, 'a') + "\u2026"},
+        // Two bytes each: byte 23 is the second half of the twelfth letter.
+        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u2026"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MyLevelList::shortName(c.name), c.shown) << c.name;
 }

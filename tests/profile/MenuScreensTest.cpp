@@ -3,6 +3,7 @@
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Dropdown.h"
 #include "profile/MainUtility.h"
 #include "profile/MusicPlayer.h"
 #include "profile/Options.h"
@@ -218,6 +219,29 @@ TEST_F(ProfileTest, SettingsStartFromTheProfileAndApplyEffects) {
     EXPECT_EQ(UiFields::dropdownValue(obj("ResD")), 2);
     EXPECT_FALSE(obj("Cam")->getComponent("Bloom")->enabled());
     EXPECT_FALSE(obj("Cam")->getComponent("SunShafts")->enabled());
+}
+
+TEST_F(ProfileTest, SettingsResolutionListOffersTheWindowsOwnSizeOnce) {
+    struct Case {
+        int w, h;
+        std::vector<std::string> options;
+    } cases[] = {{2400, 1080, {"640x480", "800x600", "1280x720", "2400x1080"}},
+                 {1280, 720, {"640x480", "800x600", "1280x720"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        eng::Screen::setResolution(c.w, c.h, false);
+        store.setInt("Resolution", int(c.options.size()) - 1);
+        std::string text = kSettings;
+        const std::string plain = R"({"name": "ResD", "components": [{"type": "Dropdown"}]})";
+        text.replace(text.find(plain), plain.size(), R"({"name": "ResD", "components": [{"type": "Dropdown",
+            "fields": {"options": ["640x480", "800x600", "1280x720"]}}]})");
+        scene(text);
+        tw.frames(1);
+        auto* drop = obj("ResD")->getComponent<eng::Dropdown>();
+        ASSERT_NE(drop, nullptr);
+        EXPECT_EQ(drop->options, c.options);
+        EXPECT_EQ(drop->value, int(c.options.size()) - 1) << "the stored choice is the last entry";
+    }
 }
 
 TEST_F(ProfileTest, SettingsTogglesActAtTheEndOfTheFrame) {

@@ -88,11 +88,17 @@ def tiny_button(name, caption, pos, clicks, color=PANEL, size=(120, 44), font=20
     return button(name, caption, (0, 1), pos, size, clicks, color, None, font)
 
 
-def row_slider(name, caption, pos, op, comp='ChangeColor', lo=0.0, hi=1.0, value=0.0, width=210, color=ORANGE):
-    s = slider(name, (0, 1), (pos[0] + 90, pos[1]), (width, 22), [bind(SYS, comp, op)], hi, color=color)
+def row_slider(name, caption, pos, op, comp='ChangeColor', lo=0.0, hi=1.0, value=0.0, width=210, color=ORANGE,
+               target=SYS, handle=None):
+    s = slider(name, (0, 1), (pos[0] + 90, pos[1]), (width, 22), [bind(target, comp, op)], hi, color=color)
     s['components'][1]['fields']['minValue'] = lo
     s['components'][1]['fields']['value'] = value
     s['components'][0]['fields']['pivot'] = [0, 0.5]
+    if handle:
+        # Rows closer than a full handle: a smaller handle keeps them apart.
+        area = next(k for k in s['children'] if k['name'] == 'Handle Area')
+        area['components'][0]['fields']['sizeDelta'] = [-handle, 0]
+        area['children'][0]['components'][0]['fields']['sizeDelta'] = [handle, handle]
     cap = label(name + ' Caption', caption, (0, 1), (pos[0], pos[1]), (88, 30), 15 if len(caption) > 5 else 18, MUTED, 3)
     cap['components'][0]['fields']['pivot'] = [0, 0.5]
     return [cap, s]
@@ -151,14 +157,16 @@ def livery_panel():
     lp = 'Canvas/Livery Panel/Livery Painter'
     kids = [label('Title', 'LIVERY', (0, 1), (36, -34), (300, 44), 30, WHITE, 3)]
     kids[0]['components'][0]['fields']['pivot'] = [0, 0.5]
-    kids += row_slider('Size', 'SIZE', (30, -80), 'SetBrushSize', tp, 0.2, 2.0, 1.0, 180)
-    kids += row_slider('Rotation', 'ANGLE', (30, -116), 'SetBrushRotation', tp, 0, 360, 0, 180)
+    # The painter's sliders talk to the painter's own object, not the garage's.
+    kids += row_slider('Size', 'SIZE', (30, -80), 'SetBrushSize', tp, 0.2, 2.0, 1.0, 180, target=lp)
+    kids += row_slider('Rotation', 'ANGLE', (30, -116), 'SetBrushRotation', tp, 0, 360, 0, 180, target=lp)
     kids.append(label('Rotation Text', '0\u00b0', (0, 1), (310, -116), (70, 30), 18, WHITE, 3))
     # Empty unless a save did not reach the disk.
     kids.append(label('Save Status', '', (0, 1), (340, -34), (640, 30), 16, RED, 3))
     for k, (cap, op, col) in enumerate([('TINT R', 'RedDecalMaterial', RED), ('TINT G', 'GreenDecalMaterial', GREEN),
                                         ('TINT B', 'BlueDecalMaterial', BLUE)]):
-        kids += row_slider(cap.replace(' ', ''), cap, (30, -152 - 30 * k), op, tp, 0, 1, 1, 180, col)
+        kids += row_slider(cap.replace(' ', ''), cap, (30, -152 - 30 * k), op, tp, 0, 1, 1, 180, col, target=lp,
+                           handle=28)
     for k in range(12):
         x, y = 400 + 50 * (k % 6), -64 - 50 * (k // 6)
         kids.append(node('Decal %d' % k, rect((0, 1), (x, y), (44, 44), pivot=(0, 1)),
@@ -204,7 +212,11 @@ def livery_panel():
         # y up: the car's left side is the top band, its right side the one
         # under it, then the hood (front at the left), front and back.
         'HoodZone': [-0.33, -0.12, 0], 'LeftZone': [0.0, 0.38, 0], 'RightZone': [0.0, 0.12, 0],
-        'FrontZone': [-0.25, -0.37, 0], 'BackZone': [0.25, -0.37, 0]}}]}
+        'FrontZone': [-0.25, -0.37, 0], 'BackZone': [0.25, -0.37, 0],
+        # The same bands as (x0, y0, x1, y1), inside the atlas's margin: a
+        # stamp stays in its side's band instead of running onto the roof.
+        'sideAreas': [[-0.494, 0.256, 0.494, 0.494], [-0.494, 0.006, 0.494, 0.244], [-0.494, -0.244, 0.494, -0.006],
+                      [-0.494, -0.494, -0.006, -0.256], [0.006, -0.494, 0.494, -0.256]]}}]}
     panel = node('Livery Panel', rect((0.5, 0), (0, 20), (1220, 230)), image('textures/ui/button.png', [0.07, 0.08, 0.12, 0.9]),
                  active=False, children=kids + [painter])
     panel['components'][0]['fields']['pivot'] = [0.5, 0]

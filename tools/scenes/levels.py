@@ -38,6 +38,8 @@ from level_format import read_level  # noqa: E402
 MODELS = {"hatchback": "models/cars/hatchback.glb", "saloon": "models/cars/saloon.glb",
           "coupe": "models/cars/coupe.glb", "suv": "models/cars/suv.glb", "pickup": "models/cars/pickup.glb",
           "sports": "models/cars/sports.glb"}
+# The parked cars stand ten metres and more from the driver: the low-detail models.
+PARKED_MODELS = {k: v.replace(".glb", "_lod.glb") for k, v in MODELS.items()}
 # Collider boxes of the car models (from the car manifest).
 CAR_BOX = {}
 # Cars of the classic garage by "CarID" and of the tuning garage by "CarSelected": both
@@ -170,7 +172,7 @@ def parked_car(name, p, path):
                                       "fields": {"type": 1, "color": [1, 0.55, 0.05, 1], "intensity": 2.2, "range": 3.5}}]})
     for lamp in lamps:
         del lamp["enabled"]
-    return {"name": name, "position": [x, 0, z], "rotation": [0, yaw, 0], "model": MODELS[model],
+    return {"name": name, "position": [x, 0, z], "rotation": [0, yaw, 0], "model": PARKED_MODELS[model],
             "components": [comp("BoxCollider", center=c["collider"]["center"], size=c["collider"]["size"]),
                            comp("AudioSource", clip="audio/alarm_loop.wav", loop=False, playOnAwake=False,
                                 spatialBlend=0.8, volume=0.8),
@@ -272,7 +274,9 @@ def level_root(index, lv, scene_kind, place=""):
     if obs:
         kids.append({"name": "Obstacles", "children": obs})
     if lv.get("parked"):
-        kids.append({"name": "ParkedCars", "children": [parked_car("Car%d" % i, p, path + "/ParkedCars")
+        # They never move: one merged mesh per look for all of them.
+        kids.append({"name": "ParkedCars", "components": [comp("StaticBatch", casterMaterials=["Paint", "Tyre"])],
+                     "children": [parked_car("Car%d" % i, p, path + "/ParkedCars")
                                                         for i, p in enumerate(lv["parked"])]})
     if lv.get("checkpoints"):
         cps = []
@@ -359,6 +363,15 @@ def result_button(name, caption, x, op, color):
     return button(name, caption, (0.5, 0), (x, 70), (260, 90), [bind("Results", "Success", op)], color, font_size=32)
 
 
+# SHOW ME: a ghost drives the planner's way into the bay from where the car stands.
+SHOW_ME_PANELS = ["Canvas/PauseMenu", "Canvas/Help", "Canvas/Failed"]
+
+
+def show_me_button(anchor, pos, width=260):
+    return button("ShowMe", "SHOW ME", anchor, pos, (width, 90), [bind("Results", "ShowMe", "Show")], ORANGE,
+                  font_size=32)
+
+
 def driving_canvas():
     controls = [
         node("SteeringWheel", rect((0, 0), (60, 60), (380, 380), pivot=(0, 0)), children=[
@@ -418,11 +431,11 @@ def driving_canvas():
         node("Frame", rect((0.5, 0.5), (0, 0), (900, 480)), image("textures/ui/button.png", PANEL, border=40), children=[
             label("Title", "LEVEL FAILED", (0.5, 1), (0, -90), (800, 90), 60, RED),
             fit(label("Hint", "Four hits or the clock ran out.", (0.5, 1), (0, -190), (800, 50), 32, MUTED), 20),
-            result_button("Exit", "GARAGE", -160, "Exit", PANEL),
-            result_button("Retry", "RETRY", 160, "Retry", BLUE)])])
+            result_button("Exit", "GARAGE", -300, "Exit", PANEL),
+            result_button("Retry", "RETRY", 0, "Retry", BLUE), show_me_button((0.5, 0), (300, 70))])])
     pause = node("PauseMenu", rect(stretch=True), image(None, [0, 0, 0, 0.55]), active=False, children=[
-        node("Frame", rect((0.5, 0.5), (0, 0), (760, 560)), image("textures/ui/button.png", PANEL, border=40), children=[
-            label("Title", "PAUSED", (0.5, 1), (0, -80), (600, 80), 56),
+        node("Frame", rect((0.5, 0.5), (0, 0), (760, 670)), image("textures/ui/button.png", PANEL, border=40), children=[
+            label("Title", "PAUSED", (0.5, 1), (0, -80), (600, 80), 56), show_me_button((0.5, 1), (0, -530), 420),
             button("Resume", "RESUME", (0.5, 1), (0, -200), (420, 90), [bind("Results", "LevelPause", "Resume")], GREEN, font_size=32),
             button("Retry", "RETRY", (0.5, 1), (0, -310), (420, 90), [bind("Results", "Success", "Retry")], BLUE, font_size=32),
             button("Exit", "EXIT TO GARAGE", (0.5, 1), (0, -420), (420, 90), [bind("Results", "Success", "Exit")], PANEL, font_size=32)])])
@@ -435,7 +448,8 @@ def driving_canvas():
             label("Title", "HOW TO PARK", (0.5, 1), (0, -70), (900, 70), 48, ORANGE)] + [
             fit(label("Line%d" % (i + 1), line, (0.5, 1), (0, -160 - 64 * i), (1000, 56), 30), 18)
             for i, line in enumerate(help_lines)] + [
-            button("Close", "GOT IT", (0.5, 0), (0, 50), (320, 90), [bind("Results", "Success", "ActiveHelper")], BLUE, font_size=32)]),
+            button("Close", "GOT IT", (0.5, 0), (-180, 50), (320, 90), [bind("Results", "Success", "ActiveHelper")], BLUE,
+                   font_size=32), show_me_button((0.5, 0), (180, 50), 320)]),
         ], )
     help_overlay["components"].append(comp("LevelHelp", routeLine="Canvas/Help/Frame/Line1", holdLine="Canvas/Help/Frame/Line2",
                                            clockLine="Canvas/Help/Frame/Line5"))
@@ -514,7 +528,8 @@ def world(levels, ground="textures/ground/ground_asphalt.png", place=""):
     objs = [{"name": "Levels", "components": [loader]}]
     objs.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -42], "rotation": [15, 0, 0],
                  "components": [comp("Camera", fieldOfView=50, farClipPlane=500), comp("AudioListener"),
-                                comp("SmoothFollow2", distance=7, height=2.6, damping=4, rotationDamping=5),
+                                # Low enough that the far lot (and a far bay) sits under the top bar's buttons.
+                                comp("SmoothFollow2", distance=7, height=1.7, damping=4, rotationDamping=5),
                                 comp("CameraZoom")]})
     objs.append({"name": "Camera-Orbit", "position": [6, 4, -36], "rotation": [25, -45, 0],
                  "components": [comp("Camera", fieldOfView=50, farClipPlane=500),
@@ -535,7 +550,8 @@ def world(levels, ground="textures/ground/ground_asphalt.png", place=""):
                                                    comp("ControlScheme", wheelControls="Canvas/Controls/SteeringWheel",
                                                         arrowControls="Canvas/Controls/Arrows",
                                                         tiltHint="Canvas/Controls/TiltHint"),
-                                                   comp("BayIndicator")]})
+                                                   comp("BayIndicator"),
+                                                   comp("ShowMe", Panels=SHOW_ME_PANELS, ReopenAfter="Canvas/Failed")]})
     objs.append(drag_area_fix(driving_canvas()))
     objs.append({"name": "Speedometer", "components": [comp("SpeedoMeterScript",
         compassTexture="textures/ui/speedo_dial.png", needleTexture="textures/ui/speedo_needle.png",
@@ -688,7 +704,7 @@ def map_scene(title, place, level_scene_name, levels, back):
     back_button = button("Back", "BACK", (0, 1), (40, -30), (260, 90), [bind("Map", "LevelMap", "Back")],
                          PANEL, "textures/icons/icon_back.png", 32)
     back_button["components"][0]["fields"]["pivot"] = [0, 1]
-    my_levels = button("MyLevels", "MY LEVELS", (1, 1), (-40, -30), (300, 90), [bind("Map", "LevelMap", "OpenEditor")],
+    my_levels = button("MyLevels", "MY LEVELS", (1, 1), (-40, -30), (300, 90), [bind("Map", "LevelMap", "OpenMyLevels")],
                        BLUE, None, 32)
     my_levels["components"][0]["fields"]["pivot"] = [1, 1]
     heading = label("Title", title.upper() + "  -  CHOOSE A LEVEL", (0.5, 1), (0, -70), (1200, 80), 52)

@@ -143,9 +143,16 @@ def input_field(name, anchor, pos, size, placeholder, content_type=0, limit=16):
                 {"type": "InputField", "fields": {"textComponent": "$/Text", "placeholder": "$/Placeholder",
                                                   "contentType": content_type, "characterLimit": limit}},
                 children=[
-                    node("Placeholder", inset(18), text(placeholder, 26, [0.55, 0.58, 0.64, 1], 3, "DejaVuSans")),
-                    node("Text", inset(18), text("", 28, [0.1, 0.12, 0.16, 1], 3, "DejaVuSans")),
+                    node("Placeholder", inset(18), one_line(text(placeholder, 26, [0.55, 0.58, 0.64, 1], 3, "DejaVuSans"))),
+                    node("Text", inset(18), one_line(text("", 28, [0.1, 0.12, 0.16, 1], 3, "DejaVuSans"))),
                 ])
+
+
+def one_line(t):
+    """A field holds one line: a long entry shrinks to the field's width instead of wrapping out of it."""
+    f = t["fields"]
+    f.update(horizontalOverflow=1, bestFit=True, resizeTextMinSize=10, resizeTextMaxSize=f["fontSize"])
+    return t
 
 
 def toggle(name, caption, anchor, pos, changed, width=520):
@@ -182,7 +189,9 @@ def dropdown(name, anchor, pos, size, options, changed, align=4):
     return node(name, rect(anchor, pos, size), image("textures/ui/button.png", [0.25, 0.28, 0.35, 1]),
                 {"type": "Dropdown", "fields": {"options": options, "captionText": "$/Caption",
                                                 "onValueChanged": changed,
-                                                "listColor": [0.18, 0.2, 0.26, 1], "itemTextColor": WHITE}},
+                                                "listColor": [0.18, 0.2, 0.26, 1], "itemTextColor": WHITE,
+                                                # Deep enough that the white option text still reads on it.
+                                                "highlightColor": [0.2, 0.4, 0.8, 1]}},
                 children=[node("Caption", inset(18) if align == 3 else rect(stretch=True),
                                text(options[0], 26, WHITE, align, "DejaVuSans"))])
 

@@ -86,6 +86,11 @@ int Engine::init() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     world_.deterministicLoads = options_.headless;
     Screen::setWindowedOnly(options_.windowed || options_.offscreen);
+    // A size asked for on the command line is the phone shape being looked
+    // at: the menu's own resolution request must not undo it.
+    if (options_.width > 0 && options_.height > 0)
+        Screen::reportSize(options_.width, options_.height);
+    Screen::setSizeFixed(options_.width > 0 && options_.height > 0);
     if (options_.hasSeed)
         Random::seed(options_.seed);
     if (Files::assetRoots().empty())

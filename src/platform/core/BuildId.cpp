@@ -1,8 +1,7 @@
 #include "platform/core/BuildId.h"
 
-#ifndef PARKING_BUILD_ID
-#define PARKING_BUILD_ID "dev"
-#endif
+// PARKING_BUILD_ID, rewritten by the build whenever the tree changes.
+#include "BuildIdValue.h"
 
 namespace eng {
 

@@ -9,6 +9,7 @@ namespace {
 int g_w = 1280, g_h = 720;
 bool g_full = false;
 bool g_windowedOnly = false;
+bool g_sizeFixed = false;
 std::function<void(int, int, bool)> g_resHandler;
 std::vector<Resolution> g_resolutions = {{854, 480, 60}, {1280, 720, 60}, {1600, 900, 60}, {1920, 1080, 60}};
 int g_quality = 2;
@@ -33,6 +34,10 @@ void Screen::setResolution(int w, int h, bool full) {
         return;
     }
     g_full = full;
+    if (g_sizeFixed && g_w > 0 && g_h > 0) {
+        w = g_w;
+        h = g_h;
+    }
     if (g_resHandler) {
         g_resHandler(w, h, full && !g_windowedOnly);
     } else {
@@ -58,6 +63,12 @@ void Screen::setWindowedOnly(bool on) {
 }
 bool Screen::windowedOnly() {
     return g_windowedOnly;
+}
+void Screen::setSizeFixed(bool on) {
+    g_sizeFixed = on;
+}
+bool Screen::sizeFixed() {
+    return g_sizeFixed;
 }
 
 int QualitySettings::level() {

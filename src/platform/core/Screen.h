@@ -26,6 +26,10 @@ class Screen {
     // --windowed: full-screen requests are remembered but not applied.
     static void setWindowedOnly(bool on);
     static bool windowedOnly();
+    // --size: the window keeps the size it was started with; a scene's size
+    // request changes only the full-screen state.
+    static void setSizeFixed(bool on);
+    static bool sizeFixed();
 };
 
 // Graphics quality levels 0 (fastest) to 4 (best).

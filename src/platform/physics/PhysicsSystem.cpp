@@ -142,7 +142,9 @@ Rigidbody* PhysicsSystem::rigidbodyFor(BodyId id) const {
 }
 
 float PhysicsSystem::renderAlpha(BodyId body) const {
-    Rigidbody* rb = rigidbodyFor(body);
+    return renderAlpha(rigidbodyFor(body));
+}
+float PhysicsSystem::renderAlpha(const Rigidbody* rb) const {
     return rb && rb->interpolate_ ? alpha_ : 1.0f;
 }
 
@@ -212,6 +214,7 @@ void PhysicsSystem::attachWheel(WheelCollider& w) {
         wheels_.push_back(&w);
     Rigidbody* rb = bodyAbove(w.transform());
     BodyId body = rb ? rb->id_ : kNoPhysicsId;
+    w.rb_.reset(rb);
     if (w.id_ != kNoPhysicsId && physics_.wheel(w.id_) && w.body_ == body)
         return;
     float spin = 0;
@@ -303,14 +306,14 @@ void PhysicsSystem::syncToPhysics() {
     }
     for (WheelCollider* w : wheels_) {
         // The body above a wheel changes only with parents, components or bodies.
-        if (w->boundLookup_ != world_->lookupVersion() || w->boundBodies_ != bodiesVersion_ ||
-            !physics_.wheel(w->id_)) {
+        WheelState* s = physics_.wheel(w->id_);
+        if (w->boundLookup_ != world_->lookupVersion() || w->boundBodies_ != bodiesVersion_ || !s) {
             attachWheel(*w);
             w->boundLookup_ = world_->lookupVersion();
             w->boundBodies_ = bodiesVersion_;
+            s = physics_.wheel(w->id_);
         }
-        WheelState* s = physics_.wheel(w->id_);
-        Rigidbody* rb = rigidbodyFor(w->body_);
+        Rigidbody* rb = w->boundBody();
         if (!s || !rb)
             continue;
         WheelSettings& ws = s->settings;

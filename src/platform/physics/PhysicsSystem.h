@@ -47,6 +47,7 @@ class PhysicsSystem : public WorldSystem {
     Rigidbody* rigidbodyFor(BodyId id) const;
     // Share of the way from the previous step to the latest that is drawn now.
     float renderAlpha(BodyId body) const;
+    float renderAlpha(const Rigidbody* rb) const;
 
   private:
     struct StaticEntry {

@@ -102,6 +102,8 @@ class ShapeShelf {
 // A mesh shape on the shelf with the same mesh, scale and kind is taken instead.
 void buildShape(ColliderRec& c, bool wantHull, ShapeShelf* shelf = nullptr);
 
+struct WheelRec;
+
 struct BodyRec {
     BodyId id = kNoPhysicsId;
     BodyDesc desc;
@@ -117,8 +119,9 @@ struct BodyRec {
     btTransform kinematicFrom;
     std::vector<ColliderId> triggers;
     std::vector<WheelId> wheels;
-    Vec3 com;                      // object frame
-    PhysicsPose prevPose, curPose; // object poses around the last step
+    std::vector<WheelRec*> wheelRecs; // the same wheels, for the solve to reach without lookups
+    Vec3 com;                         // object frame
+    PhysicsPose prevPose, curPose;    // object poses around the last step
     // The last drawn pose between them, with what it was worked out from:
     // the wheels and the body ask for the same one in turn.
     struct Drawn {
@@ -146,6 +149,8 @@ struct WheelRec {
     bool headingValid = false;
     float headingFor = 0;
     btVector3 heading{0, 0, 1};
+    // The tyre forces of the last step (N), where the next step's solve starts.
+    float warmForward = 0, warmSide = 0;
 };
 
 struct JointRec {

@@ -24,6 +24,7 @@ WheelId PhysicsWorld::addWheel(BodyId bodyId, const WheelSettings& settings) {
     r.id = w.wheels.insert(std::move(rec));
     WheelId id = r.id;
     b->wheels.push_back(id);
+    b->wheelRecs.push_back(&r);
     w.wheeledDirty = true;
     return id;
 }
@@ -33,8 +34,10 @@ void PhysicsWorld::removeWheel(WheelId id) {
     WheelRec* r = w.wheel(id);
     if (!r)
         return;
-    if (BodyRec* b = w.body(r->body))
+    if (BodyRec* b = w.body(r->body)) {
         b->wheels.erase(std::remove(b->wheels.begin(), b->wheels.end(), id), b->wheels.end());
+        b->wheelRecs.erase(std::remove(b->wheelRecs.begin(), b->wheelRecs.end(), r), b->wheelRecs.end());
+    }
     w.wheels.erase(id);
     w.wheeledDirty = true;
 }

@@ -17,6 +17,13 @@ class RayBundle {
     // Casts from -> to among the gathered leaves as btCollisionWorld::rayTest
     // would. False, with nothing done, when the ray is not inside the gathered
     // box or its direction is one the walk could not bound: ask the world then.
+    // Drops the gathered leaves whose object drop(object) names, keeping the order.
+    template <class Drop> void dropLeaves(Drop&& drop) {
+        std::erase_if(leaves_, [&](const btDbvtNode* leaf) {
+            auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+            return drop(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        });
+    }
     bool cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) const;
     size_t leafCount() const { return leaves_.size(); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -54,13 +55,13 @@ void WheelCollider::getWorldPose(Vec3& pos, Quat& rot) const {
         rot = transform()->rotation();
         return;
     }
-    PhysicsPose p = system_->physics().wheelPose(id_, system_->renderAlpha(body_));
+    PhysicsPose p = system_->physics().wheelPose(id_, system_->renderAlpha(boundBody()));
     pos = p.position;
     rot = p.rotation;
 }
 
 void WheelCollider::placeMesh(Transform& mesh) const {
-    Rigidbody* rb = system_ && id_ != kNoPhysicsId ? system_->rigidbodyFor(body_) : nullptr;
+    Rigidbody* rb = system_ && id_ != kNoPhysicsId ? boundBody() : nullptr;
     if (!rb) {
         Vec3 pos;
         Quat rot;
@@ -68,7 +69,7 @@ void WheelCollider::placeMesh(Transform& mesh) const {
         mesh.setPositionAndRotation(pos, rot);
         return;
     }
-    PhysicsPose p = system_->physics().wheelPoseOnBody(id_, system_->renderAlpha(body_));
+    PhysicsPose p = system_->physics().wheelPoseOnBody(id_, system_->renderAlpha(rb));
     mesh.setPoseIn(*rb->transform(), p.position, p.rotation);
 }
 
@@ -76,7 +77,13 @@ bool WheelCollider::getGroundHit(WheelHit& hit) const {
     const WheelState* s = system_ ? system_->physics().wheel(id_) : nullptr;
     if (!s || !s->grounded)
         return false;
-    hit.collider = system_->colliderFor(s->hit.collider);
+    Collider* ground = ground_.get();
+    if (!ground || groundId_ != s->hit.collider || ground->colliderId() != groundId_) {
+        groundId_ = s->hit.collider;
+        ground = system_->colliderFor(groundId_);
+        ground_.reset(ground);
+    }
+    hit.collider = ground;
     hit.point = s->hit.point;
     hit.normal = s->hit.normal;
     hit.forwardDir = s->hit.forwardDir;
@@ -88,7 +95,12 @@ bool WheelCollider::getGroundHit(WheelHit& hit) const {
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
-    return system_ ? system_->rigidbodyFor(body_) : nullptr;
+    return system_ ? boundBody() : nullptr;
+}
+
+Rigidbody* WheelCollider::boundBody() const {
+    Rigidbody* rb = rb_.get();
+    return rb && body_ != kNoPhysicsId && rb->bodyId() == body_ ? rb : nullptr;
 }
 
 } // namespace eng

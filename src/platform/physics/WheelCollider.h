@@ -2,6 +2,7 @@
 // A wheel of the wheel model on the nearest Rigidbody above it. Fields are
 // read at every physics step, so they can be changed at any time.
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/physics/WheelModel.h"
 
 namespace eng {
@@ -58,6 +59,13 @@ class WheelCollider : public Component {
     WheelId id_ = kNoPhysicsId;
     BodyId body_ = kNoPhysicsId;
     PhysicsSystem* system_ = nullptr;
+    // The body above as last bound, while it still is that body: drawing and
+    // syncing reach it without a lookup.
+    Ref<Rigidbody> rb_;
+    Rigidbody* boundBody() const;
+    // The collider last stood on: a wheel stays on one for many steps.
+    mutable ColliderId groundId_ = kNoPhysicsId;
+    mutable Ref<Collider> ground_;
     // When the body above was last looked for: the world's lookup version and
     // the system's body count of changes.
     unsigned long long boundLookup_ = 0, boundBodies_ = ~0ull;

@@ -1,6 +1,8 @@
 #pragma once
 // Settings, inputs and results of one wheel of the wheel model. The world owns
 // these; the wheel solver reads the settings and inputs and writes the results.
+#include <cmath>
+
 #include "platform/physics/PhysicsTypes.h"
 
 namespace eng {
@@ -15,8 +17,25 @@ struct FrictionCurve {
     float asymptoteValue = 0.5f;
     float stiffness = 1.0f;
     // Friction coefficient for |slip|, stiffness included.
-    float evaluate(float slip) const;
-    float peak() const;
+    float evaluate(float slip) const {
+        float s = std::fabs(slip);
+        float value;
+        if (extremumSlip <= 0.0f) {
+            value = s > 0.0f ? extremumValue : 0.0f;
+        } else if (s <= extremumSlip) {
+            // Steepest at zero slip, flat at the extremum.
+            float t = s / extremumSlip;
+            value = extremumValue * t * (2.0f - t);
+        } else if (s < asymptoteSlip) {
+            float t = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
+            t = t * t * (3.0f - 2.0f * t);
+            value = extremumValue + (asymptoteValue - extremumValue) * t;
+        } else {
+            value = asymptoteValue;
+        }
+        return std::fmax(0.0f, value * stiffness);
+    }
+    float peak() const { return std::fmax(0.0f, std::fmax(extremumValue, asymptoteValue) * stiffness); }
     static void reflect(RecordBuilder<FrictionCurve>& b);
 };
 

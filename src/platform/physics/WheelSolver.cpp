@@ -3,6 +3,7 @@
 // on the body's velocity inside Bullet's step. The velocities the solve works
 // on already include this step's gravity and forces (Bullet adds them in its
 // own solve, after this), so a held car ends the step exactly still.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -23,27 +24,32 @@ constexpr float kSpinBlendSpeed = 5.0f; // m/s: below it the drawn spin follows 
 constexpr float kHardStopBeta = 0.2f;
 constexpr float kHardStopMaxPush = 2.0f; // m/s
 // m/s: a pass that changes no contact's speed by more than this has converged;
-// what further passes would add is below the float steps of a moving car's speed.
-constexpr float kSettledSpeed = 1e-6f;
+// further passes would move a contact less than a micrometre a step.
+constexpr float kSettledSpeed = 1e-5f;
 
 bool sameBits(float a, float b) {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+// What a wheel's ray never stands on: triggers, its own body, ignored layers.
+bool wheelIgnores(const PhysicsWorldImpl& w, BodyId self, const btCollisionObject* o) {
+    auto* t = static_cast<const ObjectTag*>(o->getUserPointer());
+    return !t || t->kind == ObjectTag::Kind::Trigger || t->body == self ||
+           w.layerOfTag(t) == kIgnoreRaycastLayer;
 }
 
 struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     const PhysicsWorldImpl* w;
     BodyId exclude;
     int part = -1, triangle = -1;
+    bool prefiltered = false; // the objects offered have passed wheelIgnores already
     WheelRay(const PhysicsWorldImpl* world, BodyId self, const btVector3& from, const btVector3& to)
         : ClosestRayResultCallback(from, to), w(world), exclude(self) {
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        auto* t = static_cast<const ObjectTag*>(o->getUserPointer());
-        if (!t || t->kind == ObjectTag::Kind::Trigger || t->body == exclude)
-            return false;
-        if (w->layerOfTag(t) == kIgnoreRaycastLayer)
+        if (!prefiltered && wheelIgnores(*w, exclude, o))
             return false;
         float fraction;
         btVector3 normal;
@@ -63,10 +69,9 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
-// The tyre passes' vector maths, four floats at a time where Bullet's own
-// vectors are plain floats: every lane does the same IEEE operations in the
-// same order as btVector3 and btMatrix3x3 would, so the results are the same
-// bit for bit. Where Bullet's vectors are SIMD themselves, its own maths runs.
+// The tyre passes' vector maths, four floats at a time: GCC's and Clang's
+// vector types where Bullet's own vectors are plain floats, Bullet's where they
+// are SIMD themselves.
 #if !defined(BT_USE_SSE_IN_API) && !defined(BT_USE_NEON) && (defined(__clang__) || __GNUC__ >= 12)
 using Lanes = float __attribute__((vector_size(16)));
 Lanes lanes(const btVector3& v) {
@@ -83,11 +88,13 @@ Lanes cross(Lanes a, Lanes b) {
     Lanes byzx = __builtin_shufflevector(b, b, 1, 2, 0, 3), bzxy = __builtin_shufflevector(b, b, 2, 0, 1, 3);
     return ayzx * bzxy - azxy * byzx;
 }
-float dot(Lanes a, Lanes b) {
-    Lanes p = a * b;
-    return p[0] + p[1] + p[2];
+float sum(Lanes a) {
+    return a[0] + a[1] + a[2];
 }
-// A 3x3 matrix by its columns: row i of m * v is (m[i][0] vx + m[i][1] vy) + m[i][2] vz.
+float dot(Lanes a, Lanes b) {
+    return sum(a * b);
+}
+// A 3x3 matrix by its columns.
 struct Columns {
     Lanes c0, c1, c2;
     explicit Columns(const btMatrix3x3& m)
@@ -109,6 +116,9 @@ Lanes splat(float f) {
 Lanes cross(const Lanes& a, const Lanes& b) {
     return a.cross(b);
 }
+float sum(const Lanes& a) {
+    return a.x() + a.y() + a.z();
+}
 float dot(const Lanes& a, const Lanes& b) {
     return a.dot(b);
 }
@@ -119,33 +129,41 @@ struct Columns {
 };
 #endif
 
+// One velocity row of a wheel's contact: a direction at the contact point,
+// worked out once a step so a pass costs a few dot products. The contact's
+// speed along it is v·dir + w·arm - ground, and a unit impulse along it moves
+// the body's velocities by dv and dw.
+struct Row {
+    Lanes dir, arm, dv, dw;
+    float ground = 0;
+    float invMass = 0; // contact speed change for a unit impulse
+};
+
 // Per-wheel scratch of one solve. Impulses are accumulated over the iterations
-// (the values the clamps apply to); inverse masses are effective masses at the
-// contact along one direction.
+// (the values the clamps apply to).
 struct Work {
+    Row forwardRow, sideRow, normalRow; // the normal row is set for a hard stop only
     WheelRec* rec = nullptr;
-    bool grounded = false;
+    btRigidBody* ground = nullptr;
     btVector3 point, normal, forward, side;
     btVector3 contactArm; // contact point relative to the body's centre of mass
     btVector3 rayFrom, rayTo;
-    btRigidBody* ground = nullptr;
     btVector3 groundVelocity{0, 0, 0};
     float radius = 0, invWheelInertia = 0;
-    float invMassForward = 0, invMassSide = 0, invMassNormal = 0;
     float massForward = 0;  // what the forward row divides by, the wheel's spin included
     float hardStopBias = 0; // push-out speed of a fully compressed wheel
-    // The contact frame as the passes read it.
-    Lanes armL, forwardL, sideL, normalL, groundL;
     float springImpulse = 0;
     float gripForward = 0, gripSide = 0, gripCombined = 0; // friction coefficients, ground grip included
     float impulseForward = 0, impulseSide = 0, impulseNormal = 0;
     float brakeAngularImpulse = 0; // what the brake can take off the wheel's spin this step
-    bool locked = false;
-    float lockedTyreLimit = 0; // tyre impulse a locked wheel's brake still holds
+    float lockedTyreLimit = 0;     // tyre impulse a locked wheel's brake still holds
     float penetration = 0;
-    bool hardStop = false;
     // Velocities the anchor asks for, to pull a held wheel back to where it stopped.
     float sideVelocityTarget = 0, forwardSlipTarget = 0;
+    float spin = 0; // the wheel's spin as the passes move it
+    bool grounded = false;
+    bool locked = false;
+    bool hardStop = false;
     bool sticky = false;
 };
 
@@ -169,21 +187,16 @@ struct BodySolve {
         v += J * linearFactor * invMass;
         w += angularFactor * (invInertia * arm.cross(J));
     }
-    float invEffectiveMass(const btVector3& dir, const btVector3& arm) const {
-        btVector3 rc = arm.cross(dir);
-        return invMass * (dir * linearFactor).dot(dir) +
-               (angularFactor * (invInertia * rc)).cross(arm).dot(dir);
-    }
     btVector3 contactVelocity(const Work& k) const { return v + w.cross(k.contactArm) - k.groundVelocity; }
 };
 
-BodySolve beginSolve(const PhysicsWorldImpl& world, BodyRec& b, float dt) {
+BodySolve beginSolve(BodyRec& b, const std::vector<WheelRec*>& recs, float dt) {
     BodySolve s;
     btRigidBody* rb = b.rb.get();
     s.rb = rb;
     s.dt = dt;
-    for (WheelId wid : b.wheels)
-        if (WheelRec* r = world.wheel(wid); r && std::fabs(r->state.motorTorque) > 1e-4f)
+    for (WheelRec* r : recs)
+        if (r && std::fabs(r->state.motorTorque) > 1e-4f)
             s.anyMotor = true;
     bool kinematic = rb->isStaticOrKinematicObject();
     if (s.anyMotor && !kinematic && !b.belowFloor)
@@ -206,12 +219,11 @@ BodySolve beginSolve(const PhysicsWorldImpl& world, BodyRec& b, float dt) {
     s.v = s.v0;
     s.w = s.w0;
     float gUp = -rb->getGravity().dot(s.up);
-    s.weightShare = gUp > 0.0f ? b.desc.mass * gUp / float(b.wheels.size()) : 0.0f;
+    s.weightShare = gUp > 0.0f ? b.desc.mass * gUp / float(recs.size()) : 0.0f;
     return s;
 }
 
-// Casts the wheel's ray and, on ground, sets up its contact frame. Returns the
-// collider hit and the ground's grip, or false when the wheel hangs free.
+// Where the wheel's ray runs: from a radius above the mount to a radius below full extension.
 void placeRay(const BodyRec& b, const BodySolve& s, Work& k) {
     const WheelSettings& ws = k.rec->state.settings;
     float r = std::max(ws.radius, 0.01f);
@@ -223,6 +235,8 @@ void placeRay(const BodyRec& b, const BodySolve& s, Work& k) {
     k.rayTo = mount - s.up * (d + r);
 }
 
+// Casts the wheel's ray and, on ground, sets up its contact frame. Returns the
+// collider hit and the ground's grip, or false when the wheel hangs free.
 bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve& s, const RayBundle& rays,
                 Work& k, ColliderId& hitCollider, BodyId& hitBody, float& grip) {
     WheelState& st = k.rec->state;
@@ -232,8 +246,11 @@ bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve
     float r = k.radius;
     float d = std::max(ws.suspensionDistance, 0.0f);
     WheelRay ray(&world, b.id, k.rayFrom, k.rayTo);
-    if (!rays.cast(k.rayFrom, k.rayTo, ray))
+    ray.prefiltered = true;
+    if (!rays.cast(k.rayFrom, k.rayTo, ray)) {
+        ray.prefiltered = false;
         world.world->rayTest(k.rayFrom, k.rayTo, ray);
+    }
     float dist = d;
     bool grounded = false;
     if (ray.hasHit()) {
@@ -301,9 +318,20 @@ bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve
     return true;
 }
 
+// The row along dir at the wheel's contact, for the body's masses and frame.
+void makeRow(Row& row, const btVector3& dir, const Work& k, const BodySolve& s, const Columns& invInertia) {
+    row.dir = lanes(dir);
+    row.arm = cross(lanes(k.contactArm), row.dir);
+    row.dv = row.dir * lanes(s.linearFactor) * splat(s.invMass);
+    row.dw = lanes(s.angularFactor) * (invInertia * row.arm);
+    row.ground = dot(lanes(k.groundVelocity), row.dir);
+    row.invMass = dot(row.dv, row.dir) + dot(row.dw, row.arm);
+}
+
 // A grounded wheel: the suspension's impulse, then the tyre's limits from this
 // step's slip, the motor and brake on the wheel's spin, and the anchor of a held car.
-void loadWheel(BodySolve& s, Work& k, ColliderId hitCollider, BodyId hitBody, float grip) {
+void loadWheel(BodySolve& s, const Columns& invInertia, Work& k, ColliderId hitCollider, BodyId hitBody,
+               float grip) {
     WheelState& st = k.rec->state;
     const WheelSettings& ws = st.settings;
     const float dt = s.dt;
@@ -322,9 +350,11 @@ void loadWheel(BodySolve& s, Work& k, ColliderId hitCollider, BodyId hitBody, fl
     k.springImpulse = s.simulate ? force * dt : 0.0f;
     if (s.simulate)
         s.impulse(up * k.springImpulse, k.contactArm + up * ws.forceAppPointDistance);
-    k.invMassForward = s.invEffectiveMass(k.forward, k.contactArm);
-    k.invMassSide = s.invEffectiveMass(k.side, k.contactArm);
-    k.invMassNormal = s.invEffectiveMass(k.normal, k.contactArm);
+    makeRow(k.forwardRow, k.forward, k, s, invInertia);
+    makeRow(k.sideRow, k.side, k, s, invInertia);
+    // Only a fully compressed wheel pushes along the normal.
+    if (k.hardStop)
+        makeRow(k.normalRow, k.normal, k, s, invInertia);
 
     WheelGroundHit& hit = st.hit;
     hit.point = fromBt(k.point);
@@ -366,13 +396,13 @@ void loadWheel(BodySolve& s, Work& k, ColliderId hitCollider, BodyId hitBody, fl
     k.gripForward = ws.forwardFriction.evaluate(forwardSlip) * grip;
     k.gripSide = ws.sidewaysFriction.evaluate(sidewaysSlip) * grip;
     btVector3 planar = vp - n * vp.dot(n);
-    k.sticky = s.simulate && !s.anyMotor && planar.length() < kStickySpeed;
+    k.sticky = s.simulate && !s.anyMotor && planar.length2() < kStickySpeed * kStickySpeed;
     if (k.sticky) {
         k.gripForward = peakF;
         k.gripSide = peakS;
         btVector3 e = k.point - toBt(st.anchor);
         e -= n * e.dot(n);
-        if (!st.anchored || e.length() > kAnchorSlack) {
+        if (!st.anchored || e.length2() > kAnchorSlack * kAnchorSlack) {
             st.anchored = true;
             st.anchor = fromBt(k.point);
             e.setZero();
@@ -385,17 +415,16 @@ void loadWheel(BodySolve& s, Work& k, ColliderId hitCollider, BodyId hitBody, fl
 }
 
 // Wheels off the ground or on a body that does not move: spin, brake, roll along.
-void spinUnloadedWheels(const BodySolve& s, std::vector<Work>& work) {
+void spinUnloadedWheels(const BodySolve& s, Work* work, size_t count) {
     const float dt = s.dt;
-    for (Work& k : work) {
-        if (!k.rec)
+    for (Work* k = work; k != work + count; ++k) {
+        if (!k->rec)
             continue;
-        WheelState& st = k.rec->state;
-        if (k.grounded && s.simulate)
+        WheelState& st = k->rec->state;
+        if (k->grounded && s.simulate)
             continue;
-        if (!k.grounded) {
-            float r = std::max(st.settings.radius, 0.01f);
-            float invIw = 1.0f / std::max(0.5f * st.settings.mass * r * r, 1e-3f);
+        if (!k->grounded) {
+            float invIw = k->invWheelInertia;
             st.angularVelocity += st.motorTorque * dt * invIw;
             st.angularVelocity -=
                 st.angularVelocity * std::min(1.0f, st.settings.wheelDampingRate * dt * invIw);
@@ -404,7 +433,7 @@ void spinUnloadedWheels(const BodySolve& s, std::vector<Work>& work) {
             st.angularVelocity =
                 l <= cap ? 0.0f : st.angularVelocity - std::copysign(cap * invIw, st.angularVelocity);
         } else {
-            st.angularVelocity = s.contactVelocity(k).dot(k.forward) / k.radius;
+            st.angularVelocity = s.contactVelocity(*k).dot(k->forward) / k->radius;
         }
     }
 }
@@ -414,102 +443,113 @@ void spinUnloadedWheels(const BodySolve& s, std::vector<Work>& work) {
 // velocities and clamps the accumulated impulse, not the increment, to the
 // friction limits, so a later pass can take back what an earlier one overshot.
 // Position errors (hard stop, anchor) enter as a bias velocity.
-// The body's velocities as the passes move them.
-struct PassBody {
-    Lanes v, w, linearFactor, angularFactor;
-    Columns invInertia;
-    float invMass;
-    explicit PassBody(const BodySolve& s)
-        : v(lanes(s.v)), w(lanes(s.w)), linearFactor(lanes(s.linearFactor)),
-          angularFactor(lanes(s.angularFactor)), invInertia(s.invInertia), invMass(s.invMass) {}
-    Lanes contactVelocity(const Work& k) const { return v + cross(w, k.armL) - k.groundL; }
-    void impulse(Lanes J, Lanes arm) {
-        v = v + J * linearFactor * splat(invMass);
-        w = w + angularFactor * (invInertia * cross(arm, J));
-    }
-};
-
-void solveTyres(BodySolve& s, std::vector<Work>& work) {
+void solveTyres(BodySolve& s, Work* work, size_t count) {
     const float dt = s.dt;
-    PassBody p(s);
-    for (Work& k : work) {
-        if (!k.grounded)
+    Lanes v = lanes(s.v), w = lanes(s.w);
+    Work* const end = work + count;
+    for (Work* k = work; k != end; ++k) {
+        if (!k->grounded)
             continue;
         // A locked wheel does not turn: only the body answers the tyre force.
-        k.massForward = k.invMassForward + (k.locked ? 0.0f : k.radius * k.radius * k.invWheelInertia);
-        k.hardStopBias = std::min(k.penetration * kHardStopBeta / dt, kHardStopMaxPush);
-        k.armL = lanes(k.contactArm);
-        k.forwardL = lanes(k.forward);
-        k.sideL = lanes(k.side);
-        k.normalL = lanes(k.normal);
-        k.groundL = lanes(k.groundVelocity);
+        k->massForward =
+            k->forwardRow.invMass + (k->locked ? 0.0f : k->radius * k->radius * k->invWheelInertia);
+        k->hardStopBias = std::min(k->penetration * kHardStopBeta / dt, kHardStopMaxPush);
+        k->spin = k->rec->state.angularVelocity;
+        // Start from the tyre forces of the last step, within this step's
+        // limits: a car that keeps doing what it did settles in a pass or two.
+        float load = k->springImpulse;
+        float limF = k->gripForward * load, limS = k->gripSide * load, limC = k->gripCombined * load;
+        if (k->locked)
+            limF = std::min(limF, k->lockedTyreLimit);
+        float f0 = k->massForward > 0.0f ? mathf::clamp(k->rec->warmForward * dt, -limF, limF) : 0.0f;
+        float s0 = k->sideRow.invMass > 0.0f ? mathf::clamp(k->rec->warmSide * dt, -limS, limS) : 0.0f;
+        float len2 = f0 * f0 + s0 * s0;
+        if (len2 > limC * limC && len2 > 0.0f) {
+            float scale = limC / std::sqrt(len2);
+            f0 *= scale;
+            s0 *= scale;
+        }
+        k->impulseForward = f0;
+        k->impulseSide = s0;
+        v += k->forwardRow.dv * splat(f0) + k->sideRow.dv * splat(s0);
+        w += k->forwardRow.dw * splat(f0) + k->sideRow.dw * splat(s0);
+        if (!k->locked)
+            k->spin -= f0 * k->radius * k->invWheelInertia;
     }
+    auto speed = [&](const Row& r) { return sum(v * r.dir + w * r.arm) - r.ground; };
     for (int it = 0; it < kIterations; ++it) {
         bool moved = false;
-        for (Work& k : work) {
+        for (Work* kp = work; kp != end; ++kp) {
+            Work& k = *kp;
             if (!k.grounded)
                 continue;
-            WheelState& st = k.rec->state;
-            if (k.hardStop && k.invMassNormal > 0.0f) {
+            if (k.hardStop && k.normalRow.invMass > 0.0f) {
                 // Fully compressed: the wheel acts as a rigid contact.
-                float vn = dot(p.contactVelocity(k), k.normalL);
-                float newN = std::max(0.0f, k.impulseNormal + (k.hardStopBias - vn) / k.invMassNormal);
+                const Row& nr = k.normalRow;
+                float newN = std::max(0.0f, k.impulseNormal + (k.hardStopBias - speed(nr)) / nr.invMass);
                 float dN = newN - k.impulseNormal;
-                moved |= std::fabs(dN) * k.invMassNormal > kSettledSpeed;
+                moved |= std::fabs(dN) * nr.invMass > kSettledSpeed;
                 k.impulseNormal = newN;
-                if (dN != 0.0f)
-                    p.impulse(k.normalL * splat(dN), k.armL);
+                v += nr.dv * splat(dN);
+                w += nr.dw * splat(dN);
             }
+            const Row& fr = k.forwardRow;
+            const Row& sr = k.sideRow;
             float load = k.springImpulse + k.impulseNormal;
-            Lanes vp = p.contactVelocity(k);
-            float u = st.angularVelocity * k.radius - dot(vp, k.forwardL);
+            float u = k.spin * k.radius - speed(fr);
             const float mass = k.massForward;
             float newF = mass > 0.0f ? k.impulseForward + (u - k.forwardSlipTarget) / mass : k.impulseForward;
-            float newS = k.invMassSide > 0.0f
-                             ? k.impulseSide + (k.sideVelocityTarget - dot(vp, k.sideL)) / k.invMassSide
-                             : k.impulseSide;
+            float newS = sr.invMass > 0.0f ? k.impulseSide + (k.sideVelocityTarget - speed(sr)) / sr.invMass
+                                           : k.impulseSide;
             float limF = k.gripForward * load, limS = k.gripSide * load, limC = k.gripCombined * load;
             if (k.locked)
                 limF = std::min(limF, k.lockedTyreLimit);
             newF = mathf::clamp(newF, -limF, limF);
             newS = mathf::clamp(newS, -limS, limS);
-            float len = std::sqrt(newF * newF + newS * newS);
-            if (len > limC && len > 0.0f) {
-                newF *= limC / len;
-                newS *= limC / len;
+            float len2 = newF * newF + newS * newS;
+            if (len2 > limC * limC && len2 > 0.0f) {
+                float scale = limC / std::sqrt(len2);
+                newF *= scale;
+                newS *= scale;
             }
             float dF = newF - k.impulseForward, dS = newS - k.impulseSide;
-            moved |= std::fabs(dF) * mass > kSettledSpeed || std::fabs(dS) * k.invMassSide > kSettledSpeed;
+            moved |= std::fabs(dF) * mass > kSettledSpeed || std::fabs(dS) * sr.invMass > kSettledSpeed;
             k.impulseForward = newF;
             k.impulseSide = newS;
-            if (dF != 0.0f || dS != 0.0f)
-                p.impulse(k.forwardL * splat(dF) + k.sideL * splat(dS), k.armL);
-            if (!k.locked) {
-                st.angularVelocity -= dF * k.radius * k.invWheelInertia;
-            }
+            v += fr.dv * splat(dF) + sr.dv * splat(dS);
+            w += fr.dw * splat(dF) + sr.dw * splat(dS);
+            if (!k.locked)
+                k.spin -= dF * k.radius * k.invWheelInertia;
         }
         if (!moved)
             break;
     }
-    s.v = vec(p.v);
-    s.w = vec(p.w);
+    for (Work* k = work; k != end; ++k)
+        if (k->grounded)
+            k->rec->state.angularVelocity = k->spin;
+    s.v = vec(v);
+    s.w = vec(w);
     s.rb->setLinearVelocity(s.rb->getLinearVelocity() + (s.v - s.v0));
     s.rb->setAngularVelocity(s.rb->getAngularVelocity() + (s.w - s.w0));
 }
 
 // The ground takes the opposite impulses; results and the drawn spin are written.
-void finishWheels(const BodySolve& s, std::vector<Work>& work) {
+void finishWheels(const BodySolve& s, Work* work, size_t count) {
     const float dt = s.dt;
-    for (Work& k : work) {
+    for (Work* kp = work; kp != work + count; ++kp) {
+        Work& k = *kp;
         if (!k.rec)
             continue;
         WheelState& st = k.rec->state;
         float visual = st.angularVelocity;
+        bool pushed = k.grounded && s.simulate;
+        k.rec->warmForward = pushed ? k.impulseForward / dt : 0.0f;
+        k.rec->warmSide = pushed ? k.impulseSide / dt : 0.0f;
         if (k.grounded) {
             if (s.simulate) {
-                btVector3 J = s.up * k.springImpulse;
-                J += k.normal * k.impulseNormal + k.forward * k.impulseForward + k.side * k.impulseSide;
                 if (k.ground) {
+                    btVector3 J = s.up * k.springImpulse;
+                    J += k.normal * k.impulseNormal + k.forward * k.impulseForward + k.side * k.impulseSide;
                     k.ground->applyImpulse(-J, k.point - k.ground->getCenterOfMassPosition());
                     k.ground->activate();
                 }
@@ -534,18 +574,21 @@ void finishWheels(const BodySolve& s, std::vector<Work>& work) {
 } // namespace
 
 void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
-    size_t count = b.wheels.size();
+    const std::vector<WheelRec*>& recs = b.wheelRecs;
+    size_t count = recs.size();
     if (count == 0 || !(dt > 0.0f))
         return;
-    static thread_local std::vector<Work> work;
-    work.assign(count, Work{});
-    BodySolve s = beginSolve(*this, b, dt);
+    static thread_local std::vector<Work> scratch;
+    if (scratch.size() < count)
+        scratch.resize(count);
+    Work* work = scratch.data();
+    std::fill(work, work + count, Work{});
+    BodySolve s = beginSolve(b, recs, dt);
+    Columns invInertia(s.invInertia);
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (size_t i = 0; i < count; ++i) {
         Work& k = work[i];
-        k.rec = wheel(b.wheels[i]);
-        if (!k.rec)
-            continue;
+        k.rec = recs[i];
         WheelState& st = k.rec->state;
         if (substepIndex == 0) {
             st.prevSuspensionLength = st.suspensionLength;
@@ -557,22 +600,23 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
         hi.setMax(k.rayFrom);
         hi.setMax(k.rayTo);
     }
-    // One walk of the broadphase for all of the body's wheel rays.
+    // One walk of the broadphase for all of the body's wheel rays, and what
+    // no wheel of it stands on dropped once for all of them.
     static thread_local RayBundle rays;
     rays.gather(*broadphase, lo, hi);
-    for (Work& k : work) {
-        if (!k.rec)
-            continue;
+    rays.dropLeaves([&](const btCollisionObject* o) { return wheelIgnores(*this, b.id, o); });
+    for (size_t i = 0; i < count; ++i) {
+        Work& k = work[i];
         ColliderId hitCollider;
         BodyId hitBody;
         float grip = 1.0f;
         if (findGround(*this, b, s, rays, k, hitCollider, hitBody, grip))
-            loadWheel(s, k, hitCollider, hitBody, grip);
+            loadWheel(s, invInertia, k, hitCollider, hitBody, grip);
     }
-    spinUnloadedWheels(s, work);
+    spinUnloadedWheels(s, work, count);
     if (s.simulate)
-        solveTyres(s, work);
-    finishWheels(s, work);
+        solveTyres(s, work, count);
+    finishWheels(s, work, count);
 }
 
 } // namespace eng

@@ -181,6 +181,31 @@ bool Material::hasProperty(std::string_view prop) const {
     return findProp(colors_, prop) || findProp(floats_, prop) || findProp(vectors_, prop) || findTex(prop);
 }
 
+bool Material::sameLook(const Material& o) const {
+    if (shader_ != o.shader_ || renderQueue() != o.renderQueue() || colors_.size() != o.colors_.size() ||
+        floats_.size() != o.floats_.size() || vectors_.size() != o.vectors_.size() ||
+        textures_.size() != o.textures_.size())
+        return false;
+    auto sameProps = [&](const std::vector<Prop>& mine, const std::vector<Prop>& theirs) {
+        for (const Prop& p : mine) {
+            const Prop* q = findProp(theirs, p.name);
+            if (!q || q->value.x != p.value.x || q->value.y != p.value.y || q->value.z != p.value.z ||
+                q->value.w != p.value.w)
+                return false;
+        }
+        return true;
+    };
+    if (!sameProps(colors_, o.colors_) || !sameProps(floats_, o.floats_) || !sameProps(vectors_, o.vectors_))
+        return false;
+    for (const TexSlot& t : textures_) {
+        const TexSlot* u = o.findTex(t.name);
+        if (!u || u->texture != t.texture || u->scale.x != t.scale.x || u->scale.y != t.scale.y ||
+            u->offset.x != t.offset.x || u->offset.y != t.offset.y)
+            return false;
+    }
+    return true;
+}
+
 void Material::setGlobalTexture(std::string_view prop, TexturePtr t) {
     auto& g = globals();
     auto it = g.find(prop);

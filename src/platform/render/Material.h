@@ -65,6 +65,9 @@ class Material {
     void setTextureOffset(std::string_view prop, Vec2 o);
     Vec2 getTextureOffset(std::string_view prop) const;
     bool hasProperty(std::string_view prop) const;
+    // Same shader, queue, values and textures, whatever the names: two such
+    // materials draw alike, so they may share a batch.
+    bool sameLook(const Material& other) const;
 
     Color color() const { return getColor("_Color"); }
     void setColor(Color c) { setColor("_Color", c); }

@@ -19,13 +19,17 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& b) {
 }
 
 const Mesh* MeshRenderer::currentMesh() const {
-    const unsigned long long version = world().lookupVersion();
-    if (filterVersion_ != version) {
-        filter_ = getComponent<MeshFilter>();
-        filterVersion_ = version;
+    MeshFilter* f = filter_.get();
+    if (!f) {
+        const unsigned long long version = world().lookupVersion();
+        if (filterVersion_ != version) {
+            f = getComponent<MeshFilter>();
+            filter_ = Ref<MeshFilter>(f);
+            filterVersion_ = version;
+        }
     }
-    if (filter_ && filter_->mesh)
-        return filter_->mesh.get();
+    if (f && f->mesh)
+        return f->mesh.get();
     return mesh.get();
 }
 
@@ -34,9 +38,21 @@ void MeshRenderer::collect(RenderFrame& frame, uint32_t id) {
     if (!m || m->empty() || materials_.empty())
         return;
     const Mat4& world = transform()->localToWorldMatrix();
-    const Bounds box = m->bounds().transformed(world);
-    if (coversNoPixel(box))
+    const unsigned placement = transform()->version();
+    const Bounds& local = m->bounds();
+    if (!boxKnown_ || boxMesh_ != m || boxMeshVersion_ != m->version() || boxPlacement_ != placement ||
+        boxLocal_.min != local.min || boxLocal_.max != local.max || boxLocal_.valid != local.valid) {
+        boxLocal_ = local;
+        box_ = local.transformed(world);
+        boxEmpty_ = coversNoPixel(box_);
+        boxMesh_ = m;
+        boxMeshVersion_ = m->version();
+        boxPlacement_ = placement;
+        boxKnown_ = true;
+    }
+    if (boxEmpty_)
         return;
+    const Bounds& box = box_;
     const int subs = std::max(1, m->submeshCount());
     const uint32_t layer = layerBit();
     for (int s = 0; s < subs; ++s) {

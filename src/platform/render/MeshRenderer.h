@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/core/Ref.h"
+#include "platform/geometry/MeshFilter.h"
 #include "platform/render/RendererComponent.h"
 
 namespace eng {
@@ -12,9 +14,18 @@ class MeshRenderer : public RendererComponent {
     static void reflect(TypeBuilder<MeshRenderer>& b);
 
   private:
-    // The object's MeshFilter, looked up again only when the world's components change.
-    mutable class MeshFilter* filter_ = nullptr;
+    // The object's MeshFilter: once found it holds until it goes; without one
+    // the object looks again only when the world's components change.
+    mutable Ref<MeshFilter> filter_;
     mutable unsigned long long filterVersion_ = 0;
+    // The mesh's world box, kept while neither the mesh nor the placement changes.
+    const Mesh* boxMesh_ = nullptr;
+    uint32_t boxMeshVersion_ = 0;
+    Bounds boxLocal_;
+    unsigned boxPlacement_ = 0;
+    bool boxKnown_ = false;
+    bool boxEmpty_ = false;
+    Bounds box_;
 };
 
 } // namespace eng

@@ -14,6 +14,7 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/render/SceneLighting.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/StaticBatch.h"
 #include "platform/render/TextMesh.h"
 
 namespace eng {
@@ -33,6 +34,7 @@ void registerRender(Registry& r) {
     ENG_REFLECT(r, LensFlare);
     ENG_REFLECT(r, Projector);
     ENG_REFLECT(r, SceneLighting);
+    ENG_REFLECT(r, StaticBatch);
 }
 
 } // namespace eng

@@ -1,5 +1,8 @@
 #include "platform/ui/Dropdown.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
@@ -24,6 +27,7 @@ void Dropdown::reflect(TypeBuilder<Dropdown>& b) {
     ENG_FIELD(b, captionText);
     ENG_FIELD(b, listColor);
     ENG_FIELD(b, itemTextColor);
+    ENG_FIELD(b, highlightColor);
     ENG_OP(b, SetValue);
     ENG_OP(b, Show);
     ENG_OP(b, Hide);
@@ -139,7 +143,7 @@ void Dropdown::Show() {
         irt->sizeDelta = {0, itemH};
         irt->anchoredPosition = {0, -itemH * float(i)};
         auto* bg = item->addComponent<UiImage>();
-        bg->color = int(i) == value ? Color(0.8f, 0.87f, 1, 1) : listColor;
+        bg->color = int(i) == value ? highlightColor : listColor;
         auto* di = item->addComponent<DropdownItem>();
         di->owner = this;
         di->index = int(i);
@@ -150,12 +154,34 @@ void Dropdown::Show() {
         lr->sizeDelta = {-20, 0};
         auto* t = label->addComponent<Text>();
         t->text = options[i];
-        t->color = itemTextColor;
+        t->color = readableOn(bg->color, itemTextColor);
         t->alignment = TextAnchor::MiddleLeft;
         t->fontSize = caption ? caption->fontSize : 14;
         t->font = caption ? caption->font : "DejaVuSans";
         t->raycastTarget = false;
     }
+}
+
+namespace {
+float luminance(Color c) {
+    auto lin = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+float contrast(Color a, Color b) {
+    float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+} // namespace
+
+Color Dropdown::readableOn(Color background, Color preferred) {
+    // 4.5:1 is where small text stays legible for most eyes.
+    if (contrast(background, preferred) >= 4.5f)
+        return preferred;
+    Color black(0, 0, 0, preferred.a), white(1, 1, 1, preferred.a);
+    return contrast(background, black) >= contrast(background, white) ? black : white;
 }
 
 void Dropdown::Hide() {

@@ -20,6 +20,9 @@ class Dropdown : public Selectable {
     Ref<Text> captionText;
     Color listColor{0.95f, 0.95f, 0.95f, 1};
     Color itemTextColor{0.1f, 0.1f, 0.1f, 1};
+    // The chosen option's row; its text takes whichever of the item colour,
+    // black or white reads best on it.
+    Color highlightColor{0.8f, 0.87f, 1, 1};
 
     void setValue(int v);
     void setValueWithoutNotify(int v);
@@ -34,6 +37,8 @@ class Dropdown : public Selectable {
         refreshShownValue();
     }
     void refreshShownValue();
+    // `preferred` if it stands out enough on `background`, else black or white.
+    static Color readableOn(Color background, Color preferred);
     void Show();
     void Hide();
     bool isExpanded() const { return list_.get() != nullptr; }

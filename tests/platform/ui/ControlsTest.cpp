@@ -118,6 +118,40 @@ TEST_F(ControlsUi, ToggleFlipsOnClickAndAGroupKeepsOneOn) {
     EXPECT_FALSE(b->isOn);
 }
 
+// The chosen row of a dark list with white text stays readable, whatever
+// colour the row is highlighted in.
+TEST_F(ControlsUi, DropdownChosenItemTextStandsOutOnItsRow) {
+    struct Case {
+        Color list, text, highlight, expect;
+    } cases[] = {
+        {{0.18f, 0.2f, 0.26f, 1}, Color::white(), {0.8f, 0.87f, 1, 1}, Color(0, 0, 0, 1)},
+        {{0.18f, 0.2f, 0.26f, 1}, Color::white(), {0.2f, 0.4f, 0.8f, 1}, Color::white()},
+        {{0.95f, 0.95f, 0.95f, 1}, {0.1f, 0.1f, 0.1f, 1}, {0.05f, 0.05f, 0.3f, 1}, Color::white()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        std::string name = "Pick" + std::to_string(n++);
+        GameObject* go = element(name, {0, 300}, {300, 50});
+        with<UiImage>(go);
+        auto* d = with<Dropdown>(go);
+        d->options = {"1280x720", "2400x1080"};
+        d->value = 1;
+        d->listColor = c.list;
+        d->itemTextColor = c.text;
+        d->highlightColor = c.highlight;
+        frames(1);
+        d->Show();
+        GameObject* chosen = world.findPath("Canvas/" + name + " List/Panel/Item 1/Label");
+        GameObject* other = world.findPath("Canvas/" + name + " List/Panel/Item 0/Label");
+        ASSERT_TRUE(chosen && other);
+        EXPECT_EQ(chosen->getComponent<Text>()->color, c.expect);
+        EXPECT_EQ(other->getComponent<Text>()->color, c.text) << "the other rows keep the item colour";
+        d->Hide();
+        frames(1);
+    }
+}
+
 TEST_F(ControlsUi, DropdownOpensAListAndPicksByClick) {
     GameObject* go = element("Quality", {0, 100}, {300, 50});
     with<UiImage>(go);
