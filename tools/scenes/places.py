@@ -144,13 +144,13 @@ def day_lot(walls, flare, signs):
 # The lot's west and north sides are quay: a rail on the lot's edge, the cope
 # just behind it and the water standing high, so the chase camera sees water
 # beside and ahead of the car instead of a strip of concrete hiding it. The
-# rails stand in at x -27.5 and z 37.5, as near as the levels allow. The
+# rails stand in at x -27.5 and z 39.5, as near as the levels allow. The
 # containers along the east stand on a pier that reaches north past the lot,
 # with the cranes.
 RAIL_X = -27.5   # the west rail: the lot's west edge
-RAIL_Z = 37.5    # the north rail: the lot's north edge
+RAIL_Z = 39.5    # the north rail: the lot's north edge
 WEST_X = -28.5   # the west quay's edge
-QUAY_Z = 38.5    # the north quay's edge
+QUAY_Z = 40.5    # the north quay's edge
 BASIN_X = LOT_X  # the pier's west face
 PIER_Z = 62.0    # the pier's front
 WATER_Y = -0.42
