@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the game and its tests for 64-bit Arm Linux into build-arm64/
 # and runs them under qemu-user. Tests labelled "gl" stay native-only (the
-# software rasteriser's generated code crashes under the emulator), and the
-# house checks, which read the source tree, run in the native suite only.
+# software rasteriser's generated code crashes under the emulator), and so do
+# the house checks, which read the source tree, and the "long" content proofs
+# (every level with every car), which would take the emulator far too long.
 # BUILD_DIR overrides the folder; extra arguments go to ctest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -55,6 +56,6 @@ echo "test-arm64: build took $((built - start)) s"
 
 cd "$build"
 status=0
-ctest --output-on-failure -j "$jobs" -LE gl -E '^house\.' "$@" || status=$?
+ctest --output-on-failure -j "$jobs" -LE 'gl|long' -E '^house\.' "$@" || status=$?
 echo "test-arm64: tests took $(($(date +%s) - built)) s"
 exit $status

@@ -10,7 +10,7 @@ import os
 from assetlib import png
 from assetlib.glb import Gltf, Node, quat_axis
 from assetlib.mesh import (Soup, loft, fan_cap, rounded_box, rounded_rect, lerp, smoothstep,
-                           v_sub, v_cross, v_dot, v_norm, fix_winding)
+                           v_sub, v_cross, v_dot, v_norm, fix_winding, cylinder_y)
 
 # ------------------------------------------------------------------ catalogue
 # Dimensions are typical of each class. top: (d, y) of the body's upper line
@@ -170,6 +170,12 @@ def box(center, size, bevel=0.02, seg=1, taper=(1, 1), col=None):
 
 # ------------------------------------------------------------------ the body
 
+# The body's cross-section: half a ring from the bottom centre round to the
+# top centre, mirrored. What each segment of the half is: the underbody, the
+# sill's corner, the side (the door skin in its middle), the top.
+RING_KINDS = ["under", "corner", "side", "door", "door", "door", "door", "side", "top", "top", "top", "top"]
+HALF_RING = len(RING_KINDS)
+
 class Car:
     def __init__(self, c):
         self.c = c
@@ -233,9 +239,19 @@ class Car:
         ymid = c["gc"] + 0.5 * (self.ytop(c["fo"]) - c["gc"])
         ymid = min(max(ymid, yb + rb + 0.03), p4y - 0.03)
         yb = min(yb, ymid - rb - 0.01)
-        half = [(0.0, yb), (w - rb, yb), (w, yb + rb), (w + 0.008, ymid), (wt, p4y)]
-        for k in (1, 2):
-            a = math.radians(90 * k / 3.0)
+        # The side is a curve, not a flat facet: tucked in at the sill, fullest
+        # a little below the middle, drawn in again to the shoulder; the ends
+        # keep the plain line so the bumpers still wrap the shell.
+        e = min(d, self.L - d)
+        bulge = c.get("bulge", 0.03) * smoothstep(0.12, 0.55, e)
+        y0 = yb + rb
+        half = [(0.0, yb), (w - rb, yb), (w - 0.4 * bulge, y0)]
+        for t in (0.25, 0.5, 0.75):
+            half.append((lerp(w - 0.4 * bulge, wt, t) + bulge * math.sin(math.pi * t) + 0.008 * (1 - t),
+                         lerp(y0, p4y, t)))
+        half.append((wt, p4y))
+        for k in (1, 2, 3):
+            a = math.radians(90 * k / 4.0)
             half.append((wt - rs + rs * math.cos(a), ysh - rs + rs * math.sin(a)))
         half.append((wt - rs, ysh))
         half.append((0.5 * (wt - rs), yt + 0.6 * crown + 0.5 * fb))
@@ -246,7 +262,7 @@ class Car:
 
     def side_x(self, d, y):
         """Half-width of the shell at height y on section d (outer side)."""
-        ring = self.ring(d)[:9]
+        ring = self.ring(d)[:HALF_RING]
         best = ring[0][0]
         for a, b in zip(ring, ring[1:]):
             if (a[1] - y) * (b[1] - y) <= 0 and a[1] != b[1]:
@@ -282,7 +298,6 @@ class Car:
                 clean.append(d)
         return clean
 
-    # segments of the 18-point ring: 6..11 top, 2..5 and 12..15 sides
     def body(self, showroom=False):
         c = self.c
         ds = self.stations()
@@ -292,17 +307,19 @@ class Car:
 
         def tag(i, j):
             dm = 0.5 * (ds[i] + ds[i + 1])
-            if 6 <= j <= 11:
+            k = j if j < HALF_RING else 2 * HALF_RING - 1 - j
+            kind = RING_KINDS[k]
+            if kind == "top":
                 if dm < c["ws"]:
                     return "Hood"
                 if dm > c["rw"]:
                     return "Body_Trunk"
                 return "Body_Sides"
-            if 2 <= j <= 5 or 12 <= j <= 15:
-                if showroom and door0 < dm < door1 and j in (3, 4, 13, 14):
-                    return "Door_L" if j < 9 else "Door_R"
+            if kind in ("side", "door"):
+                if showroom and door0 < dm < door1 and kind == "door":
+                    return "Door_L" if j < HALF_RING else "Door_R"
                 return "Body_Sides"
-            if j in (0, 17):
+            if kind == "under":
                 return "Underbody"
             return "Body"
         loft(s, rings, True, tagfn=tag)
@@ -579,12 +596,20 @@ class Car:
 
 # ------------------------------------------------------------------ wheels
 
-def tyre_soup(R, tw, sidewall, segs=16):
+def tyre_soup(R, tw, sidewall, segs=16, detail=False):
     Rr = R - R * sidewall
     h = tw / 2
     prof = [(-h + 0.012, Rr), (-h - 0.002, Rr + 0.03), (-h - 0.006, lerp(Rr, R, 0.55)),
             (-h + 0.008, R - 0.025), (-h + 0.03, R), (h - 0.03, R), (h - 0.008, R - 0.025),
             (h + 0.006, lerp(Rr, R, 0.55)), (h + 0.002, Rr + 0.03), (h - 0.012, Rr)]
+    if detail:
+        # A close look: the rim protector's ridge and the sidewall's bulge on
+        # both faces, and a groove round the tread.
+        g, gd = 0.012, 0.008
+        tread = [(-h + 0.03, R), (-g, R), (0.0, R - gd), (g, R), (h - 0.03, R)]
+        wall = [(-h + 0.012, Rr), (-h - 0.006, Rr + 0.02), (-h - 0.002, Rr + 0.034),
+                (-h - 0.008, lerp(Rr, R, 0.55)), (-h + 0.008, R - 0.025)]
+        prof = wall + tread + [(-x, r) for (x, r) in reversed(wall)]
     s = Soup()
     rings = []
     for (x, r) in prof:
@@ -598,6 +623,25 @@ def tyre_soup(R, tw, sidewall, segs=16):
     orient(s, lambda p: (p[0] * 0.2, rm * p[1] / max(1e-6, math.hypot(p[1], p[2])), rm * p[2] / max(1e-6, math.hypot(p[1], p[2]))))
     for t in s.tris:
         t.uv = tuple(((p[0] + h) / tw, math.atan2(p[2], p[1]) / (2 * math.pi) + 0.5) for p in t.p)
+    return s
+
+
+def brake_disc(Rr, segs):
+    """The disc seen through the spokes: a grey braking face round a dark hat,
+    facing +X just in front of the rim's backing."""
+    s = Soup()
+    ro, ri, rh = Rr * 0.8, Rr * 0.5, Rr * 0.32
+    x0, x1 = 0.0, 0.012
+    disc, hat = (0.42, 0.42, 0.44, 1), (0.16, 0.16, 0.17, 1)
+    for k in range(segs):
+        a0, a1 = 2 * math.pi * k / segs, 2 * math.pi * (k + 1) / segs
+        c0, s0, c1, s1 = math.cos(a0), math.sin(a0), math.cos(a1), math.sin(a1)
+        s.quad((x1, ri * c0, ri * s0), (x1, ro * c0, ro * s0), (x1, ro * c1, ro * s1), (x1, ri * c1, ri * s1), col=disc)
+        s.quad((x0, ro * c0, ro * s0), (x1, ro * c0, ro * s0), (x1, ro * c1, ro * s1), (x0, ro * c1, ro * s1), col=disc)
+        s.quad((x1 + 0.01, rh * c0, rh * s0), (x1, ri * c0, ri * s0), (x1, ri * c1, ri * s1),
+               (x1 + 0.01, rh * c1, rh * s1), col=hat)
+        s.tri((x1 + 0.01, 0, 0), (x1 + 0.01, rh * c0, rh * s0), (x1 + 0.01, rh * c1, rh * s1), col=hat)
+    fix_winding(s, (-0.2, 0, 0))
     return s
 
 
@@ -712,8 +756,9 @@ def cached(key, make, angle):
     return _MESHES[key]
 
 
-def tyre_mesh(R, tw, sidewall):
-    return cached(("tyre", R, tw, sidewall), lambda: tyre_soup(R, tw, sidewall), 50)
+def tyre_mesh(R, tw, sidewall, detail=False):
+    segs = 20 if detail else 16
+    return cached(("tyre", R, tw, sidewall, detail), lambda: tyre_soup(R, tw, sidewall, segs, detail), 50)
 
 
 def rim_mesh(R, tw, sidewall, style, col, left):
@@ -723,10 +768,23 @@ def rim_mesh(R, tw, sidewall, style, col, left):
     return cached(("rim", R, tw, sidewall, style, col, left), make, 35)
 
 
-def wheel_node(name, pos, R, tw, sidewall, style, col, left):
+def rim_disc_mesh(R, tw, sidewall, style, col, left):
+    """The stock rim with the brake disc behind its spokes, in one mesh."""
+    def make():
+        r = rim_soup(R, tw, sidewall, style, col)
+        r.extend(brake_disc(R - R * sidewall, 20))
+        return r if left else r.mirrored_x()
+    return cached(("rim+disc", R, tw, sidewall, style, col, left), make, 35)
+
+
+def wheel_node(name, pos, R, tw, sidewall, style, col, left, disc=False):
+    """A car's wheel, with the close-range tyre. The kit's wheel sets and the
+    shop's rims sit over the stock wheel, so only the stock wheel carries the
+    brake disc seen through the spokes of whichever rim is on."""
     nd = Node(name, translation=pos)
-    nd.add(Node("Tyre")).add_mesh(tyre_mesh(R, tw, sidewall), "Tyre")
-    nd.add(Node("Rim")).add_mesh(rim_mesh(R, tw, sidewall, style, col, left), "Rim")
+    nd.add(Node("Tyre")).add_mesh(tyre_mesh(R, tw, sidewall, True), "Tyre")
+    rim = rim_disc_mesh if disc else rim_mesh
+    nd.add(Node("Rim")).add_mesh(rim(R, tw, sidewall, style, col, left), "Rim")
     return nd
 
 
@@ -772,6 +830,153 @@ def lamp_panel(center, hw, hh, depth, col, z_dir=1, r=0.02):
     return s
 
 
+
+def plain_box(center, size):
+    """A square-edged box, 12 triangles: for small trim where a bevel would not show."""
+    (cx, cy, cz), (hx, hy, hz) = center, (size[0] / 2, size[1] / 2, size[2] / 2)
+    b = Soup()
+    v = [(cx + sx * hx, cy + sy * hy, cz + sz * hz) for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+    for a, e, f, g in ((0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)):
+        b.quad(v[a], v[e], v[f], v[g])
+    fix_winding(b, center)
+    return b
+
+
+def disc_z(cx, cy, z, r, depth, segs=12, col=None, sy=1.0):
+    """A short round boss facing +Z (depth towards -Z), e.g. a projector or a badge."""
+    p = Soup()
+    cylinder_y(p, (0, 0, 0), r, depth, segs, col=col)
+    out = p.transformed(lambda q: (cx + q[0], cy + q[2] * sy, z - depth + q[1]))
+    fix_winding(out, (cx, cy, z - depth / 2))
+    return out
+
+
+def lamp_cluster(cen, hw, hh, head, sgn):
+    """The bezel round a lamp's lens, standing proud of it so the lens sits
+    in a recess; projectors in a head lamp, dark dividers across a tail lamp.
+    sgn is +1 at the front, -1 at the rear (head lamps are at the front).
+    Returns (bezel, chrome) soups."""
+    cx, cy, cz = cen
+    front = cz + sgn * 0.01
+    f, depth = 0.012, 0.03
+    zc = front + sgn * (0.012 - depth / 2)
+    bezel, chrome = Soup(), Soup()
+    for y in (cy + hh + f / 2, cy - hh - f / 2):
+        bezel.extend(plain_box((cx, y, zc), (2 * hw + 2 * f, f, depth)))
+    for x in (cx + hw + f / 2, cx - hw - f / 2):
+        bezel.extend(plain_box((x, cy, zc), (f, 2 * hh, depth)))
+    if head:
+        r = max(0.012, min(hh * 0.62, hw * 0.28))
+        for k in (-1, 1):
+            chrome.extend(disc_z(cx + k * hw * 0.45, cy, front + 0.009, r, 0.02, 12))
+    else:
+        for t in (-1 / 3, 1 / 3):
+            bezel.extend(plain_box((cx, cy + t * hh, front + sgn * 0.002), (2 * hw, 0.007, 0.006)))
+    return bezel, chrome
+
+
+GRILLES = {  # slats across, bars up, chrome surround
+    "hatch": (2, 0, False), "saloon": (1, 7, True), "coupe": (3, 6, False),
+    "suv": (3, 0, True), "pickup": (4, 1, True), "sports": (1, 0, False),
+}
+
+
+def grille(style, cx, cy, gw, gh, z):
+    """Slats and bars over the grille's dark backing, and its surround."""
+    across, up, framed = GRILLES[style]
+    dark, chrome = Soup(), Soup()
+    slat = chrome if framed else dark
+    for k in range(across):
+        y = cy - gh / 2 + gh * (k + 1) / (across + 1)
+        slat.extend(plain_box((cx, y, z + 0.012), (2 * gw - 0.02, min(0.018, gh / (across + 2)), 0.014)))
+    for k in range(up):
+        x = cx - gw + 2 * gw * (k + 1) / (up + 1)
+        dark.extend(plain_box((x, cy, z + 0.01), (0.008, gh - 0.01, 0.012)))
+    if framed:
+        f = 0.014
+        for y in (cy + gh / 2, cy - gh / 2):
+            chrome.extend(plain_box((cx, y, z + 0.014), (2 * gw + f, f, 0.016)))
+        for x in (cx + gw, cx - gw):
+            chrome.extend(plain_box((x, cy, z + 0.014), (f, gh, 0.016)))
+    return dark, chrome
+
+
+def panel_gaps(car):
+    """Thin dark shut lines just proud of the skin: the doors' edges, the
+    bonnet's and the boot lid's, so the shell reads as panels."""
+    c = car.c
+    s = Soup()
+    g, off = 0.0035, 0.0025
+
+    def normals(ring):
+        out = []
+        for k in range(len(ring)):
+            a, b = ring[max(0, k - 1)], ring[min(len(ring) - 1, k + 1)]
+            tx, ty = b[0] - a[0], b[1] - a[1]
+            n = math.hypot(tx, ty) or 1.0
+            out.append((ty / n, -tx / n))
+        return out
+
+    def pushed(ring, ns, k, extra=0.0):
+        p, n = ring[k], ns[k]
+        return (p[0] + n[0] * (off + extra), p[1] + n[1] * (off + extra), p[2])
+
+    def across(d, k0, k1):
+        """A shut line round the section at d over half-ring segments k0..k1, both sides."""
+        r0, r1 = car.ring(d - g), car.ring(d + g)
+        n0, n1 = normals(r0), normals(r1)
+        strip = Soup()
+        for k in range(k0, k1 + 1):
+            strip.quad(pushed(r0, n0, k), pushed(r0, n0, k + 1), pushed(r1, n1, k + 1), pushed(r1, n1, k))
+        fix_winding(strip, (0.0, 0.5 * (car.ybot(d) + car.ytop(d)), car.z(d)))
+        s.extend(strip)
+        s.extend(strip.mirrored_x())
+
+    stations = car.stations()
+
+    def along(d0, d1, k):
+        """A shut line along the body at half-ring point k from d0 to d1, both
+        sides, through the shell's own stations so it lies on the facets."""
+        strip = Soup()
+        prev = None
+        for d in [d0] + [e for e in stations if d0 < e < d1] + [d1]:
+            ring = car.ring(d)
+            ns = normals(ring)
+            a, b = ring[k - 1], ring[k + 1]
+            tx, ty = b[0] - a[0], b[1] - a[1]
+            ln = math.hypot(tx, ty) or 1.0
+            p = pushed(ring, ns, k)
+            cur = ((p[0] - tx / ln * g, p[1] - ty / ln * g, p[2]), (p[0] + tx / ln * g, p[1] + ty / ln * g, p[2]))
+            if prev:
+                strip.quad(prev[0], prev[1], cur[1], cur[0])
+            prev = cur
+        fix_winding(strip, (0.0, c["gc"] + 0.2, car.z(0.5 * (d0 + d1))))
+        s.extend(strip)
+        s.extend(strip.mirrored_x())
+
+    ws, rw = c["ws"], c["rw"]
+    cuts = [ws + 0.03]
+    if c["bp"] and c["style"] not in ("coupe", "sports"):
+        cuts += [c["bp"], c["bp"] + 0.9]
+    else:
+        cuts.append(ws + 1.15)
+    for d in cuts:
+        if car.arch(d)[0] ** 2 > (car.Ra + 0.02) ** 2:
+            across(d, 2, 7)
+        else:
+            across(d, 3, 7)
+    # sill line under the doors
+    along(cuts[0], cuts[-1], 2)
+    # bonnet: its rear edge under the wipers and its sides along the wings
+    across(ws - 0.03, 8, 11)
+    along(0.14, ws - 0.03, 8)
+    if c["style"] in ("saloon", "coupe", "sports", "pickup") and car.L - rw > 0.35:
+        d0 = rw + 0.04 if c["style"] != "pickup" else 0.0
+        if c["style"] != "pickup":
+            across(d0, 8, 11)
+            along(d0, car.L - 0.12, 8)
+    return s
+
 def build_car(c, showroom=False):
     car = Car(c)
     g = Gltf()
@@ -813,7 +1018,6 @@ def build_car(c, showroom=False):
         xo = side * (W * 0.3)
         ex.extend(tip.transformed(lambda p, xo=xo: (p[0] + xo, c["gc"] + 0.08 + p[2], zr + 0.1 - p[1]), flip=False))
     root.add(Node("Underbody")).add_soup(dark, "Trim", 40)
-    root.add(Node("Exhaust")).add_soup(ex, "Rim", 40)
     root.add(Node("Glass")).add_soup(glass, "Glass")
 
     if c["style"] == "pickup":
@@ -863,9 +1067,25 @@ def build_car(c, showroom=False):
         cen = ((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2)
         root.add(Node(name, translation=cen)).add_soup(s.translated((-cen[0], -cen[1], -cen[2])), "Lamp", 35)
     trim = Soup()
+    chrome = Soup()
+    for (x, y, z, w_, h_, head, sgn) in ((hx, hy, zf + 0.004, hw, hh, True, 1), (tx, ty, zr - 0.004, tw_, th, False, -1)):
+        for side in (1, -1):
+            bz, ch = lamp_cluster((side * x, y, z), w_, h_, head, sgn)
+            trim.extend(bz)
+            chrome.extend(ch)
     gw = hx - hw - 0.04
     if gw > 0.08:
         trim.extend(box((0, hy, zf + 0.003), (gw * 2, hh * 1.6, 0.02), 0.02))
+        dk, ch = grille(c["style"], 0, hy, gw, hh * 1.6, zf + 0.003)
+        trim.extend(dk)
+        chrome.extend(ch)
+    # badges: on the grille (or the nose) and on the tail above the plate
+    chrome.extend(disc_z(0, hy, zf + 0.032, 0.045, 0.012, 14, sy=0.55))
+    plate_top = (br + ty - th) / 2 + 0.055
+    by = (ty - th + plate_top) / 2 if ty - th - plate_top >= 0.045 else ty + th + 0.022
+    chrome.extend(disc_z(0, by, -zr + 0.012, 0.04, 0.016, 14, sy=0.45).transformed(
+        lambda q: (q[0], q[1], -q[2]), flip=True))
+    trim.extend(panel_gaps(car))
     # rear light bar between the tail lamps for the sportier shapes
     if c["style"] in ("coupe", "sports"):
         trim.extend(box((0, ty, zr - 0.003), (2 * (rx - 0.05), th * 0.7, 0.02), 0.01))
@@ -888,7 +1108,20 @@ def build_car(c, showroom=False):
             trim.extend(box((side * (sx_ + 0.004), hy_, car.z(dh)), (0.02, 0.03, 0.14), 0.008))
     if c["style"] in ("suv", "pickup"):
         trim.extend(arch_cladding(car))
+    if c["style"] == "suv":
+        # roof rails: the tall estate reads as an off-roader from any side
+        ring = car.cabin_ring((c["rf"] + c["rr"]) / 2)
+        wr, ry = ring[4][0] - 0.06, ring[4][1]
+        length = c["rr"] - c["rf"] - 0.2
+        zc = car.z((c["rf"] + c["rr"]) / 2)
+        for side in (1, -1):
+            trim.extend(box((side * wr, ry + 0.045, zc), (0.035, 0.03, length), 0.012))
+            for k in (-1, 1):
+                trim.extend(box((side * wr, ry + 0.015, zc + k * (length / 2 - 0.06)), (0.045, 0.05, 0.1), 0.012))
     root.add(Node("Trim")).add_soup(trim, "Trim", 35)
+    # the tail pipes and the bright trim share one node: one draw
+    chrome.extend(ex)
+    root.add(Node("Exhaust")).add_soup(chrome, "Rim", 35)
 
     # plates and text anchors
     pw, ph = 0.52, 0.11
@@ -939,6 +1172,18 @@ def build_car(c, showroom=False):
     dash_d = ws + 0.18
     inter.extend(box((0, yb - 0.06, car.z(dash_d)), (W - 0.3, 0.16, 0.35), 0.05))
     inter.extend(box((0, floor_y, car.z((ws + c["rw"]) / 2)), (W - 0.25, 0.05, max(0.6, c["rw"] - ws - 0.3)), 0.02))
+    # the instrument hood over the driver's dials, the centre console between
+    # the seats and the door cards with their armrests, seen through the glass
+    inter.extend(box((sx, yb + 0.05, car.z(dash_d + 0.1)), (0.36, 0.07, 0.16), 0.03))
+    inter.extend(box((0, yb - 0.16, car.z(dash_d + 0.2)), (0.24, 0.26, 0.3), 0.04))
+    con_len = (seat_d + 0.2) - (dash_d + 0.3)
+    inter.extend(box((0, floor_y + 0.16, car.z(dash_d + 0.3 + con_len / 2)), (0.2, 0.26, max(0.3, con_len)), 0.04))
+    card_d0, card_d1 = ws + 0.3, min(c["rw"] - 0.25, (c["bp"] + 0.8) if c["bp"] else ws + 1.1)
+    for side in (1, -1):
+        dm = (card_d0 + card_d1) / 2
+        xin = car.side_x(dm, yb - 0.12) - 0.09
+        inter.extend(box((side * xin, yb - 0.14, car.z(dm)), (0.05, 0.22, card_d1 - card_d0), 0.02))
+        inter.extend(box((side * (xin - 0.04), yb - 0.1, car.z(dm)), (0.07, 0.04, (card_d1 - card_d0) * 0.6), 0.015))
     seats = {}
     for name, side in (("Seat_L", 1), ("Seat_R", -1)):
         st = Soup()
@@ -947,6 +1192,12 @@ def build_car(c, showroom=False):
         back_h = min(0.65, c["roof"] - cy - 0.12)
         bk = box((side * sx, cy + back_h / 2 + 0.05, car.z(seat_d + 0.27)), (0.5, back_h, 0.12), 0.05)
         st.extend(bk.transformed(lambda p, side=side: rot_x(p, -14, (side * sx, cy, car.z(seat_d + 0.27)))))
+        # bolsters either side of the cushion and a headrest on its posts
+        for bx in (-0.22, 0.22):
+            st.extend(box((side * sx + bx, cy + 0.06, car.z(seat_d)), (0.07, 0.1, 0.46), 0.03))
+        hr_y = min(cy + back_h + 0.12, c["roof"] - 0.14)
+        hr_z = car.z(seat_d + 0.27) - math.tan(math.radians(14)) * (hr_y - cy)
+        st.extend(box((side * sx, hr_y, hr_z), (0.26, 0.15, 0.09), 0.035))
         seats[name] = st
     if c["bp"] and c["style"] != "pickup":
         rb_d = min(c["rw"] - 0.3, seat_d + 0.85)
@@ -988,7 +1239,7 @@ def build_car(c, showroom=False):
     }
     stock = c["rim"]
     for name, p in wpos.items():
-        root.add(wheel_node(name, p, R, twid, side_r, stock, RIM_COLOURS[stock], name.endswith("L")))
+        root.add(wheel_node(name, p, R, twid, side_r, stock, RIM_COLOURS[stock], name.endswith("L"), disc=True))
 
     # body kit
     kit = root.add(Node("BodyKit"))

@@ -15,7 +15,10 @@ sys.path.insert(0, HERE)
 from assetlib import glb, png  # noqa: E402
 
 CAR_IDS = ["hatchback", "saloon", "coupe", "suv", "pickup", "sports"]
-CAR_TRI_BUDGET = 15000
+# The full-detail car (the player's and the garages' display cars; parked and
+# distant cars are meant for the low-detail meshes). The count takes in the
+# stock wheels, WheelSet_0 and Rims_0, which all sit at the wheel centres.
+CAR_TRI_BUDGET = 21000
 LEVEL_TRI_BUDGET = 150000
 TREE_MB_LIMIT = 60
 MAX_TEX = 1024

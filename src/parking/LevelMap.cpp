@@ -24,7 +24,14 @@ void LevelMap::reflect(TypeBuilder<LevelMap>& b) {
     ENG_FIELD(b, LevelButtons);
     ENG_FIELD(b, AllDone);
     ENG_FIELD(b, Loading);
+    ENG_FIELD(b, pageSize).nonNegative();
+    ENG_FIELD(b, page).runtime();
+    ENG_FIELD(b, PrevPage);
+    ENG_FIELD(b, NextPage);
+    ENG_FIELD(b, PageText);
     ENG_OP(b, Play);
+    ENG_OP(b, ShowPage);
+    ENG_OP(b, TurnPage);
     ENG_OP(b, Back);
     ENG_OP(b, OpenMyLevels);
 }
@@ -62,6 +69,30 @@ void LevelMap::start() {
     }
     const long long finished = static_cast<long long>(profile::read(profile::keys::LevelNum(place))) - 1;
     profile::setActive(AllDone.get(), !LevelButtons.empty() && finished >= int(LevelButtons.size()));
+    // Open on the page that holds the furthest level reached.
+    ShowPage(pageSize > 0 ? (open - 1) / pageSize : 0);
+}
+
+int LevelMap::pageCount() const {
+    const int count = int(LevelButtons.size());
+    return pageSize > 0 ? std::max(1, (count + pageSize - 1) / pageSize) : 1;
+}
+
+void LevelMap::ShowPage(int index) {
+    page = std::clamp(index, 0, pageCount() - 1);
+    for (size_t i = 0; i < LevelButtons.size(); ++i)
+        profile::setActive(LevelButtons[i].get(), pageSize <= 0 || int(i) / pageSize == page);
+    profile::setActive(PrevPage.get(), page > 0);
+    profile::setActive(NextPage.get(), page + 1 < pageCount());
+    if (PageText) {
+        profile::setActive(PageText.get(), pageCount() > 1);
+        UiFields::setText(PageText.get(),
+                          "PAGE " + std::to_string(page + 1) + " / " + std::to_string(pageCount()));
+    }
+}
+
+void LevelMap::TurnPage(int by) {
+    ShowPage(page + by);
 }
 
 void LevelMap::Play(int index) {

@@ -24,6 +24,12 @@ class LevelMap : public eng::Component {
     // Shown once every level of the place has been finished.
     eng::Ref<eng::GameObject> AllDone;
     eng::Ref<eng::GameObject> Loading;
+    // Levels shown at once (0: all); the arrows turn the pages and hide at either end.
+    int pageSize = 0;
+    int page = 0;
+    eng::Ref<eng::GameObject> PrevPage;
+    eng::Ref<eng::GameObject> NextPage;
+    eng::Ref<eng::GameObject> PageText;
 
     void start() override;
     // Plays level `index` (0-based) when it is open.
@@ -31,6 +37,10 @@ class LevelMap : public eng::Component {
     void Back();
     // Opens MY LEVELS, whose BACK returns to this map.
     void OpenMyLevels();
+    // Shows page `index` (0-based), clamped to the pages there are.
+    void ShowPage(int index);
+    void TurnPage(int by);
+    int pageCount() const;
     // The levels a player may choose: the first, and every one up to the furthest reached.
     int openLevels() const;
     static void reflect(eng::TypeBuilder<LevelMap>& b);

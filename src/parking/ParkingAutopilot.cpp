@@ -22,6 +22,9 @@ constexpr float kSpeedGain = 0.6f;
 constexpr float kCreepSpeed = 0.35f;
 constexpr float kBaySpeed = 1.2f; // m/s at most over the last few metres
 constexpr int kMaxReplans = 12;
+constexpr double kParkedOff = 0.25;  // metres from the planned final pose
+constexpr double kParkedTurn = 0.06; // radians
+constexpr int kMaxCorrections = 3;
 } // namespace
 
 void ParkingAutopilot::reflect(TypeBuilder<ParkingAutopilot>& b) {
@@ -38,6 +41,9 @@ void ParkingAutopilot::reflect(TypeBuilder<ParkingAutopilot>& b) {
     ENG_FIELD(b, reason).runtime();
     ENG_FIELD(b, planLength).runtime();
     ENG_FIELD(b, planReversals).runtime();
+    ENG_FIELD(b, planClearance).runtime();
+    ENG_FIELD(b, planSeconds).runtime();
+    ENG_FIELD(b, planMilliseconds).runtime();
     ENG_FIELD(b, replans).runtime();
     ENG_OP(b, Drive);
 }
@@ -78,8 +84,34 @@ bool ParkingAutopilot::Plan() {
         along_[i] = along_[i - 1] + pl::distance(path_[i].pose, path_[i - 1].pose);
     planLength = float(r.length);
     planReversals = r.reversals;
+    planClearance = float(r.clearance);
+    planMilliseconds = float(r.milliseconds);
+    planSeconds = driveSeconds();
     beginSegment(0);
     return true;
+}
+
+// The speeds update() aims for: slower the harder it steers, a stop before
+// every change of direction, then the bay's four-second hold.
+float ParkingAutopilot::driveSeconds() const {
+    constexpr double kHold = 4.0, kSettle = 0.5;
+    double maxSteer = 40.0 * pl::kPi / 180;
+    if (input_)
+        if (auto* ctrl = input_->gameObject()->getComponent<vehicle::VehicleController2017>())
+            maxSteer = std::max(double(ctrl->maxSteer), 1.0) * pl::kPi / 180;
+    double seconds = kHold;
+    for (size_t i = 1; i < path_.size(); ++i) {
+        double ds = along_[i] - along_[i - 1];
+        if (ds < 1e-6)
+            continue;
+        double k = std::fabs(pl::wrapAngle(path_[i].pose.yaw - path_[i - 1].pose.yaw)) / ds;
+        double steer = std::min(1.0, std::atan(k * planner_.shape().wheelbase) / maxSteer);
+        double v = (path_[i].reverse ? reverseSpeed : cruise) * (1 - 0.5 * steer);
+        seconds += ds / std::max(double(kCreepSpeed), v);
+        if (path_[i].reverse != path_[i - 1].reverse || i + 1 == path_.size())
+            seconds += kSettle + v / std::max(0.1, double(braking));
+    }
+    return float(seconds);
 }
 
 void ParkingAutopilot::beginSegment(size_t from) {
@@ -100,6 +132,7 @@ void ParkingAutopilot::Drive(bool on) {
     if (on) {
         arrived = false;
         replans = 0;
+        corrections_ = 0;
         driving = Plan();
         if (!driving)
             LOG_WARN("ParkingAutopilot: no route: %s", reason.c_str());
@@ -146,6 +179,16 @@ void ParkingAutopilot::update() {
         if (body_->velocity().magnitude() > 0.05f || settle_ < 0.3f)
             return;
         if (segEnd_ + 1 >= path_.size()) {
+            // Short runs between cusps can end a little off the bay's line;
+            // from there a fresh plan is a small correcting move.
+            const pl::Pose2& goal = path_.back().pose;
+            bool off = std::hypot(me.x - goal.x, me.y - goal.y) > kParkedOff ||
+                       std::fabs(pl::wrapAngle(me.yaw - goal.yaw)) > kParkedTurn;
+            if (off && corrections_ < kMaxCorrections) {
+                ++corrections_;
+                if (Plan())
+                    return;
+            }
             arrived = true;
             return;
         }

@@ -38,6 +38,9 @@ class ParkingAutopilot : public eng::Component {
     std::string reason;
     float planLength = 0;
     int planReversals = 0;
+    float planClearance = 0; // metres between the body and the nearest obstacle, at the tightest
+    float planSeconds = 0;   // how long driving the plan takes at this autopilot's speeds, hold included
+    float planMilliseconds = 0;
     int replans = 0;
 
     // Switches it on (plans from the car's pose) or off (hands the controls back).
@@ -53,6 +56,7 @@ class ParkingAutopilot : public eng::Component {
     bool findCar();
     void hold(float throttle, float steer, bool hand);
     void beginSegment(size_t from);
+    float driveSeconds() const;
     eng::Ref<vehicle::PlayerCarInput> input_;
     eng::Ref<eng::Rigidbody> body_;
     ParkingPlanner planner_;
@@ -60,6 +64,7 @@ class ParkingAutopilot : public eng::Component {
     std::vector<double> along_; // metres from the path's start
     size_t segBegin_ = 0, segEnd_ = 0, nearest_ = 0;
     float settle_ = 0;
+    int corrections_ = 0;
 };
 
 } // namespace parking

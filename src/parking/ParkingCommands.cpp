@@ -1,5 +1,6 @@
 #include "parking/ParkingCommands.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,23 @@ namespace {
 
 Status autopilot(ScriptCall& call) {
     const std::vector<std::string>& args = call.args;
-    if (args[0] != "on" && args[0] != "off")
-        return Status::failure("usage: autopilot on|off");
+    if (args[0] != "on" && args[0] != "off" && args[0] != "plan")
+        return Status::failure("usage: autopilot on|off|plan");
     auto* pilot = call.engine.world().findObjectOfType<ParkingAutopilot>();
     if (!pilot)
         return Status::failure("autopilot: this level has no autopilot (no active ParkingAutopilot)");
+    // `plan` only reports, so one script can survey many levels and a level
+    // without a way in is a line of output, not the end of the script.
+    if (args[0] == "plan") {
+        if (pilot->Plan())
+            std::printf("plan: solved length %.2f reversals %d clearance %.3f seconds %.1f ms %.1f\n",
+                        double(pilot->planLength), pilot->planReversals, double(pilot->planClearance),
+                        double(pilot->planSeconds), double(pilot->planMilliseconds));
+        else
+            std::printf("plan: none: %s\n", pilot->reason.c_str());
+        std::fflush(stdout);
+        return Status::success();
+    }
     pilot->Drive(args[0] == "on");
     if (args[0] == "on" && !pilot->driving)
         return Status::failure("autopilot: " + pilot->reason);
@@ -76,7 +89,7 @@ Status replay(ScriptCall& call) {
 } // namespace
 
 void installParkingCommands(Engine& engine) {
-    engine.addScriptCommand("autopilot", "autopilot on|off", 1, 1, autopilot);
+    engine.addScriptCommand("autopilot", "autopilot on|off|plan", 1, 1, autopilot);
     engine.addScriptCommand("replay", "replay play | replay expect match|differ", 1, 2, replay);
 }
 

@@ -152,6 +152,19 @@ void gatherSiblings(GameObject* parent, std::vector<GameObject*>& out) {
     }
 }
 
+// Under a modal layer (a panel, a locked level's cover) only the layer's own
+// contents count: what it covers is dimmed on purpose.
+void keepModal(std::vector<GameObject*>& group) {
+    const std::vector<GameObject*> all = group;
+    for (GameObject* go : all) {
+        eng::Transform* parent = go->transform()->parent();
+        if (parent && isModal(parent->gameObject())) {
+            group.clear();
+            gatherSiblings(parent->gameObject(), group);
+        }
+    }
+}
+
 float overlapArea(const Rect& a, const Rect& b) {
     float w = std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x);
     float h = std::min(a.yMax(), b.yMax()) - std::max(a.y, b.y);
@@ -191,6 +204,7 @@ struct Checker {
                 continue;
             std::vector<GameObject*> inner;
             gatherSiblings(go, inner);
+            keepModal(inner);
             siblings(inner);
         }
     }
@@ -322,15 +336,8 @@ class HudLayout : public ::testing::Test {
                     gatherSiblings(go, top);
                 }
             });
-        // Under a modal panel only the panel itself counts.
         std::vector<GameObject*> group = top;
-        for (GameObject* go : top) {
-            eng::Transform* parent = go->transform()->parent();
-            if (parent && isModal(parent->gameObject())) {
-                group.clear();
-                gatherSiblings(parent->gameObject(), group);
-            }
-        }
+        keepModal(group);
         std::vector<Box> extra;
         if (auto* speedo = world.findObjectOfType<vehicle::SpeedoMeterScript>(); speedo && group == top) {
             const Rect& g = speedo->compassRect; // GUI space: y down from the top
@@ -374,8 +381,11 @@ class HudLayout : public ::testing::Test {
 eng::Engine* HudLayout::engine_ = nullptr;
 
 const std::vector<std::string> kLevel3 = {"LevelNum=13", "LevelID=2"};
-const std::vector<std::string> kLongTitle = {"LevelNum=13", "LevelID=12"};
-const std::vector<std::string> kTimed = {"LevelNum=13", "LevelID=8"};
+const std::vector<std::string> kLongTitle = {"LevelNum=13", "LevelID=6"};
+const std::vector<std::string> kTimed = {"LevelNum=13", "LevelID=17"};
+// The day map's second page, and its last.
+const std::vector<std::string> kMapPage2 = {"LevelNum=14"};
+const std::vector<std::string> kMapLast = {"LevelNum=41"};
 
 const Screen kScreens[] = {
     // Two seconds in: the follow camera has settled behind the car, as the player first sees the level.
@@ -413,6 +423,9 @@ const Screen kScreens[] = {
     {"showroom", "Showroom", {}, {}},
     {"showroom exploded", "Showroom", {}, {}, {}, {"Canvas/Explode Button"}, 3.0f},
     {"level map", "DayMap", {}, {}},
+    {"level map page 2", "DayMap", kMapPage2, {}},
+    {"level map last page", "DayMap", kMapLast, {"Canvas/AllDone"}},
+    {"track map", "QuarryMap", {}, {}},
     {"day lot", "Day_Lot", kLevel3, {}},
 };
 

@@ -25,7 +25,10 @@ class LevelFormat(unittest.TestCase):
         for lv in levels.DAY_LEVELS:
             if lv.get("trailer"):
                 continue  # trailers and camera zones are not in the file format
+            # A file keeps a clock's minutes, not the margin they came from.
+            lv = {k: v for k, v in levels.with_clock(lv, {"seconds": 80}).items() if k != "margin"}
             back = lf.read_level(lf.write_level(lv))
+            self.assertEqual(back.pop("route"), [], lv["name"])
             self.assertEqual(as_lists(back), as_lists(lv), lv["name"])
 
     def test_shared_example(self):

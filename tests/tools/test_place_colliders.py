@@ -13,10 +13,13 @@ import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
+sys.path.insert(0, os.path.join(ROOT, "tools", "scenes"))
 from assetlib import glb  # noqa: E402
+import places  # noqa: E402
 
-SCENES = ["Day_Lot", "Day_Scene", "Track_Harbour", "Track_Airfield", "Track_Quarry"]
-LOT_X, LOT_Z = 32.0, 44.0
+# Each level scene with the place whose edges bound it.
+SCENES = {"Day_Lot": "", "Day_Scene": "", "Track_Harbour": "Harbour", "Track_Airfield": "Airfield",
+          "Track_Quarry": "Quarry"}
 # How far a collider may stand proud of the model's outline (bevels, rounding).
 SLACK = 0.12
 _bounds = {}
@@ -82,21 +85,23 @@ def in_line(parents, obj):
     return False
 
 
-def reachable(parents, obj):
+def reachable(parents, obj, bounds):
     x, z, _ = world_xz(parents, obj)
+    x0, x1, z0, z1 = bounds
     on_ground = sum(o.get("position", [0, 0, 0])[1] for o in parents + [obj]) < 0.5
-    return on_ground and abs(x) < LOT_X - 0.2 and abs(z) < LOT_Z - 0.2
+    return on_ground and x0 + 0.2 < x < x1 - 0.2 and z0 + 0.2 < z < z1 - 0.2
 
 
 def check_scene(name):
     faults = []
+    bounds = places.lot_bounds(SCENES[name])
     doc = json.load(open(os.path.join(ROOT, "assets", "scenes", name + ".json")))
 
     def visit(obj, parents):
         if obj.get("name", "").startswith("Level "):
             return  # the levels' own cones, cars and bays carry their colliders by construction
         model = obj.get("model")
-        if model and "/props/" in model and reachable(parents, obj):
+        if model and "/props/" in model and reachable(parents, obj, bounds):
             own = boxes(obj)
             where = "/".join(o["name"] for o in parents + [obj])
             if not own and not in_line(parents, obj):

@@ -11,14 +11,19 @@ TrackSelect sells the tracks. Every way into a place opens its level map. A leve
   spawn     (x, z, yaw) of the car
   cones, barriers, bollards   lists of (x, z) or (x, z, yaw)
   parked    list of (x, z, yaw[, model]): parked cars with alarms
-  route     list of (x, z, speed[, "rev"]): the autopilot's route, ending in the bay
   checkpoints  list of (x, z): the route the player is shown (optional)
-  clock     None, ("limit", minutes), ("timedown", minutes) or ("timer",)
+  clock     None, ("limit",), ("timedown",) or ("timer",): the minutes of a limit or a
+            countdown come from the planner's drive time times `margin` (default 1.6)
   trailer   True: a trailer is hitched behind the car (the bay then takes car and trailer)
   camera_zones  list of (x, z, w, d): inside, the top camera takes over (trailer levels)
   award     coins for 0 collisions (1, 2, 3 collisions give two thirds, a third, none)
 
-Run from anywhere: python3 tools/scenes/levels.py
+Every level is planned in the headless game with every car before it is
+written (see PROOF below), and each place's levels are ordered by what the
+planner found: longer routes, more changes of direction and tighter gaps later.
+The last quarter of the day levels are played at night.
+
+Run from anywhere: python3 tools/scenes/levels.py [--prove EXE | --check EXE]
 """
 import math
 import os
@@ -288,7 +293,7 @@ def level_root(index, lv, scene_kind, place=""):
         kids.append({"name": "Route", "components": [
             comp("CheckpointManager", checkpoints=[path + "/Route/Checkpoint%d" % i for i in range(len(cps))])],
             "children": cps})
-    # The autopilot plans its own way in; the routes below no longer drive it.
+    # The autopilot plans its own way in.
     kids.append({"name": "Autopilot", "components": [comp("ParkingAutopilot")]})
     for i, (x, z, w, d) in enumerate(lv.get("camera_zones", [])):
         kids.append({"name": "CameraZone%d" % i, "position": [x, 1, z],
@@ -296,7 +301,7 @@ def level_root(index, lv, scene_kind, place=""):
                                     comp("TrailerCamera", cameraIndex=2)]})
     if trailer:
         kids.append(trailer_objects(path))
-    if lv["name"] in places.NIGHT:
+    if lv.get("night"):
         kids += places.night_objects(path, place)
     if scene_kind == "tuning":
         kids.append({"name": "Damage", "components": [comp("CollisionDamage", CarNames=TUNING_NAMES, lifePerCollision=8)]})
@@ -577,85 +582,173 @@ def row(x, z, n_left, n_right, yaw=0, pitch=3.2, skip=()):
     return out
 
 
+def parallel(x, z, gap, yaw=0, models=("saloon", "hatchback")):
+    """Two cars nose to tail along a kerb with `gap` metres between their bodies."""
+    half = gap / 2 + 2.3
+    (ax, az), (bx, bz) = rot_xz(0, -half, yaw), rot_xz(0, half, yaw)
+    return [(x + ax, z + az, yaw, models[0]), (x + bx, z + bz, yaw, models[1])]
+
+
+def kerb(x, z, yaw=0, n=3, side=1):
+    """Barriers end to end along the kerb of a kerbside bay, `side` +1 east of it, -1 west."""
+    out = []
+    for k in range(n):
+        dx, dz = rot_xz(2.6 * side, (k - (n - 1) / 2) * 2.0, yaw)
+        out.append((x + dx, z + dz, yaw))
+    return out
+
+
+def gate(z, x=0, width=4.4, yaw=0):
+    dx, dz = rot_xz(width / 2, 0, yaw)
+    return [(x - dx, z - dz), (x + dx, z + dz)]
+
+
+# Day lot: rows and tight bays, angled and parallel bays, cones and barriers,
+# checkpoint tours, clocks and trailers. Each place's levels are put in order of
+# difficulty by the planner's figures, so the order here does not matter.
 DAY_LEVELS = [
     dict(name="Straight in", spawn=(0, -34, 0), bay=(0, -12, 0),
-         cones=[(-2.2, -20), (2.2, -20), (-2.2, -26), (2.2, -26)],
-         route=[(0, -24, 5), (0, -12, 3)]),
+         cones=[(-2.2, -20), (2.2, -20), (-2.2, -26), (2.2, -26)]),
     dict(name="Reverse in", spawn=(0, -6, 0), bay=(0, -18, 0),
-         barriers=[(0, -23.5, 90)], cones=[(-2.4, -12), (2.4, -12)],
-         route=[(0, -18, 2.2, "rev")]),
+         barriers=[(0, -23.5, 90)], cones=[(-2.4, -12), (2.4, -12)]),
     dict(name="Between parked cars", spawn=(-8, -34, 0), bay=(0, 8, 0),
-         parked=row(0, 8, 2, 2),
-         route=[(-8, -20, 5), (0, -8, 4), (0, 8, 3)]),
+         parked=row(0, 8, 2, 2)),
     dict(name="Angled bay", spawn=(0, -34, 0), bay=(8, 6, 45),
-         parked=row(8, 6, 1, 1, yaw=45, pitch=3.6),
-         route=[(0, -16, 5), (1.2, -2.5, 4), (8, 6, 2.5)]),
+         parked=row(8, 6, 1, 1, yaw=45, pitch=3.6)),
     dict(name="Around the cones", spawn=(0, -36, 0), bay=(0, 22, 0),
-         cones=[(0, -22), (0, -10), (0, 2), (-1, 2), (1, -10), (-1, -22)],
-         route=[(-4.5, -22, 4), (4.5, -10, 4), (-4.5, 2, 4), (0, 12, 3.5), (0, 22, 3)]),
+         cones=[(0, -22), (0, -10), (0, 2), (-1, 2), (1, -10), (-1, -22)]),
     dict(name="Parallel kerb", spawn=(0, -34, 0), bay=(12, -4, 0),
          parked=[(12, -20, 0, "suv"), (12, 10, 0, "saloon")],
-         barriers=[(14.6, -4, 0), (14.6, -2, 0), (14.6, -6, 0)],
-         route=[(7.5, -24, 5), (7.5, -18, 4), (12, -9.5, 3), (12, -4, 2.5)]),
+         barriers=[(14.6, -4, 0), (14.6, -2, 0), (14.6, -6, 0)]),
     dict(name="Across the lot", spawn=(-20, -36, 0), bay=(20, -30, 180),
          checkpoints=[(-20, -10), (-8, 22), (20, 28), (20, 0)],
-         bollards=[(-12, 8), (0, 30), (24, 14), (16, 14)],
-         route=[(-20, -10, 6), (-14, 12, 6), (-8, 22, 6), (6, 30, 6), (17, 30, 5), (20, 26, 5), (20, 0, 5),
-                (20, -18, 4), (20, -30, 3)]),
-    dict(name="Beat the clock", spawn=(0, -36, 0), bay=(-19, 20, 270), clock=("limit", 0),
+         bollards=[(-12, 8), (0, 30), (24, 14), (16, 14)]),
+    dict(name="Beat the clock", spawn=(0, -36, 0), bay=(-19, 20, 270), clock=("limit",), margin=1.5,
          parked=row(-19, 20, 1, 1, yaw=270),
-         cones=[(-4, -10), (4, -10), (-4, 0), (4, 0)],
-         route=[(0, -6, 6), (0, 8, 5), (-3, 18, 3.5), (-8, 20, 3), (-19, 20, 2.5)]),
-    dict(name="Countdown", spawn=(-24, -36, 0), bay=(24, 30, 0), clock=("timedown", 0),
+         cones=[(-4, -10), (4, -10), (-4, 0), (4, 0)]),
+    dict(name="Countdown", spawn=(-24, -36, 0), bay=(24, 30, 0), clock=("timedown",), margin=1.5,
          barriers=[(0, -16, 0), (0, -12, 0), (0, 12, 0), (0, 16, 0)],
-         parked=row(24, 30, 2, 0),
-         route=[(-24, -20, 6), (-14, -2, 6), (14, 2, 6), (24, 14, 5), (24, 30, 3)]),
+         parked=row(24, 30, 2, 0)),
     dict(name="Stopwatch row", spawn=(0, -36, 0), bay=(-6.4, 12, 0), clock=("timer",),
-         parked=row(-6.4, 12, 2, 3) + row(-6.4, 22, 2, 3, yaw=180),
-         route=[(0, -18, 5), (-6.4, -4, 4), (-6.4, 12, 3)]),
-    dict(name="Full lot", spawn=(0, -36, 0), bay=(3.2, 4, 0), clock=("limit", 1),
+         parked=row(-6.4, 12, 2, 3) + row(-6.4, 22, 2, 3, yaw=180)),
+    dict(name="Full lot", spawn=(0, -36, 0), bay=(3.2, 4, 0), clock=("limit",), margin=2.0,
          parked=row(3.2, 4, 4, 4) + row(3.2, 16, 4, 4, yaw=180) + row(3.2, -10, 2, 2, yaw=180),
-         cones=[(-12, -22), (12, -22)],
-         route=[(0, -24, 5), (3.2, -14, 3), (3.2, -4, 3), (3.2, 4, 2.5)]),
+         cones=[(-12, -22), (12, -22)]),
     dict(name="Trailer: first tow", spawn=(0, -30, 0), bay=(0, 10, 0), trailer=True,
          cones=[(-2.6, -6), (2.6, -6), (-2.6, 2), (2.6, 2)],
-         camera_zones=[(0, 6, 8, 14)],
-         route=[(0, -14, 4), (0, 10, 2.5)]),
+         camera_zones=[(0, 6, 8, 14)]),
     dict(name="Trailer: round the block", spawn=(-16, -30, 0), bay=(16, 20, 0), trailer=True,
          barriers=[(0, 1, 0), (0, 5, 0), (0, 9, 0)],
-         camera_zones=[(16, 16, 8, 14)],
-         route=[(-16, -16, 4), (-10, -8, 4), (10, -8, 4), (16, -1, 4), (16, 20, 2.5)]),
+         camera_zones=[(16, 16, 8, 14)]),
+    # Rows and tight bays.
+    dict(name="Two rows", spawn=(0, -34, 0), bay=(-3.2, 0, 0),
+         parked=row(-3.2, 0, 3, 3) + row(-3.2, 12, 3, 3, yaw=180)),
+    dict(name="Tight gap", spawn=(-6, -34, 0), bay=(6, 4, 0), parked=row(6, 4, 2, 2, pitch=2.9)),
+    dict(name="Tighter gap", spawn=(0, -34, 0), bay=(-8, 10, 0), parked=row(-8, 10, 3, 3, pitch=2.75)),
+    dict(name="Vans either side", spawn=(8, -34, 0), bay=(-6, -2, 0),
+         parked=[(-9.1, -2, 0, "pickup"), (-2.9, -2, 0, "suv"), (-12.2, -2, 0, "suv"), (0.2, -2, 0, "pickup")]),
+    dict(name="Last gap in the row", spawn=(-20, -34, 0), bay=(16, 14, 0),
+         parked=row(16, 14, 4, 2, pitch=3.0) + row(16, 26, 4, 2, pitch=3.0, yaw=180)),
+    dict(name="Reverse between cars", spawn=(10, 2, 0), bay=(10, -12, 0), parked=row(10, -12, 2, 2),
+         barriers=[(10, -17.5, 90)]),
+    dict(name="Reverse into the row", spawn=(-4, 6, 90), bay=(-12, -8, 0), parked=row(-12, -8, 2, 3),
+         barriers=[(-12, -13.5, 90)]),
+    dict(name="Reverse to the wall", spawn=(0, 20, 0), bay=(6.4, 36, 180), parked=row(6.4, 36, 2, 2, yaw=180)),
+    # Angled and parallel bays.
+    dict(name="Shallow angle", spawn=(0, -34, 0), bay=(-10, 0, 30), parked=row(-10, 0, 2, 2, yaw=30, pitch=3.4)),
+    dict(name="Steep angle", spawn=(-10, -34, 0), bay=(12, 12, 60), parked=row(12, 12, 2, 1, yaw=60, pitch=3.4)),
+    dict(name="Herringbone", spawn=(10, -34, 0), bay=(-12, 14, -45),
+         parked=row(-12, 14, 2, 2, yaw=-45, pitch=3.6) + row(-4, 24, 1, 1, yaw=135, pitch=3.6)),
+    dict(name="Kerbside", spawn=(-8, -34, 0), bay=(-14, 0, 0), parked=parallel(-14, 0, 11.0),
+         barriers=kerb(-14, 0, n=3, side=-1)),
+    dict(name="Tight kerbside", spawn=(-6, -34, 0), bay=(-16, 8, 0), parked=parallel(-16, 8, 9.0, models=("suv", "coupe")),
+         barriers=kerb(-16, 8, n=3, side=-1)),
+    dict(name="Parallel in reverse", spawn=(14, 16, 0), bay=(17, 4, 0), parked=parallel(17, 4, 9.5),
+         barriers=kerb(17, 4, n=3)),
+    # Cones and barriers.
+    dict(name="Cone lane", spawn=(0, -34, 0), bay=(0, 12, 0),
+         cones=[c for z in (-22, -16, -10, -4, 2) for c in gate(z, width=4.2)]),
+    dict(name="Cone chicane", spawn=(-12, -34, 0), bay=(12, 24, 0),
+         cones=[(-12 + dx, -16) for dx in (-5, -3, 3, 5)] + [(0, 0), (0, 2), (0, 4), (0, -2)] +
+               [(12 + dx, 10) for dx in (-5, -3, 3, 5)],
+         checkpoints=[(-12, -16), (-4, 2), (12, 10)]),
+    dict(name="Barrier maze", spawn=(-20, -34, 0), bay=(20, 26, 0),
+         barriers=[(-14 + 2 * k, -14, 90) for k in range(12)] + [(-6 + 2 * k, 6, 90) for k in range(12)]),
+    dict(name="Bollard bay", spawn=(0, -34, 0), bay=(10, 18, 90),
+         bollards=[(7, 16.2), (7, 19.8), (13.5, 16.2), (13.5, 19.8), (4, 10), (0, 6)]),
+    # Checkpoint tours.
+    dict(name="Round the island", spawn=(0, -34, 0), bay=(0, -18, 180),
+         parked=row(0, 4, 2, 2) + row(0, 10, 2, 2, yaw=180),
+         checkpoints=[(-14, 0), (0, 22), (14, 6)]),
+    dict(name="Lap of the lot", spawn=(-20, -34, 0), bay=(-6, -26, 90),
+         checkpoints=[(-20, -14), (16, -14), (16, 26), (-18, 26)]),
+    dict(name="Figure of eight", spawn=(0, -34, 0), bay=(0, 30, 0),
+         bollards=[(-8, -8), (8, 12)],
+         checkpoints=[(-16, -8), (0, 2), (16, 12), (8, 24)]),
+    # Clocks.
+    dict(name="Quick park", spawn=(0, -30, 0), bay=(8, -4, 0), parked=row(8, -4, 2, 2), clock=("limit",),
+         margin=1.4),
+    dict(name="Countdown row", spawn=(-20, -34, 0), bay=(-6.4, 20, 180), parked=row(-6.4, 20, 3, 3, yaw=180),
+         clock=("timedown",), margin=1.5),
+    dict(name="Stopwatch angle", spawn=(10, -34, 0), bay=(-8, 8, 45), parked=row(-8, 8, 2, 2, yaw=45, pitch=3.6),
+         clock=("timer",)),
+    dict(name="Clock tour", spawn=(-20, -34, 0), bay=(20, 24, 0), clock=("limit",), margin=1.6,
+         checkpoints=[(-20, 10), (0, 30), (20, 0)], cones=[(0, 14), (-4, 14), (4, 14)]),
+    # Trailers.
+    dict(name="Trailer: long pull", spawn=(-20, -32, 0), bay=(-20, 24, 0), trailer=True,
+         checkpoints=[(-20, -6)], cones=[(-23, 4), (-17, 4), (-23, 10), (-17, 10)],
+         camera_zones=[(-20, 20, 8, 14)]),
+    dict(name="Trailer: side street", spawn=(20, -30, 0), bay=(-6, 20, 270), trailer=True,
+         parked=[(-6, 24, 270, "saloon"), (-6, 16, 270, "hatchback")],
+         camera_zones=[(-2, 20, 14, 8)]),
 ]
 
 TRACKS = [
     ("Track_Harbour", "Harbour", 0, "textures/ground/ground_concrete.png", [
-        dict(name="Quay bay", spawn=(0, -34, 0), bay=(0, -8, 0), parked=row(0, -8, 1, 1),
-             route=[(0, -20, 5), (0, -8, 3)]),
+        dict(name="Quay bay", spawn=(0, -34, 0), bay=(0, -8, 0), parked=row(0, -8, 1, 1)),
         dict(name="Container gap", spawn=(-10, -34, 0), bay=(10, 12, 0), barriers=[(0, 6, 90), (2, 6, 90), (-2, 6, 90)],
-             parked=row(10, 12, 2, 2),
-             route=[(-10, -14, 5), (10, 0, 4), (10, 12, 3)]),
+             parked=row(10, 12, 2, 2)),
         dict(name="Reverse to the quay", spawn=(0, 0, 0), bay=(0, -14, 0), barriers=[(0, -19.5, 90)],
-             parked=row(0, -14, 1, 1), route=[(0, -14, 2.2, "rev")]),
+             parked=row(0, -14, 1, 1)),
+        dict(name="Crane lane", spawn=(-18, -34, 0), bay=(18, 30, 0),
+             barriers=[(-8, -20 + 4 * k, 0) for k in range(7)] + [(8, 4 + 4 * k, 0) for k in range(7)],
+             checkpoints=[(-18, 10), (0, -10), (18, 10)]),
+        dict(name="Dock row", spawn=(0, -34, 0), bay=(-6, 32, 0), parked=row(-6, 32, 4, 4, pitch=2.9)),
+        dict(name="Kerb by the water", spawn=(6, -30, 0), bay=(14, 30, 0), parked=parallel(14, 30, 9.5),
+             barriers=kerb(14, 30, n=3)),
+        dict(name="Angled at the sheds", spawn=(10, -34, 0), bay=(-14, 6, -45),
+             parked=row(-14, 6, 2, 2, yaw=-45, pitch=3.6)),
+        dict(name="Ferry clock", spawn=(-20, -34, 0), bay=(20, -10, 90), clock=("limit",), margin=1.5,
+             parked=row(20, -10, 2, 2, yaw=90), cones=[(0, -24), (0, -20), (0, -16)]),
     ]),
     ("Track_Airfield", "Airfield", 3000, "textures/ground/ground_paving.png", [
-        dict(name="Hangar line", spawn=(0, -34, 0), bay=(6.4, 10, 0), parked=row(6.4, 10, 3, 2),
-             route=[(0, -16, 5), (6.4, -2, 4), (6.4, 10, 3)]),
+        dict(name="Hangar line", spawn=(0, -34, 0), bay=(6.4, 10, 0), parked=row(6.4, 10, 3, 2)),
         dict(name="Taxiway cones", spawn=(0, -36, 0), bay=(0, 24, 0),
-             cones=[(0, -20), (0, -6), (0, 8)],
-             route=[(-4.5, -20, 4), (4.5, -6, 4), (-4.5, 8, 4), (0, 16, 3.5), (0, 24, 3)]),
-        # The turn into the side bay starts early: a long car swinging round at
-        # the bay's own line came in crooked.
-        dict(name="Against the tower clock", spawn=(0, -36, 0), bay=(-12, 24, 270), clock=("limit", 0),
-             route=[(0, -6, 6), (0, 14, 5), (0, 18, 3.5), (-3, 24, 3), (-12, 24, 2.5)]),
+             cones=[(0, -20), (0, -6), (0, 8)]),
+        dict(name="Against the tower clock", spawn=(0, -36, 0), bay=(-12, 24, 270), clock=("limit",), margin=1.5),
+        dict(name="Apron tour", spawn=(-20, -34, 0), bay=(-20, 30, 0),
+             checkpoints=[(20, -20), (20, 20), (0, 0)], bollards=[(0, -12), (0, 12)]),
+        dict(name="Runway countdown", spawn=(0, -36, 0), bay=(18, 30, 0), clock=("timedown",), margin=1.5,
+             cones=[(-3, -20), (3, -20), (-3, -4), (3, -4), (-3, 12), (3, 12)], parked=row(18, 30, 2, 1)),
+        dict(name="Crew parking", spawn=(-10, -34, 0), bay=(10, 0, 0), parked=row(10, 0, 3, 3, pitch=2.9)),
+        dict(name="Reverse by the hangar", spawn=(-10, 20, 90), bay=(-16, 6, 0), parked=row(-16, 6, 2, 2),
+             barriers=[(-16, 0.5, 90)]),
+        dict(name="Stand angle", spawn=(-14, -34, 0), bay=(14, 22, 60), parked=row(14, 22, 1, 2, yaw=60, pitch=3.4)),
     ]),
     ("Track_Quarry", "Quarry", 6000, "textures/ground/ground_concrete.png", [
-        dict(name="Gravel pit", spawn=(0, -34, 0), bay=(0, 0, 0), bollards=[(-2.2, -10), (2.2, -10)],
-             route=[(0, -14, 5), (0, 0, 3)]),
-        dict(name="Digger row", spawn=(0, -34, 0), bay=(-9.6, 14, 0), parked=row(-9.6, 14, 1, 3),
-             route=[(0, -14, 5), (-9.6, 0, 4), (-9.6, 14, 3)]),
+        dict(name="Gravel pit", spawn=(0, -34, 0), bay=(0, 0, 0), bollards=[(-2.2, -10), (2.2, -10)]),
+        dict(name="Digger row", spawn=(0, -34, 0), bay=(-9.6, 14, 0), parked=row(-9.6, 14, 1, 3)),
         dict(name="Haul road", spawn=(-20, -36, 0), bay=(20, 24, 0),
-             checkpoints=[(-20, 0), (0, 10), (20, 8)],
-             route=[(-20, 0, 6), (-10, 8, 5), (0, 10, 5), (14, 8, 5), (18, 8, 4), (20, 12, 4), (20, 24, 3)]),
+             checkpoints=[(-20, 0), (0, 10), (20, 8)]),
+        dict(name="Boulder field", spawn=(0, -34, 0), bay=(-14, 24, 0),
+             bollards=[(-6, -14), (4, -6), (-10, 2), (6, 8), (-4, 14), (10, 20)]),
+        dict(name="Pit stop clock", spawn=(-20, -34, 0), bay=(8, -12, 90), clock=("limit",), margin=1.5,
+             parked=row(8, -12, 2, 2, yaw=90)),
+        dict(name="Reverse to the face", spawn=(0, 20, 0), bay=(8, 34, 180), parked=row(8, 34, 2, 2, yaw=180)),
+        dict(name="Barrier switchback", spawn=(-20, -34, 0), bay=(-14, 30, 0),
+             barriers=[(-14 + 2 * k, -12, 90) for k in range(14)] + [(-10 + 2 * k, 10, 90) for k in range(14)]),
+        dict(name="Loader lane", spawn=(10, -34, 0), bay=(-14, -4, 0), parked=parallel(-14, -4, 9.5, models=("pickup", "suv")),
+             barriers=kerb(-14, -4, n=3, side=-1)),
     ]),
 ]
 
@@ -677,16 +770,24 @@ def level_scene(levels, kind, ground="textures/ground/ground_asphalt.png", place
 DAY_PLACES = [("DayMap", "Day_Lot", "Garage"), ("DayMapClassic", "Day_Scene", "VehicleGarage")]
 
 
+# Two rows of five a page: the rest of a long place's levels are a page turn away.
+MAP_COLS, MAP_PAGE = 5, 10
+
+
 def map_scene(title, place, level_scene_name, levels, back):
-    cols = 5
+    cols = MAP_COLS
     w, h, gap = 250, 210, 30
-    rows = (len(levels) + cols - 1) // cols
+    paged = len(levels) > MAP_PAGE
+    on_page = min(len(levels), MAP_PAGE) if paged else len(levels)
+    rows = (on_page + cols - 1) // cols
     buttons = []
     for i, lv in enumerate(levels):
-        r, c = divmod(i, cols)
-        in_row = min(cols, len(levels) - r * cols)
+        k = i % MAP_PAGE if paged else i
+        r, c = divmod(k, cols)
+        first = i - k
+        in_row = min(cols, len(levels) - first - r * cols)
         x = (c - (in_row - 1) / 2) * (w + gap)
-        y = ((rows - 1) / 2 - r) * (h + gap) - 20
+        y = ((rows - 1) / 2 - r) * (h + gap) + (40 if paged else -20)
         kids = [label("Number", str(i + 1), (0.5, 1), (0, -28), (w - 20, 64), 50),
                 label("Name", lv["name"], (0.5, 0), (0, 82), (w - 16, 34), 17, MUTED, bold=False),
                 label("Stars", "\u2606\u2606\u2606", (0.5, 0), (0, 34), (w - 20, 44), 34, ORANGE),
@@ -698,6 +799,13 @@ def map_scene(title, place, level_scene_name, levels, back):
         b["tag"] = "LevelButton"
         b["children"] = kids
         buttons.append(b)
+    pager = []
+    if paged:
+        pager = [button("PrevPage", "< PREV", (0.5, 0), (-330, 190), (240, 80), [bind("Map", "LevelMap", "TurnPage", -1)],
+                        BLUE, font_size=30),
+                 label("PageText", "PAGE 1 / 1", (0.5, 0), (0, 190), (360, 70), 32, MUTED),
+                 button("NextPage", "NEXT >", (0.5, 0), (330, 190), (240, 80), [bind("Map", "LevelMap", "TurnPage", 1)],
+                        BLUE, font_size=30)]
     grid = node("Grid", rect(stretch=True), children=buttons)
     done = node("AllDone", rect((0.5, 0), (0, 70), (900, 90)), image("textures/ui/button.png", GREEN), active=False,
                 children=[label("Text", "ALL LEVELS DONE - REPLAY ONE FOR MORE STARS", (0.5, 0.5), (0, 0), (880, 80), 30)])
@@ -714,19 +822,22 @@ def map_scene(title, place, level_scene_name, levels, back):
              comp("CanvasScaler", uiScaleMode=1, referenceResolution=[1920, 1080], screenMatchMode=1, matchWidthOrHeight=0.5),
              comp("GraphicRaycaster"), children=[
                  node("Backdrop", rect(stretch=True), image(None, [0.07, 0.09, 0.13, 1], raycast=False)),
-                 heading, back_button, my_levels, grid, done, loading])
+                 heading, back_button, my_levels, grid] + pager + [done, loading])
     fields = dict(levelScene=level_scene_name, backScene=back, AllDone="Canvas/AllDone", Loading="Canvas/Loading",
                   LevelButtons=["Canvas/Grid/Level%d" % (i + 1) for i in range(len(levels))])
+    if paged:
+        fields.update(pageSize=MAP_PAGE, PrevPage="Canvas/PrevPage", NextPage="Canvas/NextPage",
+                      PageText="Canvas/PageText")
     if place:
         fields["place"] = place
     cam = {"name": "Main Camera", "tag": "MainCamera", "components": [comp("Camera", fieldOfView=50)]}
     return {"objects": [cam, {"name": "Map", "components": [comp("LevelMap", **fields)]}, c]}
 
 
-def track_select_scene():
+def track_select_scene(track_list):
     tracks = [{"name": title, "SceneName": title + "Map", "price": price, "unlocked": price == 0, "BestScore": 0,
                "image": places.PICTURES[title], "place": title, "levelCount": len(levels)}
-              for scene, title, price, _, levels in TRACKS]
+              for scene, title, price, _, levels in track_list]
     frame = places.track_frame(node, rect, image, label, button, bind, PANEL, MUTED, ORANGE, BLUE, GREEN)
     not_money = node("NotMoney", rect(stretch=True), image(None, [0, 0, 0, 0.6]), active=False, children=[
         node("Frame", rect((0.5, 0.5), (0, 0), (760, 360)), image("textures/ui/button.png", PANEL, border=40), children=[
@@ -773,43 +884,50 @@ def extra_day_levels():
             for f in sorted(os.listdir(folder)) if f.endswith(".json")]
 
 
-def route_script(scene, index, lv, car_key, place):
-    """A script that drives one checkpoint level and expects every ring passed in order."""
-    path = "Level %d" % (index + 1)
-    rings = len(lv["checkpoints"])
-    level_key = place + ".LevelID" if place else "LevelID"
-    lines = ["# Written by tools/scenes/levels.py: the autopilot's route through %s of %s passes" % (path, scene),
-             "# all %d rings in order (only the next ring is live), then parks." % rings,
-             "store clear", "store set int LevelNum 1", "store set int %s %d" % (level_key, index)]
-    if car_key:
-        lines.append("store set int %s 2" % car_key)
-    lines += ["load " + scene, "frames 2", 'expect active "%s" true' % path,
-              'expect field "%s/Route" CheckpointManager currentCheckpoint == 0' % path,
-              "autopilot on", "wait 45",
-              'expect field "%s/Route" CheckpointManager currentCheckpoint == %d' % (path, rings)]
-    lines += ['expect active "%s/Route/Checkpoint%d" false' % (path, i) for i in range(rings)]
-    lines += ["expect active Canvas/Finish true",
-              'expect field "%s/Manager" ParkingManager CollisionCount == 0' % path]
+def autopilot_script(scene, place, levels, figures, car_key):
+    """Every level of a place driven by the autopilot, with every car: three stars,
+    every ring passed in order, no counted hit; the last level's NEXT LEVEL leads
+    back to the map. Each level is loaded on its own, so one that fails does not
+    hide how the others went."""
+    prefix = place + "." if place else ""
+    map_name = (place + "Map") if place else ("DayMapClassic" if scene == "Day_Scene" else "DayMap")
+    lines = ["# Written by tools/scenes/levels.py: the autopilot drives every level of %s with every car:" % scene,
+             "# three stars, every checkpoint in order, no counted hit."]
+    for car, title in enumerate(CLASSIC_CARS):
+        lines += ["", "# %s" % title[len("Car_"):], "store clear", "store set int %s %d" % (car_key, car)]
+        for i, lv in enumerate(levels):
+            path = "Level %d" % (i + 1)
+            fig = figures[layout_key(lv)]
+            lines += ["", "# %s: %s" % (path, lv["name"]), "store set int Coins 0",
+                      "store set int %sLevelNum %d" % (prefix, i + 1),
+                      "store set int %sLevelID %d" % (prefix, i), "load " + scene, "frames 2",
+                      'expect active "%s" true' % path, "expect exists " + title, "autopilot on",
+                      "wait %d" % int(math.ceil(fig["seconds"] * 1.5 + 8)),
+                      "expect active Canvas/Finish true",
+                      'expect field "%s/Manager" ParkingManager CollisionCount == 0' % path]
+            rings = len(lv.get("checkpoints", []))
+            if rings:
+                lines.append('expect field "%s/Route" CheckpointManager currentCheckpoint == %d' % (path, rings))
+            lines += ["expect store int %sStar%d == 3" % (prefix, i), "expect active Canvas/Finish/Frame/Stars3 true",
+                      "expect store int Coins == %d" % lv.get("award", 100 + 25 * i),
+                      "expect store int %sLevelNum == %d" % (prefix, i + 2)]
+        lines += ["click Canvas/Finish/Frame/Continue", "frames 2", "expect scene " + map_name,
+                  "expect active Canvas/AllDone true", "expect store int TotalCollisions == 0",
+                  "expect store int TotalFailed == 0"]
     return "\n".join(lines) + "\n"
 
 
-def write_route_scripts():
-    """One script per level with checkpoints, so every shown route is proven on its scene."""
+def write_autopilot_scripts(order, proof):
+    """One script per place (the day lot from both garages) in tests/scripts."""
     out = os.path.join(ROOT, "tests", "scripts")
     if not os.path.isdir(out):
         return 0
-    scenes = [("Day_Scene", DAY_LEVELS, None, ""), ("Day_Lot", DAY_LEVELS, "CarSelected", "")] + [
-        (s, lv, "CarSelected", title) for s, title, _, _, lv in TRACKS]
-    n = 0
-    for scene, levels, car_key, place in scenes:
-        for i, lv in enumerate(levels):
-            if not lv.get("checkpoints"):
-                continue
-            name = "parking_route_%s_%d.txt" % (scene.lower().replace("track_", ""), i + 1)
-            with open(os.path.join(out, name), "w") as f:
-                f.write(route_script(scene, i, lv, car_key, place))
-            n += 1
-    return n
+    jobs = [("Day_Scene", "", order[0][2], "CarID")] + [(scene, place, lvs, "CarSelected") for place, scene, lvs in order]
+    for scene, place, levels, car_key in jobs:
+        name = "parking_autopilot_%s.txt" % scene.lower().replace("track_", "")
+        with open(os.path.join(out, name), "w") as f:
+            f.write(autopilot_script(scene, place, levels, proof[place or "Day"], car_key))
+    return len(jobs)
 
 
 def load_car_boxes():
@@ -819,20 +937,232 @@ def load_car_boxes():
         CAR_BOX[c["id"]] = c
 
 
-if __name__ == "__main__":
-    load_car_boxes()
-    DAY_LEVELS.extend(extra_day_levels())
-    bay_outline_texture()
-    write("Day_Scene", level_scene(DAY_LEVELS, "classic", garage="VehicleGarage", map_name="DayMapClassic"))
-    write("Day_Lot", level_scene(DAY_LEVELS, "tuning", map_name="DayMap"))
+# ---- levels proven by the planner ---------------------------------------------------
+#
+# Every level is planned in the headless game, with every car, from the car's
+# spawn through the checkpoints into the bay. What the planner found is kept
+# in PROOF, keyed by the level's layout, so a plain run of the generator (the
+# house check has no game to run) writes the same scenes; a level whose
+# layout is not in PROOF is refused until `--prove EXE` has planned it.
+
+PROOF = os.path.join(HERE, "level_proof.json")
+# What a level's difficulty is made of: the worst over the cars.
+FIGURES = ("length", "reversals", "clearance", "seconds")
+
+
+def layout_key(lv):
+    import hashlib
+    import json
+    keep = {k: v for k, v in lv.items() if k not in ("name", "award", "clock", "margin", "route", "night")}
+    return hashlib.sha1(json.dumps(keep, sort_keys=True).encode()).hexdigest()[:16]
+
+
+def load_proof():
+    import json
+    if not os.path.exists(PROOF):
+        return {}
+    with open(PROOF, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def save_proof(proof):
+    import json
+    with open(PROOF, "w", encoding="utf-8") as f:
+        json.dump(proof, f, indent=1, sort_keys=True)
+        f.write("\n")
+
+
+def difficulty(fig):
+    """Longer routes, more changes of direction and tighter gaps make a harder level."""
+    return fig["length"] / 20 + 1.5 * fig["reversals"] + 1 / max(fig["clearance"], 0.1)
+
+
+def ordered(levels, figures):
+    """The levels easiest first; `figures` maps a layout key to what the planner found."""
+    return sorted(levels, key=lambda lv: (round(difficulty(figures[layout_key(lv)]), 3), lv["name"]))
+
+
+def clock_minutes(lv, fig):
+    """A clock's whole minutes from the planner's drive time and the level's margin.
+    The clock starts at M:59 and every minute after the first lasts 59 seconds."""
+    want = fig["seconds"] * lv.get("margin", 1.6)
+    return max(0, int(math.ceil(want / 59.0)) - 1)
+
+
+def with_clock(lv, fig):
+    out = dict(lv)
+    clock = lv.get("clock")
+    # A stopwatch has no minutes, and a level file keeps its own.
+    if clock and clock[0] != "timer" and len(clock) == 1:
+        out["clock"] = (clock[0], clock_minutes(lv, fig))
+    return out
+
+
+def place_levels():
+    """(place, scene, levels) for every place the generator proves."""
+    return [("", "Day_Lot", DAY_LEVELS)] + [(title, scene, lv) for scene, title, _, _, lv in TRACKS]
+
+
+def proving_script(scene, place, levels, cars):
+    key = place + ".LevelID" if place else "LevelID"
+    lines = ["store clear"]
+    for car in range(cars):
+        lines.append("store set int CarSelected %d" % car)
+        for i in range(len(levels)):
+            lines += ["store set int %s %d" % (key, i), "load " + scene, "frames 2", "autopilot plan"]
+    return "\n".join(lines) + "\n"
+
+
+def prove(exe, plan):
+    """Plans every level of every place with every car in the headless game.
+    `plan` is [(place, scene, levels as written)]. Returns ({place: {key: figures}}, failures)."""
+    import subprocess
+    import tempfile
+    cars = len(TUNING_CARS)
+    found, failures = {}, []
+    with tempfile.TemporaryDirectory(prefix="prove-levels-") as tmp:
+        runs = []
+        for place, scene, levels in plan:
+            script = os.path.join(tmp, scene + ".txt")
+            with open(script, "w") as f:
+                f.write(proving_script(scene, place, levels, cars))
+            cmd = exe + ["--headless", "--data-dir", os.path.join(tmp, scene), "--seed", "1", "--script", script]
+            runs.append((place, scene, levels, subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                                                text=True)))
+        for place, scene, levels, proc in runs:
+            out, err = proc.communicate()
+            lines = [l[len("plan: "):] for l in out.splitlines() if l.startswith("plan: ")]
+            if proc.returncode != 0 or len(lines) != cars * len(levels):
+                failures.append("%s: the headless game stopped (exit %d):\n%s%s" %
+                                (scene, proc.returncode, out[-2000:], err[-2000:]))
+                continue
+            figs = found.setdefault(place, {})
+            for n, line in enumerate(lines):
+                car, i = divmod(n, len(levels))
+                lv = levels[i]
+                if not line.startswith("solved "):
+                    failures.append("%s level %d \"%s\" with the %s: no plan (%s)" %
+                                    (scene, i + 1, lv["name"], TUNING_NAMES[car], line))
+                    continue
+                words = line.split()
+                got = {words[k]: float(words[k + 1]) for k in range(1, len(words) - 1, 2)}
+                fig = figs.setdefault(layout_key(lv), {"name": lv["name"], "length": 0, "reversals": 0,
+                                                       "clearance": 1e9, "seconds": 0})
+                fig["length"] = max(fig["length"], round(got["length"], 1))
+                fig["reversals"] = max(fig["reversals"], int(got["reversals"]))
+                fig["clearance"] = min(fig["clearance"], round(got["clearance"], 2))
+                fig["seconds"] = max(fig["seconds"], round(got["seconds"], 1))
+    return found, failures
+
+
+def unproven(proof):
+    out = []
+    for place, scene, levels in place_levels():
+        known = proof.get(place or "Day", {})
+        out += ["%s \"%s\"" % (scene, lv["name"]) for lv in levels if layout_key(lv) not in known]
+    return out
+
+
+def write_all(proof):
+    """Writes every level scene, map and script from the planner's figures in `proof`.
+    Returns the order written, [(place, scene, levels)]."""
+    day_figs = proof.get("Day", {})
+    day = [with_clock(lv, day_figs[layout_key(lv)]) for lv in ordered(DAY_LEVELS, day_figs)]
+    night_from = len(day) - len(day) // 4
+    for i, lv in enumerate(day):
+        lv["night"] = i >= night_from
+    write("Day_Scene", level_scene(day, "classic", garage="VehicleGarage", map_name="DayMapClassic"))
+    write("Day_Lot", level_scene(day, "tuning", map_name="DayMap"))
     for map_name, scene, back in DAY_PLACES:
-        write(map_name, map_scene("Day lot", "", scene, DAY_LEVELS, back))
-    for scene, title, _, ground, levels in TRACKS:
-        doc = level_scene(levels, "tuning", ground, place=title, map_name=title + "Map")
+        write(map_name, map_scene("Day lot", "", scene, day, back))
+    order = [("", "Day_Lot", day)]
+    tracks = []
+    for scene, title, price, ground, levels in TRACKS:
+        figs = proof.get(title, {})
+        lvs = [with_clock(lv, figs[layout_key(lv)]) for lv in ordered(levels, figs)]
+        tracks.append((scene, title, price, ground, lvs))
+        doc = level_scene(lvs, "tuning", ground, place=title, map_name=title + "Map")
         if scene == "Track_Harbour":
             doc["objects"].append(harbour_water())
         write(scene, doc)
-        write(title + "Map", map_scene(title, title, scene, levels, "TrackSelect"))
-    write("TrackSelect", track_select_scene())
-    scripts = write_route_scripts()
-    print("wrote Day_Scene, Day_Lot, %d tracks, their maps, TrackSelect and %d route scripts" % (len(TRACKS), scripts))
+        write(title + "Map", map_scene(title, title, scene, lvs, "TrackSelect"))
+        order.append((title, scene, lvs))
+    write("TrackSelect", track_select_scene(tracks))
+    return order
+
+
+def provisional(proof):
+    """Figures for levels not proven yet, so their scenes can be written and planned."""
+    out = {k: dict(v) for k, v in proof.items()}
+    for place, _, levels in place_levels():
+        figs = out.setdefault(place or "Day", {})
+        for lv in levels:
+            figs.setdefault(layout_key(lv), {"name": lv["name"], "length": 999, "reversals": 0, "clearance": 1,
+                                             "seconds": 1800})
+    return out
+
+
+def check(exe, proof):
+    """Plans the scenes as committed and holds them to the kept figures."""
+    plan = [(place, scene, [with_clock(lv, proof[place or "Day"][layout_key(lv)])
+                            for lv in ordered(levels, proof[place or "Day"])])
+            for place, scene, levels in place_levels()]
+    found, failures = prove(exe, plan)
+    for place, scene, levels in plan:
+        for lv in levels:
+            k = layout_key(lv)
+            was, now = proof[place or "Day"][k], found.get(place, {}).get(k)
+            if not now:
+                continue
+            # Another compiler or machine may plan a little differently; a
+            # level that changed its nature needs proving again.
+            if (abs(now["length"] - was["length"]) > 0.2 * was["length"] + 2 or
+                    abs(now["reversals"] - was["reversals"]) > 2 or abs(now["clearance"] - was["clearance"]) > 0.2):
+                failures.append("%s \"%s\": planned %s, kept %s; run levels.py --prove" %
+                                (scene, lv["name"], now, was))
+    return failures
+
+
+def main(argv):
+    import argparse
+    ap = argparse.ArgumentParser(description="Writes the parking level scenes.")
+    ap.add_argument("--prove", metavar="EXE", help="plan every level with the game EXE (headless) and keep the figures")
+    ap.add_argument("--check", metavar="EXE", help="plan the committed scenes with EXE and hold them to the kept figures")
+    args = ap.parse_args(argv)
+    load_car_boxes()
+    DAY_LEVELS.extend(extra_day_levels())
+    proof = load_proof()
+    if args.check:
+        missing = unproven(proof)
+        failures = ["not proven: " + m for m in missing] or check([args.check], proof)
+        for f in failures:
+            print("levels:", f)
+        if failures:
+            return 1
+        print("levels: every level of every place is planned with every car, as kept")
+        return 0
+    if args.prove:
+        plan = write_all(provisional(proof))
+        found, failures = prove([args.prove], plan)
+        if failures:
+            for f in failures:
+                print("levels:", f)
+            print("levels: %d level(s) cannot be solved; nothing is kept" % len(failures))
+            return 1
+        proof = {(place or "Day"): found[place] for place, _, _ in place_levels()}
+        save_proof(proof)
+    missing = unproven(proof)
+    if missing:
+        for m in missing:
+            print("levels: not proven:", m)
+        print("levels: run python3 tools/scenes/levels.py --prove build/parking-run")
+        return 1
+    bay_outline_texture()
+    order = write_all(proof)
+    scripts = write_autopilot_scripts(order, proof)
+    print("wrote Day_Scene, Day_Lot, %d tracks, their maps, TrackSelect and %d autopilot scripts" % (len(TRACKS), scripts))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -141,48 +141,96 @@ def day_lot(walls, flare, signs):
 
 # ---- the harbour ---------------------------------------------------------------------
 
-QUAY_Z = 52.0  # the quay's edge; the rail along the lot's north side keeps cars off it
+# The lot's west and north sides are quay: a rail on the lot's edge, the cope
+# just behind it and the water standing high, so the chase camera sees water
+# beside and ahead of the car instead of a strip of concrete hiding it. The
+# rails stand in at x -27.5 and z 37.5, as near as the levels allow. The
+# containers along the east stand on a pier that reaches north past the lot,
+# with the cranes.
+RAIL_X = -27.5   # the west rail: the lot's west edge
+RAIL_Z = 37.5    # the north rail: the lot's north edge
+WEST_X = -28.5   # the west quay's edge
+QUAY_Z = 38.5    # the north quay's edge
+BASIN_X = LOT_X  # the pier's west face
+PIER_Z = 62.0    # the pier's front
+WATER_Y = -0.42
+
+
+def quay_run(name, x, z, yaw, n):
+    """n quay edges in a row centred on (x, z), the cope's outer edge on that
+    line and the wall face towards the water (the model's +Z turned by yaw)."""
+    a = math.radians(yaw)
+    fx, fz = math.sin(a), math.cos(a)
+    return [thing("%s %d" % (name, k), P + "quay_edge.glb", x - 0.5 * fx + d * fz, z - 0.5 * fz - d * fx, yaw)
+            for k, d in enumerate(pp.QUAY_LEN * (k - (n - 1) / 2) for k in range(n))]
+
+
+def rail_run(name, x, z, yaw, length):
+    """Guard rail panels along a line through (x, z) at yaw, with the one collider they make."""
+    n = int(math.ceil(length / 4 - 0.01))
+    a = math.radians(yaw)
+    kids = [thing("Rail %d" % k, P + "quay_rail.glb", d * math.cos(a), -d * math.sin(a), yaw)
+            for k, d in enumerate(4 * (k - (n - 1) / 2) for k in range(n))]
+    kids.append(edge("Line", 0, 0, yaw + 90, length, 1.05, 0.12))
+    return {"name": name, "position": [x, 0, z], "children": kids}
 
 
 def harbour(walls, flare, signs):
-    out = [ground(GROUND["Harbour"], z1=QUAY_Z + 0.5), ground_collider()]
-    water = ground("textures/places/water.png", z0=QUAY_Z + 0.4, z1=200, y=-1.2, name="Water", tile=8, road=False,
-                   glossy=0.85)
+    # The lot's concrete is whole 4 m tiles from the west quay's edge, so its joints line up with the cope.
+    out = [ground(GROUND["Harbour"], z0=-117.5, z1=QUAY_Z, x0=WEST_X, x1=119.5), ground_collider(),
+           ground(GROUND["Harbour"], z0=QUAY_Z, z1=PIER_Z, x0=BASIN_X, x1=119.5, name="Pier")]
+    water = ground("textures/places/water.png", z0=-300, z1=400, x0=-300, x1=300, y=WATER_Y, name="Water",
+                   tile=8, road=False, glossy=0.5)
     water["components"].append(comp("WaterScroll", scrollSpeed1=-0.02, scrollSpeed2=-0.02))
     out.append(water)
-    quay = [thing("Edge %d" % k, P + "quay_edge.glb", -60 + pp.QUAY_LEN * (k + 0.5), QUAY_Z - 0.5)
-            for k in range(15)]
-    quay += [thing("Mooring %d" % k, P + "mooring_bollard.glb", -42 + 12 * k, QUAY_Z - 1.1) for k in range(8)]
-    quay += [thing("Crane %d" % k, P + "crane.glb", x, 48.3) for k, x in enumerate((-18, 16))]
-    quay.append({"name": "Ship", "position": [6, 2.0, 74], "scale": [70, 7, 12], "components": [
+    n_west = int(math.ceil((QUAY_Z + 117.5) / pp.QUAY_LEN))
+    quay = quay_run("West", WEST_X, (QUAY_Z - 117.5) / 2, -90, n_west)
+    quay += quay_run("North", (WEST_X + BASIN_X) / 2, QUAY_Z, 0, int(math.ceil((BASIN_X - WEST_X) / pp.QUAY_LEN)))
+    quay += quay_run("Pier Side", BASIN_X, (QUAY_Z + PIER_Z) / 2, -90, int(math.ceil((PIER_Z - QUAY_Z) / pp.QUAY_LEN)))
+    n_front = int(math.ceil((119.5 - BASIN_X) / pp.QUAY_LEN))
+    quay += quay_run("Pier Front", BASIN_X + n_front * pp.QUAY_LEN / 2, PIER_Z, 0, n_front)
+    # Mooring posts stand on the cope, behind the rail.
+    quay += [thing("Mooring N%d" % k, P + "mooring_bollard.glb", -24 + 12 * k, QUAY_Z - 0.5, y=0.3) for k in range(5)]
+    quay += [thing("Mooring W%d" % k, P + "mooring_bollard.glb", WEST_X + 0.5, -36 + 12 * k, y=0.3)
+             for k in range(7)]
+    quay += [thing("Crane %d" % k, P + "crane.glb", x, 50) for k, x in enumerate((47, 75))]
+    # A ship standing off the west quay, clear of the water beside the lot.
+    quay.append({"name": "Ship", "position": [-100, WATER_Y + 3.2, 30], "rotation": [0, 90, 0],
+                 "scale": [70, 7, 12], "components": [
         comp("MeshRenderer", mesh="Cube", material={"colors": {"_Color": [0.12, 0.16, 0.22, 1]},
                                                      "floats": {"_Glossiness": 0.4}})]})
-    quay.append({"name": "ShipDeck", "position": [-14, 7.2, 74], "scale": [12, 4, 10], "components": [
+    quay.append({"name": "ShipDeck", "position": [-100, WATER_Y + 8.4, 54], "rotation": [0, 90, 0],
+                 "scale": [12, 4, 10], "components": [
         comp("MeshRenderer", mesh="Cube", material={"colors": {"_Color": [0.92, 0.92, 0.9, 1]}})]})
     out.append({"name": "Quay", "children": quay})
-    rail = [thing("Rail %d" % k, P + "quay_rail.glb", -30 + 4 * k, LOT_Z) for k in range(16)]
-    rail.append(edge("RailLine", 0, LOT_Z, 90, 2 * LOT_X, 1.05, 0.12))
-    out.append({"name": "QuayRail", "children": rail})
-    # Container stacks are the east and west edges: the bottom row touches end
-    # to end, so one collider per side follows it.
+    out.append({"name": "QuayRail", "children": [rail_run("North", (RAIL_X + LOT_X) / 2, RAIL_Z, 0, LOT_X - RAIL_X),
+                                                 rail_run("West", RAIL_X, 0, 90, 2 * LOT_Z)]})
+    # Container stacks are the east edge: the bottom row touches end to end,
+    # so one collider follows it.
     w, h, L = pp.CONTAINER
     colours = list(pp.CONTAINER_COLOURS)
     stacks = []
     n = 14
     pitch = 2 * LOT_Z / n
-    for side, x in (("East", LOT_X + w / 2), ("West", -LOT_X - w / 2)):
-        for k in range(n):
-            z = -LOT_Z + pitch * (k + 0.5)
-            tiers = 1 + (k * 7 + (3 if side == "East" else 0)) % 3
-            for t in range(tiers):
-                c = colours[(k * 3 + t * 5 + len(side)) % len(colours)]
-                stacks.append(thing("%s %d-%d" % (side, k, t), P + "container_%s.glb" % c, x, z, 180 * (t % 2),
-                                    y=h * t))
-        stacks.append(edge("%sLine" % side, x, 0, 0, 2 * LOT_Z, h, w))
+    x = LOT_X + w / 2
+    for k in range(n):
+        z = -LOT_Z + pitch * (k + 0.5)
+        tiers = 1 + (k * 7 + 3) % 3
+        for t in range(tiers):
+            c = colours[(k * 3 + t * 5 + 4) % len(colours)]
+            stacks.append(thing("East %d-%d" % (k, t), P + "container_%s.glb" % c, x, z, 180 * (t % 2), y=h * t))
+    stacks.append(edge("EastLine", x, 0, 0, 2 * LOT_Z, h, w))
     out.append({"name": "Containers", "children": stacks})
-    out.append({"name": "Walls", "children": [wl for wl in walls if wl["name"] == "Wall South"]})
+    # The south wall runs from the west rail to the containers.
+    n = int(math.ceil((LOT_X - RAIL_X) / 4))
+    x0 = LOT_X - 4 * n
+    out.append({"name": "Walls", "children": [{
+        "name": "Wall South", "position": [(RAIL_X + LOT_X) / 2, 0, -LOT_Z], "rotation": [0, 90, 0],
+        "components": [comp("BoxCollider", center=[0, 1.2, 0], size=[0.25, 2.4, LOT_X - RAIL_X])],
+        "children": [{"name": "Segment%d" % i, "model": "models/props/wall_segment.glb",
+                      "position": [0, 0, x0 + 2 + 4 * i - (RAIL_X + LOT_X) / 2]} for i in range(n)]}]})
     out.append({"name": "Scenery", "children": buildings(
-        [(-20, -60, "building_warehouse", 0), (20, -60, "building_warehouse", 0), (56, -10, "building_office", 270)])})
+        [(-18, -60, "building_warehouse", 0), (20, -60, "building_warehouse", 0), (56, -10, "building_office", 270)])})
     return out
 
 
@@ -269,6 +317,13 @@ def quarry(walls, flare, signs):
 
 
 SETTINGS = {"": day_lot, "Harbour": harbour, "Airfield": airfield, "Quarry": quarry}
+
+
+def lot_bounds(place):
+    """(x0, x1, z0, z1) of the ground a car can reach in a place: inside its edges."""
+    if place == "Harbour":
+        return RAIL_X, LOT_X, -LOT_Z, RAIL_Z
+    return -LOT_X, LOT_X, -LOT_Z, LOT_Z
 
 
 def setting(place, walls, flare, signs):

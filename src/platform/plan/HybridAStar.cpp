@@ -136,6 +136,18 @@ HybridAStar::HybridAStar(const OccupancyGrid& grid, const VehicleShape& shape, c
         radius = std::hypot(width / 2, pitch / 2);
     };
     cover(shape.length, shape.width, shape.rearOverhang, circleOffsets_, circleRadius_);
+    centreOffset_ = shape.length / 2 - shape.rearOverhang;
+    // Round the covering circles, not just the body, so the quick look agrees with gap().
+    for (double o : circleOffsets_)
+        enclosing_ = std::max(enclosing_, std::fabs(o - centreOffset_) + circleRadius_);
+    // A point of the body at offset o from the rear axle moves at most
+    // (1 + |o| k) per metre the axle drives at curvature k; the clearance map
+    // is read per cell, so a move can also lose up to a cell's diagonal.
+    double far = 0;
+    for (double o : circleOffsets_)
+        far = std::max(far, std::fabs(o));
+    reach_ = 1 + far / shape.turningRadius();
+    slack_ = 1.5 * grid.cell();
     if (shape.trailer)
         cover(shape.trailerFront + shape.trailerBack, shape.trailerWidth, shape.trailerBack, trailerOffsets_,
               trailerRadius_);
@@ -158,8 +170,48 @@ double HybridAStar::trailerGap(const Pose2& car, double psi) const {
     return least - trailerRadius_ - shape_.margin;
 }
 
+// gap(p) >= 0, but stopping at the first circle that touches, and with one
+// look at the middle when the whole body is far from everything.
+bool HybridAStar::fits(const Pose2& p) const {
+    double c = std::cos(p.yaw), s = std::sin(p.yaw);
+    const double need = circleRadius_ + shape_.margin;
+    if (grid_.clearance(p.x + centreOffset_ * c, p.y + centreOffset_ * s) >= enclosing_ + shape_.margin)
+        return true;
+    for (double o : circleOffsets_)
+        if (grid_.clearance(p.x + o * c, p.y + o * s) < need)
+            return false;
+    return true;
+}
+
+// The same samples samplePath() gives, but a sample within safeTravel() of
+// one already checked is known clear and neither placed nor looked at.
+bool HybridAStar::shotClear(const Pose2& from, const RsPath& shot) const {
+    const double radius = shape_.turningRadius();
+    Pose2 p = from;
+    double safeUntil = 0, along = 0;
+    for (int i = 0; i < shot.count; ++i) {
+        const RsSegment& seg = shot.segments[i];
+        double len = std::fabs(seg.length);
+        int n = std::max(1, int(std::ceil(len / kSample)));
+        for (int k = 1; k <= n; ++k) {
+            double at = along + len * k / n;
+            if (at <= safeUntil && k < n)
+                continue;
+            Pose2 q = advance(p, seg, len * k / n, radius);
+            double g = gap(q);
+            if (g < 0)
+                return false;
+            safeUntil = at + safeTravel(g);
+            if (k == n)
+                p = q;
+        }
+        along += len;
+    }
+    return true;
+}
+
 bool HybridAStar::clear(const Pose2& p, double psi) const {
-    if (gap(p) < 0)
+    if (!fits(p))
         return false;
     if (!shape_.trailer)
         return true;
@@ -209,8 +261,10 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
     const double curvatures[5] = {-kMax, -kMax / 2, 0, kMax / 2, kMax};
 
     std::vector<Node> nodes;
+    nodes.reserve(8192);
     nodes.push_back({start, psi0, 0, -1, startReverse, 0});
     std::unordered_map<uint64_t, double> best;
+    best.reserve(8192);
     auto key = [&](const Node& n) {
         uint64_t ix = uint64_t(grid_.cellX(n.pose.x) / (kCoarse / grid_.cell()) + 32768) & 0xffff;
         uint64_t iy = uint64_t(grid_.cellY(n.pose.y) / (kCoarse / grid_.cell()) + 32768) & 0xffff;
@@ -223,7 +277,7 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
     };
     auto h = [&](const Pose2& p) {
         double d = heur.at(p.x, p.y);
-        return opt_.heuristicWeight * std::max(d, std::hypot(p.x - goal.pose.x, p.y - goal.pose.y));
+        return opt_.heuristicWeight * std::max(d, distance(p, goal.pose));
     };
     using Item = std::pair<double, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
@@ -246,21 +300,22 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
                 break;
             }
         } else if (out.expansions % 10 == 1 ||
-                   (distance(cur.pose, goal.pose) < 4 * radius && out.expansions % 3 == 1)) {
+                   (distance(cur.pose, goal.pose) < 4 * radius && out.expansions % 5 == 1)) {
             // Try to finish with a curve straight into the goal.
             std::vector<RsPath> shots = reedsSheppPaths(cur.pose, goal.pose, radius);
-            std::stable_sort(shots.begin(), shots.end(), [&](const RsPath& a, const RsPath& b) {
-                auto cost = [&](const RsPath& p) {
-                    double c = 0;
-                    for (int s = 0; s < p.count; ++s)
-                        c += std::fabs(p.segments[s].length) *
-                             (p.segments[s].length < 0 ? opt_.reverseCost : 1);
-                    return c + opt_.switchCost * p.cusps();
-                };
-                return cost(a) < cost(b);
-            });
+            std::vector<std::pair<double, size_t>> byCost;
+            for (size_t n = 0; n < shots.size(); ++n) {
+                const RsPath& p = shots[n];
+                double c = 0;
+                for (int s = 0; s < p.count; ++s)
+                    c += std::fabs(p.segments[s].length) * (p.segments[s].length < 0 ? opt_.reverseCost : 1);
+                byCost.push_back({c + opt_.switchCost * p.cusps(), n});
+            }
+            std::stable_sort(byCost.begin(), byCost.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
             int tries = 0;
-            for (const RsPath& shot : shots) {
+            for (const auto& [cost, n] : byCost) {
+                const RsPath& shot = shots[n];
                 bool backwards = false;
                 for (int s = 0; s < shot.count; ++s)
                     backwards |= shot.segments[s].length < 0;
@@ -268,12 +323,13 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
                     continue;
                 if (tries++ >= kShotTries)
                     break;
+                if (!shape_.trailer && !shotClear(cur.pose, shot))
+                    continue;
                 std::vector<PathPoint> pts = samplePath(cur.pose, shot, radius, kSample);
                 double psi = cur.trailer;
                 bool ok = true;
-                for (size_t k = 1; k < pts.size() && ok; ++k) {
-                    if (shape_.trailer)
-                        psi = towTrailer(pts[k - 1].pose, pts[k].pose, psi);
+                for (size_t k = 1; k < pts.size() && ok && shape_.trailer; ++k) {
+                    psi = towTrailer(pts[k - 1].pose, pts[k].pose, psi);
                     ok = clear(pts[k].pose, psi);
                 }
                 // The trailer must come in straight behind the car.
@@ -289,6 +345,8 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
             if (found >= 0)
                 break;
         }
+        // With room enough round the body, every move from here is clear.
+        const bool roomy = !shape_.trailer && safeTravel(gap(cur.pose)) >= kStep;
         for (int dir = 0; dir < (shape_.trailer ? 1 : 2); ++dir) {
             bool reverse = dir == 1;
             double sign = reverse ? -1 : 1;
@@ -297,7 +355,9 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
                 next.pose = cur.pose;
                 next.trailer = cur.trailer;
                 bool ok = true;
-                for (int s = 0; s < kSubSteps && ok; ++s) {
+                if (roomy)
+                    next.pose = drive(cur.pose, sign * kStep, k);
+                for (int s = 0; s < kSubSteps && ok && !roomy; ++s) {
                     Pose2 p = drive(next.pose, sign * kSample, k);
                     if (shape_.trailer)
                         next.trailer = towTrailer(next.pose, p, next.trailer);

@@ -10,6 +10,8 @@
 
 namespace eng::plan {
 
+struct RsPath;
+
 // The car, measured from the middle of its rear axle (the pose planned for).
 struct VehicleShape {
     double length = 4.5;
@@ -41,7 +43,7 @@ struct PlanOptions {
     double reverseCost = 1.6; // per metre driven backwards, against 1 forwards
     double switchCost = 4.0;  // per change of direction
     double steerCost = 0.2;   // per metre at full lock
-    double heuristicWeight = 1.4;
+    double heuristicWeight = 1.6;
     int maxExpansions = 60000;
     bool smooth = true;
 };
@@ -76,6 +78,10 @@ class HybridAStar {
     PlanResult leg(const Pose2& start, double trailerHeading, bool startReverse, const PlanGoal& goal) const;
     PlanResult towedLeg(const Pose2& start, double trailerHeading, const PlanGoal& goal) const;
     bool clear(const Pose2& p, double trailerHeading) const;
+    bool fits(const Pose2& p) const;
+    // Metres of rear-axle travel that keep a body with `gap` of room clear.
+    double safeTravel(double gap) const { return (gap - slack_) / reach_; }
+    bool shotClear(const Pose2& from, const RsPath& shot) const;
 
     const OccupancyGrid& grid_;
     VehicleShape shape_;
@@ -84,6 +90,8 @@ class HybridAStar {
     double circleRadius_ = 0;
     std::vector<double> trailerOffsets_;
     double trailerRadius_ = 0;
+    double centreOffset_ = 0, enclosing_ = 0; // the body's middle from the rear axle; a circle round it all
+    double reach_ = 1, slack_ = 0;            // see safeTravel()
 };
 
 // Evens out the kinks of a planned path, each run between cusps apart,

@@ -50,13 +50,6 @@ OccupancyGrid::OccupancyGrid(double minX, double minY, double maxX, double maxY,
     : minX_(minX), minY_(minY), cell_(cell), w_(std::max(1, int(std::ceil((maxX - minX) / cell)))),
       h_(std::max(1, int(std::ceil((maxY - minY) / cell)))), occ_(size_t(w_) * size_t(h_), 0) {}
 
-int OccupancyGrid::cellX(double x) const {
-    return int(std::floor((x - minX_) / cell_));
-}
-int OccupancyGrid::cellY(double y) const {
-    return int(std::floor((y - minY_) / cell_));
-}
-
 void OccupancyGrid::block(int ix, int iy) {
     if (ix >= 0 && iy >= 0 && ix < w_ && iy < h_)
         occ_[size_t(iy) * size_t(w_) + size_t(ix)] = 1;
@@ -127,18 +120,11 @@ void OccupancyGrid::computeDistances() {
         if (y == 0 || y == H - 1)
             continue;
         for (int x = 1; x < W - 1; ++x)
-            dist_[size_t(y - 1) * size_t(w_) + size_t(x - 1)] = float(std::sqrt(d[size_t(x)]) * cell_);
+            // Centre-to-centre distance, less what the point may sit off its
+            // cell's centre and what an obstacle may reach past the centres it blocks.
+            dist_[size_t(y - 1) * size_t(w_) + size_t(x - 1)] =
+                float(std::max(0.0, std::sqrt(d[size_t(x)]) * cell_ - cell_ * 1.5));
     }
-}
-
-double OccupancyGrid::clearance(double x, double y) const {
-    int ix = cellX(x), iy = cellY(y);
-    if (ix < 0 || iy < 0 || ix >= w_ || iy >= h_ || dist_.empty())
-        return 0;
-    // Centre-to-centre distance, less what the point may sit off its cell's
-    // centre and what an obstacle may reach past the centres it blocks.
-    double d = dist_[size_t(iy) * size_t(w_) + size_t(ix)];
-    return std::max(0.0, d - cell_ * 1.5);
 }
 
 } // namespace eng::plan

@@ -1,6 +1,8 @@
 #pragma once
 // A square-celled map of the ground: which cells an obstacle covers, and for
 // every cell the distance to the nearest covered one.
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,10 +35,15 @@ class OccupancyGrid {
     void computeDistances();
     // Metres from the point to the nearest blocked cell's centre, less half a
     // cell; 0 inside a blocked cell or off the map.
-    double clearance(double x, double y) const;
+    double clearance(double x, double y) const {
+        int ix = cellX(x), iy = cellY(y);
+        if (ix < 0 || iy < 0 || ix >= w_ || iy >= h_ || dist_.empty())
+            return 0;
+        return dist_[size_t(iy) * size_t(w_) + size_t(ix)];
+    }
 
-    int cellX(double x) const;
-    int cellY(double y) const;
+    int cellX(double x) const { return int(std::floor((x - minX_) / cell_)); }
+    int cellY(double y) const { return int(std::floor((y - minY_) / cell_)); }
     double centreX(int ix) const { return minX_ + (ix + 0.5) * cell_; }
     double centreY(int iy) const { return minY_ + (iy + 0.5) * cell_; }
 

@@ -22,7 +22,8 @@ inline double wrapAngle(double a) {
 }
 
 inline double distance(const Pose2& a, const Pose2& b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 // One point of a planned path: the reference point's pose and which way the

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
@@ -11,6 +14,12 @@
 using namespace eng;
 
 namespace {
+
+// One folder per test process: every checkout on the machine shares the
+// temporary folder, and another run's clean-up must not empty this one's.
+std::filesystem::path ownTempDir(const std::string& name) {
+    return std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+}
 
 struct Part {
     std::string title;
@@ -174,7 +183,7 @@ TEST(SceneFile, CopiesRemapInnerReferencesAndTemplatesLoad) {
     EXPECT_FLOAT_EQ(copy->transform()->position().x, 5.0f);
 
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / "parking_template_test";
+    fs::path root = ownTempDir("parking_template_test");
     fs::create_directories(root / "templates");
     std::ofstream(root / "templates" / "Crate.json")
         << R"({"name": "Crate", "tag": "Prop", "components": [{"type": "Holder", "fields": {"other": "Lid", "peer": "."}}],
@@ -201,7 +210,7 @@ TEST(SceneFile, CopiesRemapInnerReferencesAndTemplatesLoad) {
 TEST(SceneFile, HostileFilesAreRefusedNotCrashedOn) {
     registerHolder();
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / "parking_hostile_templates";
+    fs::path root = ownTempDir("parking_hostile_templates");
     fs::create_directories(root / "templates");
     auto write = [&](const char* name, const char* text) {
         std::ofstream(root / "templates" / name) << text;
@@ -278,7 +287,7 @@ TEST(SceneFile, HostileFilesAreRefusedNotCrashedOn) {
 // with the bound, before minutes of building.
 TEST(SceneFile, ScenesOverTheirBoundsAreRefused) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / "parking_scene_bounds";
+    fs::path root = ownTempDir("parking_scene_bounds");
     fs::create_directories(root / "templates");
     fs::create_directories(root / "scenes");
     std::string wide = R"({"name": "Wide", "children": [)";
