@@ -107,9 +107,10 @@ bool isModal(GameObject* go) {
 }
 
 // A floating part label (plate, caption, stem and dot) is one box to the
-// player: its parts lie over each other by design.
+// player: its parts lie over each other by design. So is a slider: its fill
+// and handle sit on its bar.
 bool isLabel(GameObject* go) {
-    return go->getComponent("BillBoardItem") != nullptr;
+    return go->getComponent("BillBoardItem") != nullptr || go->getComponent("Slider") != nullptr;
 }
 
 void unionShown(GameObject* go, Rect& r, bool& any) {
@@ -398,6 +399,22 @@ const Screen kScreens[] = {
     {"level paused", "Day_Scene", kLevel3, {"Canvas/PauseMenu"}},
     {"garage", "Garage", {}, {}},
     {"garage controls", "Garage", {}, {"Canvas/Controls Screen"}, {"Canvas/Main Menu"}},
+    // Through the garage's own buttons, so the panels open as the player opens them.
+    {"garage paint", "Garage", {}, {}, {}, {"Canvas/Main Menu/Paint Button"}, 1.0f},
+    {"garage paint details",
+     "Garage",
+     {},
+     {},
+     {},
+     {"Canvas/Main Menu/Paint Button", "Canvas/Paint Panel/Content/Section Button"},
+     1.0f},
+    {"livery painter",
+     "Garage",
+     {},
+     {},
+     {},
+     {"Canvas/Main Menu/Paint Button", "Canvas/Paint Panel/Content/Livery Button"},
+     1.0f},
     {"classic garage", "VehicleGarage", {}, {}},
     {"shop", "Shop", {}, {}},
     {"shop purchase window", "Shop", {}, {"Canvas/Purchase Window"}},

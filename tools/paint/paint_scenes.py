@@ -105,35 +105,51 @@ def row_slider(name, caption, pos, op, comp='ChangeColor', lo=0.0, hi=1.0, value
 
 
 # ---- Garage ---------------------------------------------------------------
+# Both sections sit between the panel's title (6 above their top) and the
+# panel's buttons (108 below): three rows, each clear of the next with a 32 px
+# handle, and the last clear of the buttons.
+ROWS = (-13, -50, -87)
+ROW_HANDLE = 32
+DETAIL_COLUMNS = (24, 264, 504)
+# The plate and decal pickers, right of the sliders; their top row stays left
+# of the panel's DONE button, which reaches down into it.
+PLATE_X = 744
+
+
+def detail_slider(cap, op, column, row, color, value=0):
+    return row_slider(cap.title().replace(' ', ''), cap, (DETAIL_COLUMNS[column], ROWS[row]), op,
+                      value=value, width=130, color=color, handle=ROW_HANDLE)
+
+
 def paint_screen():
     body = []
     for k, (cap, op, col) in enumerate([('RED', 'SetR', RED), ('GREEN', 'SetG', GREEN), ('BLUE', 'SetB', BLUE)]):
-        body += row_slider(cap.title(), cap, (30, -16 - 36 * k), op, color=col)
-    body += row_slider('Gloss', 'GLOSS', (380, -16), 'SetGloss', value=0.95)
-    body += row_slider('Metal', 'METAL', (380, -52), 'SetMetal')
+        body += row_slider(cap.title(), cap, (30, ROWS[k]), op, color=col, handle=ROW_HANDLE)
+    body += row_slider('Gloss', 'GLOSS', (380, ROWS[0]), 'SetGloss', value=0.95, handle=ROW_HANDLE)
+    body += row_slider('Metal', 'METAL', (380, ROWS[1]), 'SetMetal', handle=ROW_HANDLE)
     for k in range(len(LIVERIES)):
         x, y = 720 + 46 * (k % 6), 0 - 46 * (k // 6)
         body.append(node('Livery %d' % k, rect((0, 1), (x, y), (40, 40), pivot=(0, 1)),
                          image('textures/liveries/' + LIVERIES[k], WHITE, sliced=False),
                          {'type': 'Button', 'fields': {'onClick': [bind(SYS, 'ChangeColor', 'SetLivery', k)]}}))
     details = []
-    for k, (cap, op) in enumerate([('GLASS R', 'SetGlassR'), ('GLASS G', 'SetGlassG'), ('GLASS B', 'SetGlassB'),
-                                   ('GLASS A', 'SetGlassA')]):
-        details += row_slider(cap.title().replace(' ', ''), cap, (30, -8 - 28 * k), op, value=1 if k == 3 else 0,
-                              width=180, color=BLUE)
+    for k, (cap, op) in enumerate([('GLASS R', 'SetGlassR'), ('GLASS G', 'SetGlassG'), ('GLASS B', 'SetGlassB')]):
+        details += detail_slider(cap, op, 0, k, BLUE)
+    details += detail_slider('GLASS A', 'SetGlassA', 1, 0, BLUE, value=1)
     for k, (cap, op) in enumerate([('NEON R', 'SetNeonR'), ('NEON G', 'SetNeonG'), ('NEON B', 'SetNeonB')]):
-        details += row_slider(cap.title().replace(' ', ''), cap, (350, -8 - 28 * k), op, width=180, color=GREEN)
+        details += detail_slider(cap, op, 2, k, GREEN)
+    x, y = PLATE_X, ROWS
     details += [
-        label('Plate Caption', 'PLATE', (0, 1), (700, -22), (90, 30), 18, MUTED, 3),
-        tiny_button('Plate Prev', '<', (770, -2), [bind(SYS, 'ChangeColor', 'PlatePrevious')], PANEL, (50, 40)),
-        tiny_button('Plate Next', '>', (824, -2), [bind(SYS, 'ChangeColor', 'PlateNext')], PANEL, (50, 40)),
-        input_field('Plate Text', (0, 1), (880, -2), (130, 40), 'STS', 0, 8),
-        label('Decal Caption', 'DECAL', (0, 1), (700, -66), (90, 30), 18, MUTED, 3),
-        tiny_button('Decal Prev', '<', (770, -48), [bind(SYS, 'ChangeColor', 'decalPrevious')], PANEL, (50, 40)),
-        tiny_button('Decal Next', '>', (824, -48), [bind(SYS, 'ChangeColor', 'decalNext')], PANEL, (50, 40)),
+        label('Plate Caption', 'PLATE', (0, 1), (x, y[1]), (80, 30), 18, MUTED, 3),
+        tiny_button('Plate Prev', '<', (x + 84, y[1]), [bind(SYS, 'ChangeColor', 'PlatePrevious')], PANEL, (44, 36)),
+        tiny_button('Plate Next', '>', (x + 132, y[1]), [bind(SYS, 'ChangeColor', 'PlateNext')], PANEL, (44, 36)),
+        input_field('Plate Text', (0, 1), (x + 182, y[1]), (130, 36), 'STS', 0, 8),
+        label('Decal Caption', 'DECAL', (0, 1), (x, y[2]), (80, 30), 18, MUTED, 3),
+        tiny_button('Decal Prev', '<', (x + 84, y[2]), [bind(SYS, 'ChangeColor', 'decalPrevious')], PANEL, (44, 36)),
+        tiny_button('Decal Next', '>', (x + 132, y[2]), [bind(SYS, 'ChangeColor', 'decalNext')], PANEL, (44, 36)),
     ]
     for o in details:
-        o['components'][0]['fields']['pivot'] = [0, 1] if o['name'].startswith(('Plate ', 'Decal ')) else [0, 0.5]
+        o['components'][0]['fields']['pivot'] = [0, 0.5]
     plate_text = next(o for o in details if o['name'] == 'Plate Text')
     plate_text['components'][2]['fields']['onEndEdit'] = [bind(SYS, 'ChangeColor', 'PlateText')]
     content = [
@@ -158,15 +174,18 @@ def livery_panel():
     kids = [label('Title', 'LIVERY', (0, 1), (36, -34), (300, 44), 30, WHITE, 3)]
     kids[0]['components'][0]['fields']['pivot'] = [0, 0.5]
     # The painter's sliders talk to the painter's own object, not the garage's.
-    kids += row_slider('Size', 'SIZE', (30, -80), 'SetBrushSize', tp, 0.2, 2.0, 1.0, 180, target=lp)
-    kids += row_slider('Rotation', 'ANGLE', (30, -116), 'SetBrushRotation', tp, 0, 360, 0, 180, target=lp)
-    kids.append(label('Rotation Text', '0\u00b0', (0, 1), (310, -116), (70, 30), 18, WHITE, 3))
+    # Five rows between the title and the panel's foot, each clear of the next with a 30 px handle.
+    rows = [-74 - 34 * k for k in range(5)]
+    kids += row_slider('Size', 'SIZE', (30, rows[0]), 'SetBrushSize', tp, 0.2, 2.0, 1.0, 180, target=lp, handle=30)
+    kids += row_slider('Rotation', 'ANGLE', (30, rows[1]), 'SetBrushRotation', tp, 0, 360, 0, 180, target=lp,
+                       handle=30)
+    kids.append(label('Rotation Text', '0\u00b0', (0, 1), (310, rows[1]), (70, 30), 18, WHITE, 3))
     # Empty unless a save did not reach the disk.
     kids.append(label('Save Status', '', (0, 1), (340, -34), (640, 30), 16, RED, 3))
     for k, (cap, op, col) in enumerate([('TINT R', 'RedDecalMaterial', RED), ('TINT G', 'GreenDecalMaterial', GREEN),
                                         ('TINT B', 'BlueDecalMaterial', BLUE)]):
-        kids += row_slider(cap.replace(' ', ''), cap, (30, -152 - 30 * k), op, tp, 0, 1, 1, 180, col, target=lp,
-                           handle=28)
+        kids += row_slider(cap.replace(' ', ''), cap, (30, rows[2 + k]), op, tp, 0, 1, 1, 180, col, target=lp,
+                           handle=30)
     for k in range(12):
         x, y = 400 + 50 * (k % 6), -64 - 50 * (k // 6)
         kids.append(node('Decal %d' % k, rect((0, 1), (x, y), (44, 44), pivot=(0, 1)),
@@ -296,9 +315,9 @@ def patch_garage_night():
             'lights': ['Sun', 'Key Light', 'Fill Light']}}]})
     details = find(objs, 'Canvas/Paint Panel/Content/Details Section')
     details['children'] = [c for c in details.get('children', []) if c['name'] != 'Night Button']
-    button = tiny_button('Night Button', 'NIGHT', (880, -48), [bind('Garage Lighting', 'NightLights', 'ToggleNight')],
-                         PANEL, (130, 40), 18)
-    button['components'][0]['fields']['pivot'] = [0, 1]
+    button = tiny_button('Night Button', 'NIGHT', (PLATE_X + 182, ROWS[2]),
+                         [bind('Garage Lighting', 'NightLights', 'ToggleNight')], PANEL, (130, 36), 18)
+    button['components'][0]['fields']['pivot'] = [0, 0.5]
     resolve_paths(button, 'Canvas/Paint Panel/Content/Details Section')
     put_child(details, button)
     save('Garage', SCENES, doc)
@@ -459,7 +478,8 @@ def patch_garage_plates():
     changer['fields']['PlateTexts'] = ['Stand/Cars/Car %d/Body/Plate Text Front' % i for i in range(N)]
     details = 'Canvas/Paint Panel/Content/Details Section'
     changer['fields']['PlateTextInput'] = details + '/Plate Text'
-    preview = node('Plate Picture', rect((0, 1), (880, -48), (130, 36), pivot=(0, 1)),
+    # Above the plate buttons, clear of the title and of the DONE button.
+    preview = node('Plate Picture', rect((0, 1), (PLATE_X + 84, ROWS[0]), (128, 32), pivot=(0, 0.5)),
                    image(PLATE_PICTURE_EMPTY, WHITE, sliced=False, raycast=False),
                    {'type': 'ImageLoader', 'fields': {'Plate': details + '/Plate Picture'}})
     put_child(find(objs, details), preview)
