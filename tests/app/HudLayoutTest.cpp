@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/App.h"
@@ -256,15 +257,24 @@ class HudLayout : public ::testing::Test {
         app::registerAll();
         eng::EngineOptions o;
         o.headless = true;
-        o.dataDir = (std::filesystem::temp_directory_path() / "parking_hud_layout").string();
-        std::filesystem::remove_all(o.dataDir);
+        // A folder per process: CTest runs this suite's cases side by side, and a
+        // shared folder was emptied under a neighbour still starting up.
+        dataDir_ =
+            std::filesystem::temp_directory_path() / ("parking_hud_layout_" + std::to_string(::getpid()));
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir_, ignored);
+        o.dataDir = dataDir_.string();
         engine_ = new eng::Engine(o);
         app::addModules(*engine_);
         ASSERT_EQ(engine_->init(), 0);
     }
     static void TearDownTestSuite() {
-        engine_->shutdown();
+        if (engine_)
+            engine_->shutdown();
         delete engine_;
+        engine_ = nullptr;
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir_, ignored);
     }
 
     // Loads the screen's scene at the shape and puts it in the screen's state.
@@ -377,8 +387,10 @@ class HudLayout : public ::testing::Test {
     }
 
     static eng::Engine* engine_;
+    static std::filesystem::path dataDir_;
 };
 eng::Engine* HudLayout::engine_ = nullptr;
+std::filesystem::path HudLayout::dataDir_;
 
 const std::vector<std::string> kLevel3 = {"LevelNum=13", "LevelID=2"};
 const std::vector<std::string> kLongTitle = {"LevelNum=13", "LevelID=6"};
