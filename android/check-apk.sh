@@ -64,6 +64,10 @@ cat >"$work/bionic_annotations.h" <<'CPP'
 #endif
 CPP
 flags+=(-include "$work/bionic_annotations.h")
+# The build id header is written by the build; make one the same way.
+mkdir -p "$work/generated"
+cmake -DSOURCE_DIR="$root" -DOUTPUT="$work/generated/BuildIdValue.h" -P "$root/cmake/BuildId.cmake"
+flags+=(-I "$work/generated")
 cat >"$work/android_policy.cpp" <<'CPP'
 #include "app/App.h"
 static_assert(app::kPlatform == app::Platform::Android, "the Android build takes the phone's policy");
