@@ -376,6 +376,15 @@ Result<std::string> Files::readNamedFile(const std::string& path, size_t maxByte
     return data;
 }
 
+namespace {
+// What the untrusted listings hand out: a regular, non-empty file within the cap, not a link.
+bool listable(const std::string& path, size_t maxBytes) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+           size_t(st.st_size) <= maxBytes;
+}
+} // namespace
+
 std::vector<std::string> Files::listUntrusted(const std::string& dir, size_t maxEntries, size_t maxBytes,
                                               std::string_view preferSuffix) {
     // Names are read first and sorted, so the cap keeps the first entries in
@@ -414,12 +423,8 @@ std::vector<std::string> Files::listUntrusted(const std::string& dir, size_t max
         if (out.size() >= maxEntries)
             break;
         std::string p = join(dir, n);
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0)
-            continue;
-        if (!S_ISREG(st.st_mode) || st.st_size <= 0 || size_t(st.st_size) > maxBytes)
-            continue;
-        out.push_back(p);
+        if (listable(p, maxBytes))
+            out.push_back(p);
     }
     return out;
 }
@@ -446,12 +451,8 @@ std::vector<std::string> Files::listUntrustedInFolderOrder(const std::string& di
         if (n == "." || n == "..")
             continue;
         std::string p = join(dir, n);
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0)
-            continue;
-        if (!S_ISREG(st.st_mode) || st.st_size <= 0 || size_t(st.st_size) > maxBytes)
-            continue;
-        out.push_back(std::move(p));
+        if (listable(p, maxBytes))
+            out.push_back(std::move(p));
     }
     ::closedir(d);
     return out;
