@@ -424,8 +424,8 @@ PlanResult HybridAStar::search(const Pose2& start, double psi0, bool startRevers
         }
     }
     if (found < 0) {
-        out.reason = out.expansions >= budget ? "gave up: the search grew too large"
-                                                          : "no way found to the goal";
+        out.reason =
+            out.expansions >= budget ? "gave up: the search grew too large" : "no way found to the goal";
         return out;
     }
     std::vector<int> chain;
@@ -503,8 +503,9 @@ PlanResult HybridAStar::carAloneGetsThere(const Pose2& from, const PlanGoal& goa
         return ahead;
     PlanResult backing = HybridAStar(grid_, alone, opt_).leg(from, 0, false, goal);
     if (backing.solved)
-        ahead.reason = "it can only be reached by reversing, and with a trailer hitched only forward moves are "
-                       "planned";
+        ahead.reason =
+            "it can only be reached by reversing, and with a trailer hitched only forward moves are "
+            "planned";
     ahead.expansions += backing.expansions;
     return ahead;
 }

@@ -47,7 +47,7 @@ struct PlanOptions {
     double heuristicWeight = 1.6;
     int maxExpansions = 60000;
     int guidedExpansions = 1500; // before the search led by the bay's heading gives way, see leg()
-    bool forwardOnly = false; // always so with a trailer
+    bool forwardOnly = false;    // always so with a trailer
     bool smooth = true;
 };
 
@@ -57,8 +57,8 @@ struct PlanResult {
     std::vector<PathPoint> path;        // rear-axle poses every ~0.2 m
     std::vector<double> trailerHeading; // beside path, with a trailer
     double length = 0;
-    int reversals = 0;       // changes of direction
-    int backwardRuns = 0;    // stretches driven backwards, one that starts the path included
+    int reversals = 0;    // changes of direction
+    int backwardRuns = 0; // stretches driven backwards, one that starts the path included
     double clearance = 0; // the tightest gap between the body and an obstacle
     int expansions = 0;
 };

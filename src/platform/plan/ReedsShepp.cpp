@@ -201,8 +201,7 @@ namespace {
 
 // Calls `take` with every word and variant that solves the goal, in the
 // unit frame; the caller turns it into a path.
-template <typename Take>
-void eachCandidate(const Pose2& from, const Pose2& to, double radius, Take&& take) {
+template <typename Take> void eachCandidate(const Pose2& from, const Pose2& to, double radius, Take&& take) {
     double dx = to.x - from.x, dy = to.y - from.y;
     double c = std::cos(from.yaw), s = std::sin(from.yaw);
     double x = (c * dx + s * dy) / radius, y = (-s * dx + c * dy) / radius;

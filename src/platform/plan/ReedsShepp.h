@@ -27,7 +27,8 @@ std::vector<RsPath> reedsSheppPaths(const Pose2& from, const Pose2& to, double r
 
 // The cheapest candidate's cost(), without building the paths; infinite
 // when none lands.
-double reedsSheppCost(const Pose2& from, const Pose2& to, double radius, double reverseCost, double switchCost);
+double reedsSheppCost(const Pose2& from, const Pose2& to, double radius, double reverseCost,
+                      double switchCost);
 
 // Where driving `distance` metres along `seg` (sign ignored; the segment's own
 // sign gives the direction) from `p` ends.

@@ -299,6 +299,7 @@ TEST(HybridAStar, RefusesToReverseATrailerAndSaysWhy) {
     s.trailerArm = 4.0;
     PlanResult towed = HybridAStar(lot.grid, s).plan(start, {{bay}}, kPi / 2);
     EXPECT_FALSE(towed.solved);
-    EXPECT_NE(towed.reason.find("only be reached by reversing"), std::string::npos) << "reason: " << towed.reason;
+    EXPECT_NE(towed.reason.find("only be reached by reversing"), std::string::npos)
+        << "reason: " << towed.reason;
     EXPECT_TRUE(towed.path.empty());
 }
