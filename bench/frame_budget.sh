@@ -12,6 +12,7 @@ out="${2:-/tmp/frame_budget}"
 shift $(($# < 2 ? $# : 2))
 places=("$@")
 [ ${#places[@]} -gt 0 ] || places=(day_lot harbour airfield quarry)
+build="$(cd "$build" && pwd)"
 exe="$build/src/parking"
 [ -x "$exe" ] || { echo "no program at $exe (build it first)" >&2; exit 2; }
 mkdir -p "$out"
