@@ -235,7 +235,8 @@ TEST_F(ProfileTest, RigLeavesSmallPartsOutOfTheShadowMap) {
         EXPECT_TRUE(r) << path;
         return r && r->castShadows;
     };
-    for (const char* small : {"Car/Body/Lamp_Head_L", "Car/Body/Interior", "Car/Body/Plate_Rear", "Car/Body/Trim"})
+    for (const char* small :
+         {"Car/Body/Lamp_Head_L", "Car/Body/Interior", "Car/Body/Plate_Rear", "Car/Body/Trim"})
         EXPECT_FALSE(casts(small)) << small;
     for (const char* big : {"Car/Body/Body", "Car/Body/BodyKit/Roof_0", "Car/Wheels/FL/Wheel_FL/Tyre"})
         EXPECT_TRUE(casts(big)) << big;

@@ -98,7 +98,8 @@ class Mesh {
     GpuHandle& gpu() const { return gpu_; }
     // Number of valid indices the GPU copy holds (set by the renderer).
     bool empty() const {
-        return released_ ? releasedVertices_ == 0 || releasedIndices_ == 0 : vertices_.empty() || indices_.empty();
+        return released_ ? releasedVertices_ == 0 || releasedIndices_ == 0
+                         : vertices_.empty() || indices_.empty();
     }
 
   private:

@@ -135,8 +135,9 @@ MeshPtr meshOf(const std::vector<const Look*>& looks, const std::string& name) {
     mesh->setSubmeshCount(static_cast<int>(looks.size()));
     size_t at = 0;
     for (size_t i = 0; i < counts.size(); ++i) {
-        mesh->setTriangles(std::vector<uint32_t>(a.indices.begin() + long(at), a.indices.begin() + long(at + counts[i])),
-                           static_cast<int>(i));
+        mesh->setTriangles(
+            std::vector<uint32_t>(a.indices.begin() + long(at), a.indices.begin() + long(at + counts[i])),
+            static_cast<int>(i));
         at += counts[i];
     }
     mesh->recalculateBounds();
@@ -313,9 +314,10 @@ void StaticBatch::Build() {
             recipe->made.emplace_back(i, looks[i]);
     }
     for (size_t i = 0; i < looks.size(); ++i) {
-        const bool casts = castShadows && !blobShadows && i < mergedLooks && (casterMaterials.empty() ||
-                                           std::find(casterMaterials.begin(), casterMaterials.end(),
-                                                     looks[i].material->name) != casterMaterials.end());
+        const bool casts =
+            castShadows && !blobShadows && i < mergedLooks &&
+            (casterMaterials.empty() || std::find(casterMaterials.begin(), casterMaterials.end(),
+                                                  looks[i].material->name) != casterMaterials.end());
         (casts ? casting : plain).push_back(i);
     }
     auto addRenderer = [&](const std::vector<size_t>& part, const std::string& name, bool casts) {

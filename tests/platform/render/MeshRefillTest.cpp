@@ -91,7 +91,8 @@ TEST(MeshRelease, ASourceThatFailsLeavesAMeshThatDrawsNothing) {
     };
     const Case cases[] = {
         {"unreadable", [](Mesh::Arrays&) { return false; }},
-        {"changed", [](Mesh::Arrays& out) {
+        {"changed",
+         [](Mesh::Arrays& out) {
              out = arraysOf(*meshes::sphere(0.5f, 8, 6));
              return true;
          }},
@@ -171,7 +172,8 @@ TEST(MeshRelease, AParkedCarBatchIsMergedAgainFromItsReleasedSources) {
         auto* sb = lot.root->addComponent<StaticBatch>();
         sb->casterMaterials = {"Paint"};
         sb->Build();
-        EXPECT_TRUE(body.mesh->cpuReleased()) << "the cars are drawn by the batch: their model's arrays can go";
+        EXPECT_TRUE(body.mesh->cpuReleased())
+            << "the cars are drawn by the batch: their model's arrays can go";
         for (const char* suffix : {" batch", " batch (no shadow)"}) {
             const Mesh* m = lot.batch(suffix);
             ASSERT_TRUE(m) << suffix;
@@ -211,7 +213,8 @@ TEST(MeshRefillGl, ANewRendererDrawsAReleasedMeshFromItsRefill) {
     sun.direction = Vec3(0.3f, -0.8f, 0.5f).normalized();
     sun.intensity = 1.2f;
     frame.lights.push_back(sun);
-    frame.items.push_back({cube.mesh.get(), 0, white.get(), Mat4::TRS({0, 0.5f, 0}, Quat::euler(0, 30, 0), Vec3::one())});
+    frame.items.push_back(
+        {cube.mesh.get(), 0, white.get(), Mat4::TRS({0, 0.5f, 0}, Quat::euler(0, 30, 0), Vec3::one())});
     frame.cameras.push_back(testing::perspectiveCamera({0, 2, -4}, {0, 0.5f, 0}, float(W) / H));
     first->render(frame);
     EXPECT_TRUE(cube.mesh->cpuReleased()) << "the GPU holds it: the CPU arrays should go";

@@ -150,7 +150,8 @@ TEST(StaticBatch, BlobShadowsPutOnePatchUnderEachCarAndNothingCasts) {
         ASSERT_TRUE(under.valid) << "no patch under the car at " << x << ", " << z;
         EXPECT_NEAR(under.center().x, x, 1e-4f);
         EXPECT_NEAR(under.center().z, z, 1e-4f);
-        EXPECT_NEAR(under.extents().x * 2, 1.5f, 1e-4f) << "the unit cube's footprint and the margin on each side";
+        EXPECT_NEAR(under.extents().x * 2, 1.5f, 1e-4f)
+            << "the unit cube's footprint and the margin on each side";
         EXPECT_NEAR(under.extents().z * 2, 1.5f, 1e-4f);
         EXPECT_NEAR(under.min.y, 0.015f, 1e-4f) << "flat, just above the ground the car stands on";
         EXPECT_NEAR(under.max.y, 0.015f, 1e-4f);
