@@ -279,9 +279,8 @@ def level_root(index, lv, scene_kind, place=""):
     if obs:
         kids.append({"name": "Obstacles", "children": obs})
     if lv.get("parked"):
-        # They never move: one merged mesh per look for all of them, each car on
-        # a soft shadow patch merged in with them rather than in the shadow map.
-        kids.append({"name": "ParkedCars", "components": [comp("StaticBatch", blobShadows=True)],
+        # They never move: one merged mesh per look for all of them.
+        kids.append({"name": "ParkedCars", "components": [comp("StaticBatch", casterMaterials=["Paint", "Tyre"])],
                      "children": [parked_car("Car%d" % i, p, path + "/ParkedCars")
                                                         for i, p in enumerate(lv["parked"])]})
     if lv.get("checkpoints"):
