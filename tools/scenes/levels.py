@@ -930,6 +930,47 @@ def write_autopilot_scripts(order, proof):
     return len(jobs)
 
 
+def fullest(levels):
+    """The level with the most parked cars (then the most props): the heaviest frame of its place."""
+    return max(range(len(levels)), key=lambda i: (len(levels[i].get("parked", [])), len(levels[i].get("props", [])), -i))
+
+
+def budget_script(scene, place, levels):
+    """The renderer's figures along the autopilot's drive on a place's fullest level,
+    from the chase camera and then the top camera; bench/frame_budget.sh keeps the worst."""
+    i = fullest(levels)
+    lv = levels[i]
+    prefix = place + "." if place else ""
+    tag = place.lower() if place else "day_lot"
+    path = "Level %d" % (i + 1)
+    stats = ["wait 2", "print stats"]
+    lines = ["# Written by tools/scenes/levels.py: the renderer's figures on %s's \"%s\" (%d parked cars)," %
+             (scene, lv["name"], len(lv.get("parked", []))),
+             "# the fullest level of its place, along the autopilot's drive from the chase camera, then the top one.",
+             "# Run by bench/frame_budget.sh, which keeps the worst figures and the peak memory.",
+             "store clear", "store set int CarSelected 0",
+             "store set int %sLevelNum %d" % (prefix, i + 1), "store set int %sLevelID %d" % (prefix, i),
+             "load " + scene, "frames 3", 'expect active "%s" true' % path, "print stats",
+             "screenshot frame_%s_chase_start.png" % tag, "autopilot on"]
+    lines += stats * 6 + ["screenshot frame_%s_chase.png" % tag,
+                          "call Cameras CameraManager NextCam", "call Cameras CameraManager NextCam", "frames 3",
+                          "expect field CameraRig/Camera-Top Camera enabled == true", "print stats",
+                          "screenshot frame_%s_top.png" % tag] + stats * 5
+    return "\n".join(lines) + "\n"
+
+
+def write_budget_scripts(order):
+    """One frame-budget script per place in bench/scripts, so a new level order keeps them aimed."""
+    out = os.path.join(ROOT, "bench", "scripts")
+    if not os.path.isdir(out):
+        return 0
+    for place, scene, levels in order:
+        name = "fullest_%s.txt" % (place.lower() if place else "day_lot")
+        with open(os.path.join(out, name), "w") as f:
+            f.write(budget_script(scene, place, levels))
+    return len(order)
+
+
 def load_car_boxes():
     import json
     m = json.load(open(os.path.join(ROOT, "assets", "models", "cars", "manifest.json")))
@@ -1166,6 +1207,7 @@ def main(argv):
     bay_outline_texture()
     order = write_all(proof)
     scripts = write_autopilot_scripts(order, proof)
+    write_budget_scripts(order)
     print("wrote Day_Scene, Day_Lot, %d tracks, their maps, TrackSelect and %d autopilot scripts" % (len(TRACKS), scripts))
     return 0
 
