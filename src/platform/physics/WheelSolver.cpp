@@ -190,13 +190,13 @@ struct BodySolve {
     btVector3 contactVelocity(const Work& k) const { return v + w.cross(k.contactArm) - k.groundVelocity; }
 };
 
-BodySolve beginSolve(BodyRec& b, const std::vector<WheelRec*>& recs, float dt) {
+BodySolve beginSolve(BodyRec& b, const WheelRec* recs, size_t count, float dt) {
     BodySolve s;
     btRigidBody* rb = b.rb.get();
     s.rb = rb;
     s.dt = dt;
-    for (WheelRec* r : recs)
-        if (r && std::fabs(r->state.motorTorque) > 1e-4f)
+    for (const WheelRec* r = recs; r != recs + count; ++r)
+        if (std::fabs(r->state.motorTorque) > 1e-4f)
             s.anyMotor = true;
     bool kinematic = rb->isStaticOrKinematicObject();
     if (s.anyMotor && !kinematic && !b.belowFloor)
@@ -219,7 +219,7 @@ BodySolve beginSolve(BodyRec& b, const std::vector<WheelRec*>& recs, float dt) {
     s.v = s.v0;
     s.w = s.w0;
     float gUp = -rb->getGravity().dot(s.up);
-    s.weightShare = gUp > 0.0f ? b.desc.mass * gUp / float(recs.size()) : 0.0f;
+    s.weightShare = gUp > 0.0f ? b.desc.mass * gUp / float(count) : 0.0f;
     return s;
 }
 
@@ -573,9 +573,7 @@ void finishWheels(const BodySolve& s, Work* work, size_t count) {
 
 } // namespace
 
-void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
-    const std::vector<WheelRec*>& recs = b.wheelRecs;
-    size_t count = recs.size();
+void PhysicsWorldImpl::solveWheels(BodyRec& b, WheelRec* recs, size_t count, float dt) {
     if (count == 0 || !(dt > 0.0f))
         return;
     static thread_local std::vector<Work> scratch;
@@ -583,12 +581,12 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
         scratch.resize(count);
     Work* work = scratch.data();
     std::fill(work, work + count, Work{});
-    BodySolve s = beginSolve(b, recs, dt);
+    BodySolve s = beginSolve(b, recs, count, dt);
     Columns invInertia(s.invInertia);
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (size_t i = 0; i < count; ++i) {
         Work& k = work[i];
-        k.rec = recs[i];
+        k.rec = recs + i;
         WheelState& st = k.rec->state;
         if (substepIndex == 0) {
             st.prevSuspensionLength = st.suspensionLength;
