@@ -57,9 +57,13 @@ void RayBundle::gather(const btDbvtBroadphase& broadphase, const btVector3& lo, 
     gathered_ = true;
 }
 
+bool RayBundle::covers(const btVector3& from, const btVector3& to) const {
+    return gathered_ && inside(from, lo_, hi_) && inside(to, lo_, hi_);
+}
+
 bool RayBundle::cast(const btVector3& from, const btVector3& to,
                      btCollisionWorld::RayResultCallback& cb) const {
-    if (!gathered_ || !inside(from, lo_, hi_) || !inside(to, lo_, hi_))
+    if (!covers(from, to))
         return false;
     // The ray's terms exactly as the world's ray test works them out.
     btVector3 dir = to - from;

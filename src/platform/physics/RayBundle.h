@@ -25,7 +25,12 @@ class RayBundle {
         });
     }
     bool cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) const;
+    // Whether cast would take the ray from -> to (rather than leave it to the world).
+    bool covers(const btVector3& from, const btVector3& to) const;
     size_t leafCount() const { return leaves_.size(); }
+    const btCollisionObject* leafObject(size_t i) const {
+        return static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(leaves_[i]->data)->m_clientObject);
+    }
 
   private:
     btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};

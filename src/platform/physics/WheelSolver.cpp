@@ -69,6 +69,79 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+// What a wheel's ray found: the nearest object and where, as a closest-hit ray
+// test reports it.
+struct RayHit {
+    const btCollisionObject* object = nullptr;
+    float fraction = 1.0f;
+    btVector3 point{0, 0, 0}, normal{0, 0, 0};
+    int part = -1, triangle = -1;
+};
+
+// The ground under a car is almost always boxes (the lot's floor, kerbs,
+// ramps): then each ray goes straight to the box test the ray callback would
+// run, without the callback and the broadphase's per-leaf slab test. A box
+// whose slab test fails lies out of the ray's reach, so the two agree.
+struct GroundBoxes {
+    static constexpr size_t kMax = 8;
+    const btCollisionObject* boxes[kMax];
+    size_t count = 0;
+    bool usable = false;
+
+    void gather(const RayBundle& rays) {
+        count = 0;
+        usable = rays.leafCount() <= kMax;
+        for (size_t i = 0; usable && i < rays.leafCount(); ++i) {
+            const btCollisionObject* o = rays.leafObject(i);
+            const btCollisionShape* shape = o->getCollisionShape();
+            usable = shape && shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+            boxes[count++] = o;
+        }
+    }
+    // False when the ray is one for the bundle's general cast.
+    bool cast(const RayBundle& rays, const btVector3& from, const btVector3& to, RayHit& hit) const {
+        if (!usable || !rays.covers(from, to))
+            return false;
+        for (size_t i = 0; i < count; ++i) {
+            float fraction;
+            btVector3 normal;
+            PhysicsWorldImpl::rayBox(boxes[i], from, to, fraction, normal);
+            if (fraction <= 1.0f && fraction < hit.fraction) {
+                hit.fraction = fraction;
+                hit.object = boxes[i];
+                hit.normal = normal;
+            }
+        }
+        if (hit.object)
+            hit.point.setInterpolate3(from, to, hit.fraction);
+        return true;
+    }
+};
+
+// Casts one wheel's ray: among the body's ground boxes, else among the
+// bundle's leaves, else through the world.
+RayHit castWheelRay(const PhysicsWorldImpl& world, BodyId self, const RayBundle& rays,
+                    const GroundBoxes& boxes, const btVector3& from, const btVector3& to) {
+    RayHit hit;
+    if (boxes.cast(rays, from, to, hit))
+        return hit;
+    WheelRay ray(&world, self, from, to);
+    ray.prefiltered = true;
+    if (!rays.cast(from, to, ray)) {
+        ray.prefiltered = false;
+        world.world->rayTest(from, to, ray);
+    }
+    if (ray.hasHit()) {
+        hit.object = ray.m_collisionObject;
+        hit.fraction = ray.m_closestHitFraction;
+        hit.point = ray.m_hitPointWorld;
+        hit.normal = ray.m_hitNormalWorld;
+        hit.part = ray.part;
+        hit.triangle = ray.triangle;
+    }
+    return hit;
+}
+
 // The tyre passes' vector maths, four floats at a time: GCC's and Clang's
 // vector types where Bullet's own vectors are plain floats, Bullet's where they
 // are SIMD themselves.
@@ -238,23 +311,18 @@ void placeRay(const BodyRec& b, const BodySolve& s, Work& k) {
 // Casts the wheel's ray and, on ground, sets up its contact frame. Returns the
 // collider hit and the ground's grip, or false when the wheel hangs free.
 bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve& s, const RayBundle& rays,
-                Work& k, ColliderId& hitCollider, BodyId& hitBody, float& grip) {
+                const GroundBoxes& boxes, Work& k, ColliderId& hitCollider, BodyId& hitBody, float& grip) {
     WheelState& st = k.rec->state;
     const WheelSettings& ws = st.settings;
     const btMatrix3x3& basis = s.frame.getBasis();
     const btVector3& up = s.up;
     float r = k.radius;
     float d = std::max(ws.suspensionDistance, 0.0f);
-    WheelRay ray(&world, b.id, k.rayFrom, k.rayTo);
-    ray.prefiltered = true;
-    if (!rays.cast(k.rayFrom, k.rayTo, ray)) {
-        ray.prefiltered = false;
-        world.world->rayTest(k.rayFrom, k.rayTo, ray);
-    }
+    RayHit ray = castWheelRay(world, b.id, rays, boxes, k.rayFrom, k.rayTo);
     float dist = d;
     bool grounded = false;
-    if (ray.hasHit()) {
-        dist = ray.m_closestHitFraction * (d + 2.0f * r) - 2.0f * r;
+    if (ray.object) {
+        dist = ray.fraction * (d + 2.0f * r) - 2.0f * r;
         grounded = dist <= d;
     }
     st.grounded = grounded;
@@ -268,13 +336,13 @@ bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve
     k.penetration = std::max(0.0f, -dist);
     k.hardStop = dist <= 0.0f;
     st.suspensionLength = mathf::clamp(dist, 0.0f, d);
-    btVector3 n = ray.m_hitNormalWorld;
+    btVector3 n = ray.normal;
     if (n.fuzzyZero())
         n = up;
     n.normalize();
     if (n.dot(up) < 0.0f)
         n = -n;
-    k.point = ray.m_hitPointWorld;
+    k.point = ray.point;
     k.normal = n;
     WheelRec& rec = *k.rec;
     if (!rec.headingValid || !sameBits(rec.headingFor, st.steerAngle)) {
@@ -292,7 +360,7 @@ bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve
     k.side = n.cross(fwd).normalized();
     k.contactArm = k.point - s.com;
 
-    const btCollisionObject* hitObj = ray.m_collisionObject;
+    const btCollisionObject* hitObj = ray.object;
     const ObjectTag* tag = static_cast<const ObjectTag*>(hitObj->getUserPointer());
     hitCollider = kNoPhysicsId;
     if (tag->kind == ObjectTag::Kind::Body) {
@@ -603,12 +671,14 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, WheelRec* recs, size_t count, flo
     static thread_local RayBundle rays;
     rays.gather(*broadphase, lo, hi);
     rays.dropLeaves([&](const btCollisionObject* o) { return wheelIgnores(*this, b.id, o); });
+    static thread_local GroundBoxes boxes;
+    boxes.gather(rays);
     for (size_t i = 0; i < count; ++i) {
         Work& k = work[i];
         ColliderId hitCollider;
         BodyId hitBody;
         float grip = 1.0f;
-        if (findGround(*this, b, s, rays, k, hitCollider, hitBody, grip))
+        if (findGround(*this, b, s, rays, boxes, k, hitCollider, hitBody, grip))
             loadWheel(s, invInertia, k, hitCollider, hitBody, grip);
     }
     spinUnloadedWheels(s, work, count);
