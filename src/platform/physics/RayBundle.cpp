@@ -61,15 +61,20 @@ bool RayBundle::covers(const btVector3& from, const btVector3& to) const {
     return gathered_ && inside(from, lo_, hi_) && inside(to, lo_, hi_);
 }
 
-bool RayBundle::cast(const btVector3& from, const btVector3& to,
-                     btCollisionWorld::RayResultCallback& cb) const {
-    if (!covers(from, to))
-        return false;
+bool RayBundle::boxesOnly() const {
+    for (const btDbvtNode* leaf : leaves_) {
+        auto* o = static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
+            return false;
+    }
+    return true;
+}
+
+bool RayBundle::Slab::make(const btVector3& from, const btVector3& to) {
     // The ray's terms exactly as the world's ray test works them out.
     btVector3 dir = to - from;
     dir.normalize();
-    btVector3 inv;
-    unsigned int signs[3];
     for (int i = 0; i < 3; ++i) {
         if (!std::isfinite(dir[i]) || (dir[i] != btScalar(0) && std::fabs(dir[i]) < kSmallestComponent))
             return false;
@@ -77,13 +82,25 @@ bool RayBundle::cast(const btVector3& from, const btVector3& to,
     }
     for (int i = 0; i < 3; ++i)
         signs[i] = inv[i] < 0.0;
-    const btScalar lambdaMax = dir.dot(to - from);
+    lambdaMax = dir.dot(to - from);
+    return true;
+}
+
+bool RayBundle::Slab::reaches(const btVector3& from, const btDbvtNode* leaf) const {
+    btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+    btScalar tmin = 1.0f;
+    return btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, lambdaMax);
+}
+
+bool RayBundle::cast(const btVector3& from, const btVector3& to,
+                     btCollisionWorld::RayResultCallback& cb) const {
+    Slab slab;
+    if (!covers(from, to) || !slab.make(from, to))
+        return false;
     btTransform fromT, toT;
     bool placed = false; // the ray's frames, made for the first shape it is cast against
     for (const btDbvtNode* leaf : leaves_) {
-        btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
-        btScalar tmin = 1.0f;
-        if (!btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, lambdaMax))
+        if (!slab.reaches(from, leaf))
             continue;
         if (cb.m_closestHitFraction == btScalar(0.0f))
             continue;

@@ -28,11 +28,49 @@ class RayBundle {
     // Whether cast would take the ray from -> to (rather than leave it to the world).
     bool covers(const btVector3& from, const btVector3& to) const;
     size_t leafCount() const { return leaves_.size(); }
-    const btCollisionObject* leafObject(size_t i) const {
-        return static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(leaves_[i]->data)->m_clientObject);
+    // Every gathered leaf is a box shape (the usual ground under a car).
+    bool boxesOnly() const;
+    // For boxesOnly() bundles: the closest hit exactly as cast finds it with a
+    // closest-hit callback whose needsCollision answers every box with
+    // `test(object, from, to, fraction, normal)`, minus the callback. Null when
+    // nothing is hit; false, with nothing done, where cast would return false.
+    template <class BoxTest>
+    bool castBoxes(const btVector3& from, const btVector3& to, BoxTest&& test, const btCollisionObject*& hit,
+                   float& fraction, btVector3& normal) const {
+        hit = nullptr;
+        fraction = 1.0f;
+        Slab slab;
+        if (!covers(from, to) || !slab.make(from, to))
+            return false;
+        for (const btDbvtNode* leaf : leaves_) {
+            if (fraction == 0.0f)
+                break;
+            if (!slab.reaches(from, leaf))
+                continue;
+            auto* o = static_cast<const btCollisionObject*>(
+                static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
+            float f = 2.0f; // a miss, should the test leave it
+            btVector3 n;
+            test(o, from, to, f, n);
+            if (f <= 1.0f && f < fraction) {
+                fraction = f;
+                hit = o;
+                normal = n;
+            }
+        }
+        return true;
     }
 
   private:
+    // The ray's slab test against a leaf's box, as the broadphase's ray walk does it.
+    struct Slab {
+        btVector3 inv;
+        unsigned int signs[3];
+        btScalar lambdaMax = 0;
+        // False for a ray the walk could not bound.
+        bool make(const btVector3& from, const btVector3& to);
+        bool reaches(const btVector3& from, const btDbvtNode* leaf) const;
+    };
     btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
     bool gathered_ = false;
     std::vector<const btDbvtNode*> leaves_;

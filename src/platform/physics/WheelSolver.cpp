@@ -78,53 +78,17 @@ struct RayHit {
     int part = -1, triangle = -1;
 };
 
-// The ground under a car is almost always boxes (the lot's floor, kerbs,
-// ramps): then each ray goes straight to the box test the ray callback would
-// run, without the callback and the broadphase's per-leaf slab test. A box
-// whose slab test fails lies out of the ray's reach, so the two agree.
-struct GroundBoxes {
-    static constexpr size_t kMax = 8;
-    const btCollisionObject* boxes[kMax];
-    size_t count = 0;
-    bool usable = false;
-
-    void gather(const RayBundle& rays) {
-        count = 0;
-        usable = rays.leafCount() <= kMax;
-        for (size_t i = 0; usable && i < rays.leafCount(); ++i) {
-            const btCollisionObject* o = rays.leafObject(i);
-            const btCollisionShape* shape = o->getCollisionShape();
-            usable = shape && shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
-            boxes[count++] = o;
-        }
-    }
-    // False when the ray is one for the bundle's general cast.
-    bool cast(const RayBundle& rays, const btVector3& from, const btVector3& to, RayHit& hit) const {
-        if (!usable || !rays.covers(from, to))
-            return false;
-        for (size_t i = 0; i < count; ++i) {
-            float fraction;
-            btVector3 normal;
-            PhysicsWorldImpl::rayBox(boxes[i], from, to, fraction, normal);
-            if (fraction <= 1.0f && fraction < hit.fraction) {
-                hit.fraction = fraction;
-                hit.object = boxes[i];
-                hit.normal = normal;
-            }
-        }
+// Casts one wheel's ray: straight to the box test when the ground round the
+// car is all boxes (the lot's floor, kerbs, ramps), else among the bundle's
+// leaves, else through the world.
+RayHit castWheelRay(const PhysicsWorldImpl& world, BodyId self, const RayBundle& rays, bool groundIsBoxes,
+                    const btVector3& from, const btVector3& to) {
+    RayHit hit;
+    if (groundIsBoxes && rays.castBoxes(from, to, PhysicsWorldImpl::rayBox, hit.object, hit.fraction, hit.normal)) {
         if (hit.object)
             hit.point.setInterpolate3(from, to, hit.fraction);
-        return true;
-    }
-};
-
-// Casts one wheel's ray: among the body's ground boxes, else among the
-// bundle's leaves, else through the world.
-RayHit castWheelRay(const PhysicsWorldImpl& world, BodyId self, const RayBundle& rays,
-                    const GroundBoxes& boxes, const btVector3& from, const btVector3& to) {
-    RayHit hit;
-    if (boxes.cast(rays, from, to, hit))
         return hit;
+    }
     WheelRay ray(&world, self, from, to);
     ray.prefiltered = true;
     if (!rays.cast(from, to, ray)) {
@@ -311,14 +275,14 @@ void placeRay(const BodyRec& b, const BodySolve& s, Work& k) {
 // Casts the wheel's ray and, on ground, sets up its contact frame. Returns the
 // collider hit and the ground's grip, or false when the wheel hangs free.
 bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve& s, const RayBundle& rays,
-                const GroundBoxes& boxes, Work& k, ColliderId& hitCollider, BodyId& hitBody, float& grip) {
+                bool groundIsBoxes, Work& k, ColliderId& hitCollider, BodyId& hitBody, float& grip) {
     WheelState& st = k.rec->state;
     const WheelSettings& ws = st.settings;
     const btMatrix3x3& basis = s.frame.getBasis();
     const btVector3& up = s.up;
     float r = k.radius;
     float d = std::max(ws.suspensionDistance, 0.0f);
-    RayHit ray = castWheelRay(world, b.id, rays, boxes, k.rayFrom, k.rayTo);
+    RayHit ray = castWheelRay(world, b.id, rays, groundIsBoxes, k.rayFrom, k.rayTo);
     float dist = d;
     bool grounded = false;
     if (ray.object) {
@@ -671,14 +635,13 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, WheelRec* recs, size_t count, flo
     static thread_local RayBundle rays;
     rays.gather(*broadphase, lo, hi);
     rays.dropLeaves([&](const btCollisionObject* o) { return wheelIgnores(*this, b.id, o); });
-    static thread_local GroundBoxes boxes;
-    boxes.gather(rays);
+    const bool groundIsBoxes = rays.boxesOnly();
     for (size_t i = 0; i < count; ++i) {
         Work& k = work[i];
         ColliderId hitCollider;
         BodyId hitBody;
         float grip = 1.0f;
-        if (findGround(*this, b, s, rays, boxes, k, hitCollider, hitBody, grip))
+        if (findGround(*this, b, s, rays, groundIsBoxes, k, hitCollider, hitBody, grip))
             loadWheel(s, invInertia, k, hitCollider, hitBody, grip);
     }
     spinUnloadedWheels(s, work, count);

@@ -43,15 +43,6 @@ void WheelStore::remove(WheelId id) {
     runsDirty_ = true;
 }
 
-WheelRec* WheelStore::get(WheelId id) const {
-    if (id.index() >= slots_.size())
-        return nullptr;
-    const Slot& s = slots_[id.index()];
-    if (s.generation != id.generation() || s.at == kFree)
-        return nullptr;
-    return const_cast<WheelRec*>(&recs_[s.at]);
-}
-
 void WheelStore::renumberFrom(size_t first) {
     for (size_t i = first; i < recs_.size(); ++i)
         slots_[recs_[i].id.index()].at = uint32_t(i);

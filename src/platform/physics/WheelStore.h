@@ -32,6 +32,12 @@ struct WheelRec {
 };
 
 class WheelStore {
+    static constexpr uint32_t kFree = UINT32_MAX;
+    struct Slot {
+        uint32_t generation = 1;
+        uint32_t at = kFree; // position in recs_
+    };
+
   public:
     // One body's wheels: records [first, first + count) of the store.
     struct Run {
@@ -45,7 +51,14 @@ class WheelStore {
     // The others move up to close the gap.
     void remove(WheelId id);
     // The wheel, or null for the null handle, a stale one or one from elsewhere.
-    WheelRec* get(WheelId id) const;
+    WheelRec* get(WheelId id) const {
+        if (id.index() >= slots_.size())
+            return nullptr;
+        const Slot& s = slots_[id.index()];
+        if (s.generation != id.generation() || s.at == kFree)
+            return nullptr;
+        return const_cast<WheelRec*>(&recs_[s.at]);
+    }
     bool isStale(WheelId id) const { return !id.isNull() && !get(id); }
     size_t size() const { return recs_.size(); }
     WheelRec* data() { return recs_.data(); }
@@ -71,11 +84,6 @@ class WheelStore {
     void bodiesChanged() { runsDirty_ = true; }
 
   private:
-    struct Slot {
-        uint32_t generation = 1;
-        uint32_t at = kFree; // position in recs_
-    };
-    static constexpr uint32_t kFree = UINT32_MAX;
     void renumberFrom(size_t first);
 
     std::vector<WheelRec> recs_;
