@@ -69,8 +69,21 @@ void WheelCollider::placeMesh(Transform& mesh) const {
         mesh.setPositionAndRotation(pos, rot);
         return;
     }
-    PhysicsPose p = system_->physics().wheelPoseOnBody(id_, system_->renderAlpha(rb));
+    const WheelState* s = system_->physics().wheel(id_);
+    if (!s)
+        return;
+    float alpha = system_->renderAlpha(rb);
+    const Transform* frame = rb->transform();
+    Placed now{&mesh,         frame,         mesh.version(),      frame->version(),
+               alpha,         s->steerAngle, s->suspensionLength, s->prevSuspensionLength,
+               s->spinAngle,  s->prevSpinAngle, s->settings.center};
+    if (now == placed_)
+        return;
+    PhysicsPose p = system_->physics().wheelPoseOnBody(id_, alpha);
     mesh.setPoseIn(*rb->transform(), p.position, p.rotation);
+    now.version = mesh.version();
+    now.frameVersion = frame->version();
+    placed_ = now;
 }
 
 bool WheelCollider::getGroundHit(WheelHit& hit) const {
