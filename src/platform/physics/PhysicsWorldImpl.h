@@ -118,8 +118,8 @@ struct BodyRec {
     btTransform kinematicFrom;
     std::vector<ColliderId> triggers;
     std::vector<WheelId> wheels;
-    Vec3 com;                         // object frame
-    PhysicsPose prevPose, curPose;    // object poses around the last step
+    Vec3 com;                      // object frame
+    PhysicsPose prevPose, curPose; // object poses around the last step
     // The last drawn pose between them, with what it was worked out from:
     // the wheels and the body ask for the same one in turn.
     struct Drawn {

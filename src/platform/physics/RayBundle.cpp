@@ -63,7 +63,8 @@ bool RayBundle::covers(const btVector3& from, const btVector3& to) const {
 
 bool RayBundle::boxesOnly() const {
     for (const btDbvtNode* leaf : leaves_) {
-        auto* o = static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        auto* o = static_cast<const btCollisionObject*>(
+            static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
         const btCollisionShape* shape = o->getCollisionShape();
         if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
             return false;

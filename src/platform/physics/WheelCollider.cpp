@@ -74,9 +74,17 @@ void WheelCollider::placeMesh(Transform& mesh) const {
         return;
     float alpha = system_->renderAlpha(rb);
     const Transform* frame = rb->transform();
-    Placed now{&mesh,         frame,         mesh.version(),      frame->version(),
-               alpha,         s->steerAngle, s->suspensionLength, s->prevSuspensionLength,
-               s->spinAngle,  s->prevSpinAngle, s->settings.center};
+    Placed now{&mesh,
+               frame,
+               mesh.version(),
+               frame->version(),
+               alpha,
+               s->steerAngle,
+               s->suspensionLength,
+               s->prevSuspensionLength,
+               s->spinAngle,
+               s->prevSpinAngle,
+               s->settings.center};
     if (now == placed_)
         return;
     PhysicsPose p = system_->physics().wheelPoseOnBody(id_, alpha);

@@ -84,7 +84,8 @@ struct RayHit {
 RayHit castWheelRay(const PhysicsWorldImpl& world, BodyId self, const RayBundle& rays, bool groundIsBoxes,
                     const btVector3& from, const btVector3& to) {
     RayHit hit;
-    if (groundIsBoxes && rays.castBoxes(from, to, PhysicsWorldImpl::rayBox, hit.object, hit.fraction, hit.normal)) {
+    if (groundIsBoxes &&
+        rays.castBoxes(from, to, PhysicsWorldImpl::rayBox, hit.object, hit.fraction, hit.normal)) {
         if (hit.object)
             hit.point.setInterpolate3(from, to, hit.fraction);
         return hit;

@@ -190,7 +190,8 @@ TEST(RayBundle, BoxGroundAnswersAsTheCallbackDoes) {
                 const btCollisionObject* hit;
                 float fraction;
                 btVector3 normal;
-                ASSERT_TRUE(bundle.castBoxes(from[w], to[w], eng::PhysicsWorldImpl::rayBox, hit, fraction, normal));
+                ASSERT_TRUE(
+                    bundle.castBoxes(from[w], to[w], eng::PhysicsWorldImpl::rayBox, hit, fraction, normal));
                 ASSERT_EQ(hit, viaCallback.m_collisionObject) << "frame " << frame << ", bunch " << bunch;
                 EXPECT_EQ(fraction, viaCallback.m_closestHitFraction);
                 if (hit) {

@@ -12,7 +12,8 @@ namespace {
 
 // The reference car, its four wheels added one at a time in turn with another car's.
 std::array<Car, 2> makeInterleavedCars(PhysicsWorld& w, float x0, float x1) {
-    std::array<Car, 2> cars = {makeCar(w, {{x0, kRideHeight, 0}, {}}), makeCar(w, {{x1, kRideHeight, 0}, {}})};
+    std::array<Car, 2> cars = {makeCar(w, {{x0, kRideHeight, 0}, {}}),
+                               makeCar(w, {{x1, kRideHeight, 0}, {}})};
     std::array<WheelSettings, 8> settings;
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 4; ++i) {
@@ -62,7 +63,8 @@ TEST(WheelStore, HandlesFollowTheirWheelsAcrossAddsAndRemoves) {
                 if (id.isNull())
                     continue;
                 ASSERT_NE(w.wheel(id), nullptr) << after << ": car " << c << ", wheel " << i;
-                EXPECT_EQ(w.wheel(id)->settings.mass, float(10 * c + i + 1)) << after << ": car " << c << ", wheel " << i;
+                EXPECT_EQ(w.wheel(id)->settings.mass, float(10 * c + i + 1))
+                    << after << ": car " << c << ", wheel " << i;
                 EXPECT_EQ(w.wheelBody(id), cars[size_t(c)].body);
             }
     };
