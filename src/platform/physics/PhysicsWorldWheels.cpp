@@ -77,8 +77,10 @@ PhysicsPose PhysicsWorld::wheelPose(WheelId id, float alpha) const {
     return interpolatedPose(b->id, alpha) * poseOnBody(*r, alpha);
 }
 
-PhysicsPose PhysicsWorld::wheelPoseOnBody(WheelId id, float alpha) const {
+PhysicsPose PhysicsWorld::wheelPoseOnBody(WheelId id, float alpha, const WheelState** state) const {
     WheelRec* r = impl_->liveWheel(id, __func__);
+    if (state)
+        *state = r ? &r->state : nullptr;
     return r ? poseOnBody(*r, alpha) : PhysicsPose{};
 }
 

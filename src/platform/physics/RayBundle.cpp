@@ -13,15 +13,6 @@ namespace {
 // it subtracts), so this much around the box keeps every such leaf.
 constexpr btScalar kMargin = 0.01f;
 constexpr btScalar kMarginPerMetre = 1e-5f;
-// Below this a direction component's inverse could overflow and the slab
-// test would compare NaNs; such rays go to the world.
-constexpr btScalar kSmallestComponent = 1e-30f;
-
-bool inside(const btVector3& p, const btVector3& lo, const btVector3& hi) {
-    return p.x() >= lo.x() && p.y() >= lo.y() && p.z() >= lo.z() && p.x() <= hi.x() && p.y() <= hi.y() &&
-           p.z() <= hi.z();
-}
-
 } // namespace
 
 void RayBundle::gather(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi) {
@@ -57,10 +48,6 @@ void RayBundle::gather(const btDbvtBroadphase& broadphase, const btVector3& lo, 
     gathered_ = true;
 }
 
-bool RayBundle::covers(const btVector3& from, const btVector3& to) const {
-    return gathered_ && inside(from, lo_, hi_) && inside(to, lo_, hi_);
-}
-
 bool RayBundle::boxesOnly() const {
     for (const btDbvtNode* leaf : leaves_) {
         auto* o = static_cast<const btCollisionObject*>(
@@ -70,27 +57,6 @@ bool RayBundle::boxesOnly() const {
             return false;
     }
     return true;
-}
-
-bool RayBundle::Slab::make(const btVector3& from, const btVector3& to) {
-    // The ray's terms exactly as the world's ray test works them out.
-    btVector3 dir = to - from;
-    dir.normalize();
-    for (int i = 0; i < 3; ++i) {
-        if (!std::isfinite(dir[i]) || (dir[i] != btScalar(0) && std::fabs(dir[i]) < kSmallestComponent))
-            return false;
-        inv[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
-    }
-    for (int i = 0; i < 3; ++i)
-        signs[i] = inv[i] < 0.0;
-    lambdaMax = dir.dot(to - from);
-    return true;
-}
-
-bool RayBundle::Slab::reaches(const btVector3& from, const btDbvtNode* leaf) const {
-    btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
-    btScalar tmin = 1.0f;
-    return btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, lambdaMax);
 }
 
 bool RayBundle::cast(const btVector3& from, const btVector3& to,

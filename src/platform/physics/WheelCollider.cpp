@@ -69,29 +69,24 @@ void WheelCollider::placeMesh(Transform& mesh) const {
         mesh.setPositionAndRotation(pos, rot);
         return;
     }
-    const WheelState* s = system_->physics().wheel(id_);
-    if (!s)
-        return;
     float alpha = system_->renderAlpha(rb);
     const Transform* frame = rb->transform();
-    Placed now{&mesh,
-               frame,
-               mesh.version(),
-               frame->version(),
-               alpha,
-               s->steerAngle,
-               s->suspensionLength,
-               s->prevSuspensionLength,
-               s->spinAngle,
-               s->prevSpinAngle,
-               s->settings.center};
-    if (now == placed_)
-        return;
-    PhysicsPose p = system_->physics().wheelPoseOnBody(id_, alpha);
-    mesh.setPoseIn(*rb->transform(), p.position, p.rotation);
-    now.version = mesh.version();
-    now.frameVersion = frame->version();
-    placed_ = now;
+    // Versions first: they differ on every frame a car moves.
+    if (&mesh == placed_.mesh && frame == placed_.frame && mesh.version() == placed_.version &&
+        frame->version() == placed_.frameVersion) {
+        const WheelState* s = system_->physics().wheel(id_);
+        if (s && placed_.inputs == Placed::Inputs::of(*s, alpha))
+            return;
+    }
+    const WheelState* s = nullptr;
+    PhysicsPose p = system_->physics().wheelPoseOnBody(id_, alpha, &s);
+    mesh.setPoseIn(*frame, p.position, p.rotation);
+    placed_.mesh = s ? &mesh : nullptr;
+    placed_.frame = frame;
+    placed_.version = mesh.version();
+    placed_.frameVersion = frame->version();
+    if (s)
+        placed_.inputs = Placed::Inputs::of(*s, alpha);
 }
 
 bool WheelCollider::getGroundHit(WheelHit& hit) const {

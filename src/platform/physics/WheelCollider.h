@@ -76,9 +76,15 @@ class WheelCollider : public Component {
         const Transform* mesh = nullptr;
         const Transform* frame = nullptr; // the body's, which need not be above the mesh
         unsigned version = 0, frameVersion = 0;
-        float alpha = 0, steer = 0, length = 0, prevLength = 0, spin = 0, prevSpin = 0;
-        Vec3 center;
-        bool operator==(const Placed&) const = default;
+        struct Inputs {
+            float alpha = 0, steer = 0, length = 0, prevLength = 0, spin = 0, prevSpin = 0;
+            Vec3 center;
+            bool operator==(const Inputs&) const = default;
+            static Inputs of(const WheelState& s, float alpha) {
+                return {alpha,       s.steerAngle,    s.suspensionLength, s.prevSuspensionLength,
+                        s.spinAngle, s.prevSpinAngle, s.settings.center};
+            }
+        } inputs;
     };
     mutable Placed placed_;
 };
