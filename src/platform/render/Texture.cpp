@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/files/Files.h"
 #include "platform/log/Log.h"
 
 namespace eng {
@@ -57,6 +58,37 @@ void Texture::decodeNow() const {
     image_ = std::move(img);
 }
 
+std::shared_ptr<Texture> Texture::fromCompressed(CompressedImage blocks, std::string pngPath,
+                                                 std::string name) {
+    auto t = std::make_shared<Texture>();
+    t->width_ = blocks.width;
+    t->height_ = blocks.height;
+    t->mipmaps_ = blocks.levels.size() > 1;
+    if (!t->mipmaps_)
+        t->filter = TextureFilter::Bilinear;
+    t->compressed_ = std::make_shared<const CompressedImage>(std::move(blocks));
+    t->pngBeside_ = std::move(pngPath);
+    t->name = std::move(name);
+    return t;
+}
+
+void Texture::loadPngBeside() const {
+    const std::string path = std::move(pngBeside_);
+    pngBeside_.clear();
+    std::optional<std::string> bytes = Files::readAsset(path);
+    Image img;
+    if (!bytes || !decodePng(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), img,
+                             PngLimits::assets(), path)) {
+        LOG_WARN("render: texture '%s' is drawn from ETC2 blocks and has no readable PNG (%s) for its pixels",
+                 name.c_str(), path.empty() ? "none named" : path.c_str());
+        return;
+    }
+    if (img.width != width_ || img.height != height_)
+        LOG_WARN("render: texture '%s': its PNG is %dx%d, its blocks %dx%d", name.c_str(), img.width,
+                 img.height, width_, height_);
+    image_ = std::move(img);
+}
+
 std::shared_ptr<Texture> Texture::solid(Color c, int size) {
     return fromImage(Image(size, size, c), false);
 }
@@ -98,6 +130,8 @@ void Texture::setImage(Image image) {
         return;
     }
     std::string().swap(pendingPng_);
+    pngBeside_.clear();
+    compressed_.reset();
     image_ = std::move(image);
     width_ = image_.width;
     height_ = image_.height;
