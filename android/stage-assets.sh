@@ -27,7 +27,8 @@ mkdir -p "$out/fonts"
   done
 )
 # Kept in step with PARKING_KTX_FOLDERS in assets/CMakeLists.txt.
-ktx_folders='textures/ground textures/places textures/liveries textures/decals textures/windscreen'
+ktx_folders='textures/ground textures/places textures/liveries textures/decals textures/windscreen textures/plates
+  textures/sprites'
 # Only materials draw these; the others are also read as pixels (painter,
 # pickers, track pictures) and keep their PNG.
 ktx_only='textures/ground'

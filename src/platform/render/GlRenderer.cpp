@@ -405,6 +405,7 @@ GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
             account(g, blocks->gpuBytes());
             g.uploadedVersion = t->version();
+            t->releaseCompressedBytes();
         }
         glActiveTexture(static_cast<GLenum>(activeUnit));
         // A driver without ETC2 gets the pixels of the PNG beside the blocks.

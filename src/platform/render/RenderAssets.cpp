@@ -60,7 +60,9 @@ TexturePtr compressedBeside(const std::string& pngPath) {
         LOG_WARN("render: %s: %s; drawing the PNG instead", ktxPath.c_str(), error.c_str());
         return nullptr;
     }
-    return Texture::fromCompressed(std::move(blocks), pngPath, pngPath);
+    // Read again at upload: a scene names many textures it may never draw (liveries).
+    std::string().swap(blocks.data);
+    return Texture::fromKtxAsset(std::move(blocks), ktxPath, pngPath, pngPath);
 }
 
 } // namespace

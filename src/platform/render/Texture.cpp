@@ -66,10 +66,41 @@ std::shared_ptr<Texture> Texture::fromCompressed(CompressedImage blocks, std::st
     t->mipmaps_ = blocks.levels.size() > 1;
     if (!t->mipmaps_)
         t->filter = TextureFilter::Bilinear;
-    t->compressed_ = std::make_shared<const CompressedImage>(std::move(blocks));
+    t->compressed_ = std::make_unique<CompressedImage>(std::move(blocks));
     t->pngBeside_ = std::move(pngPath);
     t->name = std::move(name);
     return t;
+}
+
+std::shared_ptr<Texture> Texture::fromKtxAsset(CompressedImage blocks, std::string ktxPath,
+                                               std::string pngPath, std::string name) {
+    auto t = fromCompressed(std::move(blocks), std::move(pngPath), std::move(name));
+    t->ktxPath_ = std::move(ktxPath);
+    return t;
+}
+
+const CompressedImage* Texture::compressed() const {
+    if (!compressed_ || !compressed_->data.empty() || ktxPath_.empty())
+        return compressed_.get();
+    // Read again after an upload let the bytes go (a new context needs them).
+    std::optional<std::string> bytes = Files::readAsset(ktxPath_);
+    CompressedImage again;
+    std::string error = bytes ? "" : "missing";
+    if (bytes && parseKtx(std::move(*bytes), again, error) &&
+        (again.width != width_ || again.height != height_ || again.format != compressed_->format))
+        error = "changed since it was first read";
+    if (!error.empty()) {
+        LOG_WARN("render: %s: %s; drawing the PNG instead", ktxPath_.c_str(), error.c_str());
+        compressed_.reset();
+        return nullptr;
+    }
+    *compressed_ = std::move(again);
+    return compressed_.get();
+}
+
+void Texture::releaseCompressedBytes() const {
+    if (compressed_ && !ktxPath_.empty())
+        std::string().swap(compressed_->data);
 }
 
 void Texture::loadPngBeside() const {

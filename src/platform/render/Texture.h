@@ -34,6 +34,11 @@ class Texture {
     // empty: none); an edit then replaces the blocks.
     static std::shared_ptr<Texture> fromCompressed(CompressedImage blocks, std::string pngPath,
                                                    std::string name);
+    // The same for blocks read from the KTX asset at `ktxPath`: their bytes
+    // may be let go once uploaded (releaseCompressedBytes) and are read from
+    // the file again when asked for.
+    static std::shared_ptr<Texture> fromKtxAsset(CompressedImage blocks, std::string ktxPath,
+                                                 std::string pngPath, std::string name);
     static std::shared_ptr<Texture> solid(Color c, int size = 4);
     // Faces in +X, -X, +Y, -Y, +Z, -Z order.
     static std::shared_ptr<Texture> cube(std::array<Image, 6> faces);
@@ -58,8 +63,11 @@ class Texture {
         compressed_.reset();
         return image_;
     }
-    // The blocks to upload, or null when the pixels are the source.
-    const CompressedImage* compressed() const { return compressed_.get(); }
+    // The blocks to upload, or null when the pixels are the source (also
+    // when a KTX whose bytes were let go no longer reads: then the PNG).
+    const CompressedImage* compressed() const;
+    // Frees the blocks' bytes once the GPU holds them, when they can be read again.
+    void releaseCompressedBytes() const;
     // False while the pixels are still waiting to be decoded.
     bool decoded() const { return pendingPng_.empty(); }
     void apply() { ++version_; }
@@ -88,7 +96,8 @@ class Texture {
     mutable Image image_;
     mutable std::string pendingPng_;
     PngLimits pendingLimits_;
-    std::shared_ptr<const CompressedImage> compressed_;
+    mutable std::unique_ptr<CompressedImage> compressed_;
+    std::string ktxPath_;
     mutable std::string pngBeside_; // read once, when the CPU first asks for pixels
     std::array<Image, 6> faces_;
     uint32_t version_ = 1;

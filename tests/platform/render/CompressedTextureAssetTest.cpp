@@ -84,6 +84,21 @@ TEST_F(CompressedAssets, DrawnFromTheBlocksWithThePngsPixels) {
     EXPECT_EQ(t->compressed(), nullptr) << "an edited texture is drawn from its pixels";
     EXPECT_GT(t->version(), version);
 
+    // Blocks are read again after an upload lets them go; a file that no
+    // longer reads then gives way to the PNG.
+    RenderAssets::clear();
+    TexturePtr again = RenderAssets::texture("textures/road.png");
+    ASSERT_NE(again, nullptr);
+    again->releaseCompressedBytes();
+    ASSERT_NE(again->compressed(), nullptr);
+    EXPECT_EQ(again->compressed()->data.size(), good.size()) << "the file, read again";
+    again->releaseCompressedBytes();
+    write("road.ktx", good.substr(0, 100));
+    const size_t before = Log::lineCount();
+    EXPECT_EQ(again->compressed(), nullptr);
+    EXPECT_EQ(Log::linesSince(before).size(), 1u);
+    EXPECT_EQ(again->image().pixels, pixels.pixels);
+
     // Without the preference the same files give the PNG texture.
     RenderAssets::clear();
     RenderAssets::setPreferCompressed(false);
