@@ -10,7 +10,8 @@ namespace eng {
 
 namespace {
 std::atomic<bool> refused{false};
-}
+std::atomic<bool> announced{false};
+} // namespace
 
 bool compressedTexturesRefused() {
     return refused;
@@ -33,6 +34,8 @@ bool uploadCompressedLevels(const CompressedImage& blocks, const char* name) {
         refused = true;
         return false;
     }
+    if (!announced.exchange(true))
+        LOG_INFO("render: drawing textures from ETC2 blocks (the first: '%s')", name);
     return true;
 }
 
