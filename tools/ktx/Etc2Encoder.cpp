@@ -342,7 +342,10 @@ eng::CompressedImage compressImage(const eng::Image& picture, bool withAlpha, bo
         out.data.resize(offset + size);
         auto* dst = reinterpret_cast<uint8_t*>(out.data.data() + offset);
         auto encodeRows = [&](int first, int step) {
-            uint8_t block[64];
+            // Flat areas repeat the block before: the same pixels give the same blocks.
+            uint8_t block[64], previous[64];
+            uint64_t previousAlpha = 0, previousColour = 0;
+            bool havePrevious = false;
             for (int by = first; by < bh; by += step)
                 for (int bx = 0; bx < bw; ++bx) {
                     // Pixels past the edge repeat the last row and column.
@@ -352,12 +355,18 @@ eng::CompressedImage compressImage(const eng::Image& picture, bool withAlpha, bo
                             const int sy = std::min(by * 4 + y, level.height - 1);
                             std::copy_n(level.row(sy) + size_t(sx) * 4, 4, block + (y * 4 + x) * 4);
                         }
+                    if (!havePrevious || !std::equal(block, block + 64, previous)) {
+                        previousAlpha = withAlpha ? encodeEacAlpha(block) : 0;
+                        previousColour = encodeEtc2Rgb(block);
+                        std::copy_n(block, 64, previous);
+                        havePrevious = true;
+                    }
                     uint8_t* b = dst + (size_t(by) * size_t(bw) + size_t(bx)) * blockBytes;
                     if (withAlpha) {
-                        putBigEndian(encodeEacAlpha(block), b);
+                        putBigEndian(previousAlpha, b);
                         b += 8;
                     }
-                    putBigEndian(encodeEtc2Rgb(block), b);
+                    putBigEndian(previousColour, b);
                 }
         };
         const int n = std::clamp(threads, 1, std::max(1, bh));
