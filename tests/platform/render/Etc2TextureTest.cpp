@@ -208,6 +208,33 @@ TEST_F(Etc2Gl, DecodedBlocksStayCloseToTheirPictures) {
     }
 }
 
+TEST_F(Etc2Gl, TheGamesTexturesKeepTheirLook) {
+    testing::useProjectAssets();
+    struct Case {
+        const char* path;
+        double minPsnr;
+    };
+    // Bounds a little under what the encoder reaches on each.
+    const Case cases[] = {
+        {"textures/ground/ground_asphalt.png", 40.0}, {"textures/ground/ground_grass.png", 43.0},
+        {"textures/places/gravel.png", 36.0},         {"textures/liveries/livery_03_flames.png", 38.0},
+        {"textures/decals/decal_05.png", 48.0},       {"textures/windscreen/windscreen_02.png", 33.0},
+        {"textures/plates/plate_00_euro.png", 34.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Image src;
+        ASSERT_TRUE(loadPngFile(Files::assetPath(c.path), src, PngLimits::assets()));
+        bool opaque = true;
+        for (size_t i = 3; i < src.pixels.size(); i += 4)
+            opaque = opaque && src.pixels[i] == 255;
+        const Image back = upsideDown(decodeOnGpu(ktx::compressImage(src, !opaque, false, 2), 0));
+        const double db = psnr(src, back, !opaque);
+        EXPECT_GE(db, c.minPsnr);
+        std::printf("  %s: %.1f dB%s\n", c.path, db, opaque ? "" : " (with alpha)");
+    }
+}
+
 TEST_F(Etc2Gl, MipLevelsAreTheFilteredPicture) {
     const Image src = picture("gradient", 40, 24);
     const CompressedImage blocks = ktx::compressImage(src, false, true, 3);
