@@ -947,7 +947,7 @@ def load_car_boxes():
 
 PROOF = os.path.join(HERE, "level_proof.json")
 # What a level's difficulty is made of: the worst over the cars.
-FIGURES = ("length", "reversals", "clearance", "seconds")
+FIGURES = ("length", "reversals", "backwards", "clearance", "seconds")
 
 
 def layout_key(lv):
@@ -973,8 +973,11 @@ def save_proof(proof):
 
 
 def difficulty(fig):
-    """Longer routes, more changes of direction and tighter gaps make a harder level."""
-    return fig["length"] / 20 + 1.5 * fig["reversals"] + 1 / max(fig["clearance"], 0.1)
+    """Longer routes, tighter gaps and above all driving backwards make a harder level: a
+    stretch in reverse (even one straight into the bay) weighs as much as 60 m of road, so
+    a new player meets the forward levels first."""
+    return (fig["length"] / 20 + 3 * fig.get("backwards", 0) + 1.5 * fig["reversals"] +
+            1 / max(fig["clearance"], 0.1))
 
 
 def ordered(levels, figures):
@@ -1047,9 +1050,10 @@ def prove(exe, plan):
                 words = line.split()
                 got = {words[k]: float(words[k + 1]) for k in range(1, len(words) - 1, 2)}
                 fig = figs.setdefault(layout_key(lv), {"name": lv["name"], "length": 0, "reversals": 0,
-                                                       "clearance": 1e9, "seconds": 0})
+                                                       "backwards": 0, "clearance": 1e9, "seconds": 0})
                 fig["length"] = max(fig["length"], round(got["length"], 1))
                 fig["reversals"] = max(fig["reversals"], int(got["reversals"]))
+                fig["backwards"] = max(fig["backwards"], int(got["backwards"]))
                 fig["clearance"] = min(fig["clearance"], round(got["clearance"], 2))
                 fig["seconds"] = max(fig["seconds"], round(got["seconds"], 1))
     return found, failures
@@ -1097,8 +1101,8 @@ def provisional(proof):
     for place, _, levels in place_levels():
         figs = out.setdefault(place or "Day", {})
         for lv in levels:
-            figs.setdefault(layout_key(lv), {"name": lv["name"], "length": 999, "reversals": 0, "clearance": 1,
-                                             "seconds": 1800})
+            figs.setdefault(layout_key(lv), {"name": lv["name"], "length": 999, "reversals": 0, "backwards": 0,
+                                             "clearance": 1, "seconds": 1800})
     return out
 
 
@@ -1117,7 +1121,9 @@ def check(exe, proof):
             # Another compiler or machine may plan a little differently; a
             # level that changed its nature needs proving again.
             if (abs(now["length"] - was["length"]) > 0.2 * was["length"] + 2 or
-                    abs(now["reversals"] - was["reversals"]) > 2 or abs(now["clearance"] - was["clearance"]) > 0.2):
+                    abs(now["reversals"] - was["reversals"]) > 2 or
+                    abs(now["backwards"] - was.get("backwards", 0)) > 2 or
+                    abs(now["clearance"] - was["clearance"]) > 0.2):
                 failures.append("%s \"%s\": planned %s, kept %s; run levels.py --prove" %
                                 (scene, lv["name"], now, was))
     return failures
