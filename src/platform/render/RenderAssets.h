@@ -18,6 +18,11 @@ namespace eng {
 class RenderAssets {
   public:
     static TexturePtr texture(const std::string& path);
+    // Whether a PNG texture is drawn from the ETC2 KTX beside it when there
+    // is one (GLES 3 guarantees ETC2; on the desktop it is slower than RGBA).
+    // A KTX that does not read falls back to the PNG with a log line.
+    static void setPreferCompressed(bool on);
+    static bool preferCompressed();
     // A cube texture from a folder of six faces; null (with a log line) when a face is missing or bad.
     static TexturePtr cubeTexture(const std::string& folder);
     static MeshPtr mesh(const std::string& name);
