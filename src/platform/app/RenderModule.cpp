@@ -1,5 +1,7 @@
 #include "platform/app/RenderModule.h"
 
+#include <GLES3/gl3.h>
+
 #include <chrono>
 
 #include "platform/app/Application.h"
@@ -98,6 +100,19 @@ void RenderModule::present(Engine& engine) {
         StartupTimes::report(now - kProgramStartMs);
         // What the first frame did not take is not worth its memory.
         prefetch_.stop();
+    }
+    if (StartupTimes::sceneDue(engine.world().frameCount())) {
+        // What the game did, and when the driver had drawn it: a software
+        // rasteriser's drawing is not the game's cost, a driver's first-use
+        // work in the draw calls is.
+        const double queued = StartupTimes::sceneElapsedMs();
+        if (window_.hasGl())
+            glFinish();
+        StartupTimes::reportScene(queued);
+    } else if (StartupTimes::nextFrameTimed()) {
+        if (window_.hasGl())
+            glFinish();
+        StartupTimes::frameShown();
     }
     if (engine.options().logStats) {
         // Game-clock seconds, unscaled: headless runs log at the same frames every time.
