@@ -1,9 +1,9 @@
 // Every HUD, menu and garage screen laid out at the phone shapes we ship to:
 // no text spilling out of its box, no box off the screen, no box over another
 // box beside it (a title over a button, the hold box over the level title),
-// and no box over the speedometer or over the bay marking as the level's
-// starting view shows it. Rectangles, not pixels: one table of screens by
-// shapes.
+// and no box over the speedometer, over the bay marking as the level's
+// starting view shows it, or over the garage's car on its stand.
+// Rectangles, not pixels: one table of screens by shapes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "garage/CarSelector.h"
 #include "parking/ParkingManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
@@ -56,6 +57,7 @@ struct Screen {
     std::vector<const char*> press;                         // buttons pressed after that
     float settle = 0;                                       // seconds run after the presses, so tweens end
     std::vector<std::pair<const char*, const char*>> typed; // input fields and what the player typed
+    bool carClear = false;                                  // no box over the garage's car
 };
 
 struct Box {
@@ -356,6 +358,9 @@ class HudLayout : public ::testing::Test {
         if (group == top)
             if (auto bay = bayArea(world, shape))
                 extra.push_back({nullptr, *bay, "bay marking"});
+        if (group == top && s.carClear)
+            if (auto car = carArea(world, shape))
+                extra.push_back({nullptr, *car, "car on the stand"});
         c.siblings(group, extra);
         return c.faults;
     }
@@ -386,6 +391,42 @@ class HudLayout : public ::testing::Test {
         return Rect(x0, y0, x1 - x0, y1 - y0);
     }
 
+    // Where the garage's current car is drawn, by the screen camera drawn
+    // last (the orbit camera over the fixed one), clipped to the screen: its
+    // vertices, since a projected box's near corners reach past the car.
+    static std::optional<Rect> carArea(eng::World& world, const Shape& shape) {
+        auto* selector = world.findObjectOfType<garage::CarSelector>();
+        garage::CarSelector::Cars* car = selector ? selector->current() : nullptr;
+        if (!car || !car->carObj || !car->carObj->activeInHierarchy())
+            return std::nullopt;
+        eng::Camera* cam = nullptr;
+        for (eng::Camera* c : world.findObjectsOfType<eng::Camera>())
+            if (c->enabled() && c->gameObject()->activeInHierarchy() && !c->targetTexture &&
+                (!cam || c->depth >= cam->depth))
+                cam = c;
+        if (!cam)
+            return std::nullopt;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        car->carObj->transform()->walk([&](eng::Transform& t) {
+            auto* r = t.gameObject()->getComponent<eng::MeshRenderer>();
+            const eng::Mesh* mesh = r ? r->currentMesh() : nullptr;
+            if (!mesh || !r->enabled() || !t.gameObject()->activeInHierarchy())
+                return;
+            const eng::Mat4 world = t.localToWorldMatrix();
+            for (const eng::Vec3& v : mesh->vertices()) {
+                eng::Vec3 p = cam->worldToScreenPoint(world.multiplyPoint(v));
+                if (p.z <= 0)
+                    continue;
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+        });
+        x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
+        x1 = std::min(x1, float(shape.w)), y1 = std::min(y1, float(shape.h));
+        if (x1 <= x0 || y1 <= y0)
+            return std::nullopt;
+        return Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+
     static eng::Engine* engine_;
     static std::filesystem::path dataDir_;
 };
@@ -409,7 +450,9 @@ const Screen kScreens[] = {
     {"level failed", "Day_Scene", kLevel3, {"Canvas/Failed"}},
     {"level parked", "Day_Scene", kLevel3, {"Canvas/Finish", "Canvas/Finish/Frame/Stars3"}},
     {"level paused", "Day_Scene", kLevel3, {"Canvas/PauseMenu"}},
-    {"garage", "Garage", {}, {}},
+    {"garage", "Garage", {}, {}, {}, {}, 0, {}, true},
+    // The orbit camera starts from its own place: its picture must leave the car clear too.
+    {"garage orbit", "Garage", {}, {}, {}, {"Canvas/Main Menu/Orbit"}, 0.5f, {}, true},
     {"garage controls", "Garage", {}, {"Canvas/Controls Screen"}, {"Canvas/Main Menu"}},
     // Through the garage's own buttons, so the panels open as the player opens them.
     {"garage paint", "Garage", {}, {}, {}, {"Canvas/Main Menu/Paint Button"}, 1.0f},

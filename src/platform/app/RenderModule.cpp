@@ -9,7 +9,9 @@
 #include "platform/core/StartupTimes.h"
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
+#include "platform/render/ModelPrefetch.h"
 #include "platform/render/ProgramCache.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSystem.h"
 
 namespace eng {
@@ -64,6 +66,13 @@ bool RenderModule::start(Engine& engine, std::string& error) {
         LOG_INFO("render: surface opened in %.1f ms, renderer ready %.1f ms later", openedAt - startedAt_,
                  nowMs() - openedAt);
     renderer_ = r.get();
+    if (window_.hasGl())
+        engine.world().sceneLoadStarting = [this](const std::string& scene) {
+            // The cars of a scene entered for the first time decode beside its
+            // build; the first scene's prefetch runs from before the window.
+            if (!ModelPrefetch::active())
+                prefetch_.start(scene, RenderAssets::modelPaths());
+        };
     RenderSystem::install(engine.world(), std::move(r)).buildsFrames = window_.hasGl();
     Screen::reportSize(window_.width(), window_.height());
 
@@ -109,6 +118,7 @@ void RenderModule::present(Engine& engine) {
         if (window_.hasGl())
             glFinish();
         StartupTimes::reportScene(queued);
+        prefetch_.stop();
     } else if (StartupTimes::nextFrameTimed()) {
         if (window_.hasGl())
             glFinish();
@@ -149,6 +159,7 @@ void RenderModule::deviceReset(Engine& engine) {
 }
 
 void RenderModule::shutdown(Engine& engine) {
+    engine.world().sceneLoadStarting = nullptr;
     prefetch_.stop();
     engine.screenshot = nullptr;
     Screen::setRequestHandler(nullptr);

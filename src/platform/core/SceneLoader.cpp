@@ -24,6 +24,8 @@ SceneLoader::~SceneLoader() = default;
 
 bool SceneLoader::loadNow(const std::string& name) {
     StartupTimes::beginScene(name, world_.frameCount());
+    if (world_.sceneLoadStarting)
+        world_.sceneLoadStarting(name);
     Result<nlohmann::json> parsed = SceneFile::readScene(name);
     if (!parsed) {
         lastError_ = parsed.error();
@@ -88,6 +90,8 @@ void SceneLoader::advanceBackgroundLoads() {
         requested_.clear();
         // Parsed while the old scene ran: the entry the player waits for starts here.
         StartupTimes::beginScene(job->op->scene, world_.frameCount());
+        if (world_.sceneLoadStarting)
+            world_.sceneLoadStarting(job->op->scene);
         std::string error;
         if (SceneFile::replaceScene(world_, job->op->scene, *job->result, error)) {
             job->op->progress = 1.0f;

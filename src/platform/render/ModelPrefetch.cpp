@@ -22,7 +22,7 @@ ModelPrefetch* ModelPrefetch::active() {
     return g_active;
 }
 
-void ModelPrefetch::start(const std::string& scene) {
+void ModelPrefetch::start(const std::string& scene, std::vector<std::string> loaded) {
     stop();
     {
         std::lock_guard lock(mutex_);
@@ -32,7 +32,7 @@ void ModelPrefetch::start(const std::string& scene) {
         stopping_ = false;
     }
     g_active = this;
-    worker_ = std::thread([this, scene] { work(scene); });
+    worker_ = std::thread([this, scene, loaded = std::move(loaded)]() mutable { work(scene, std::move(loaded)); });
 }
 
 void ModelPrefetch::stop() {
@@ -49,12 +49,13 @@ void ModelPrefetch::stop() {
     entries_.clear();
 }
 
-void ModelPrefetch::work(std::string scene) {
+void ModelPrefetch::work(std::string scene, std::vector<std::string> loaded) {
     std::vector<std::string> paths = SceneFile::assetsNamedBy(scene, {".glb", ".gltf"});
     {
         std::lock_guard lock(mutex_);
         for (std::string& p : paths)
-            entries_.push_back(Entry{std::move(p), State::Queued, nullptr});
+            if (std::find(loaded.begin(), loaded.end(), p) == loaded.end())
+                entries_.push_back(Entry{std::move(p), State::Queued, nullptr});
         listed_ = true;
     }
     changed_.notify_all();
