@@ -51,22 +51,29 @@ void ModelPrefetch::stop() {
 
 void ModelPrefetch::work(std::string scene, std::vector<std::string> loaded) {
     std::vector<std::string> paths = SceneFile::assetsNamedBy(scene, {".glb", ".gltf"});
+    size_t left = 0;
     {
         std::lock_guard lock(mutex_);
         for (std::string& p : paths)
             if (std::find(loaded.begin(), loaded.end(), p) == loaded.end())
                 entries_.push_back(Entry{std::move(p), State::Queued, nullptr});
         listed_ = true;
+        left = entries_.size();
     }
     changed_.notify_all();
-    for (size_t i = 0;; ++i) {
+    // From the back of the list: the scene's build asks from the front, and a
+    // model the build reaches first it decodes itself, so the two meet halfway
+    // rather than the build waiting on each model in turn.
+    for (;;) {
         std::string path;
+        size_t i = 0;
         {
             std::lock_guard lock(mutex_);
-            while (i < entries_.size() && entries_[i].state != State::Queued)
-                ++i;
-            if (stopping_ || i >= entries_.size())
+            while (left > 0 && entries_[left - 1].state != State::Queued)
+                --left;
+            if (stopping_ || left == 0)
                 break;
+            i = --left;
             entries_[i].state = State::Decoding;
             path = entries_[i].path;
         }
