@@ -6,7 +6,6 @@
 #include "garage/CarSelector.h"
 #include "garage/DetailsTuning1.h"
 #include "garage/GarageCamera.h"
-#include "garage/KeepHorizontalView.h"
 #include "garage/LookComponents.h"
 #include "garage/ModelViewControls.h"
 #include "garage/PerformanceTuning.h"
@@ -59,7 +58,6 @@ void registerGarage(eng::Registry& r) {
     ENG_REFLECT(r, ControllSelection);
     ENG_REFLECT(r, CarRepairSystem);
     ENG_REFLECT(r, CameraRotate);
-    ENG_REFLECT(r, KeepHorizontalView);
     ENG_REFLECT(r, ModelViewControls);
     ENG_REFLECT(r, GarageCamera);
     ENG_REFLECT(r, LookTarget);

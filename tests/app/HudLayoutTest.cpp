@@ -33,6 +33,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "profile/UiFields.h"
+#include "showroom/BillBoard.h"
+#include "showroom/Global.h"
 #include "vehicle/SpeedoMeterScript.h"
 
 using eng::GameObject;
@@ -109,9 +111,9 @@ bool isModal(GameObject* go) {
     return isLayer(go) && visibleGraphic(go);
 }
 
-// A floating part label (plate, caption, stem and dot) is one box to the
-// player: its parts lie over each other by design. So is a slider: its fill
-// and handle sit on its bar.
+// A floating part label is one box to the player: its plate (the caption on
+// its back); the dot is pinned to its part and the stem follows, so they go
+// where the car is. A slider is one box too: its fill and handle sit on its bar.
 bool isLabel(GameObject* go) {
     return go->getComponent("BillBoardItem") != nullptr || go->getComponent("Slider") != nullptr;
 }
@@ -135,6 +137,11 @@ void unionShown(GameObject* go, Rect& r, bool& any) {
 Rect boundsOf(GameObject* go) {
     if (!isLabel(go))
         return go->getComponent<eng::RectTransform>()->screenBounds();
+    if (auto* label = go->getComponent<showroom::BillBoardItem>(); label && label->plate) {
+        eng::Transform* shown = label->rearrangeTransform ? label->rearrangeTransform.get() : label->plate.get();
+        if (auto* rt = shown->gameObject()->getComponent<eng::RectTransform>())
+            return rt->screenBounds();
+    }
     Rect r;
     bool any = false;
     unionShown(go, r, any);
@@ -500,6 +507,50 @@ TEST_F(HudLayout, ScreensByShapes) {
         }
     eng::Log::setQuiet(false);
     EXPECT_EQ(bad, 0) << table.str();
+}
+
+// However far the spreader pushes a label's plate, its dot stays on its part
+// and its stem runs from the dot to the plate.
+TEST_F(HudLayout, ExplodedLabelsKeepTheirDotsOnTheirParts) {
+    const Screen exploded{"showroom exploded", "Showroom", {}, {}, {}, {"Canvas/Explode Button"}, 3.0f};
+    int pushed = 0;
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        std::vector<std::string> faults;
+        eng::Log::setQuiet(true);
+        const bool ready = prepare(exploded, shape, faults);
+        eng::Log::setQuiet(false);
+        ASSERT_TRUE(ready) << faults.front();
+        auto* board = engine_->world().findObjectOfType<showroom::BillBoard>();
+        eng::Camera* cam = showroom::showroomCamera();
+        ASSERT_TRUE(board && cam);
+        ASSERT_FALSE(board->billBoardItems.empty());
+        for (size_t j = 0; j < board->billBoardItems.size(); ++j) {
+            showroom::BillBoardItem* item = board->billBoardItems[j].get();
+            ASSERT_TRUE(item && item->dot && item->stem && item->plate);
+            const std::string& name = item->gameObject()->name();
+            if (!item->gameObject()->activeInHierarchy())
+                continue;
+            const eng::Vec3 part = cam->worldToScreenPoint(board->targetTfs[j]->position());
+            const eng::Vec2 dot = item->dotScreenPoint();
+            EXPECT_NEAR(dot.x, part.x, 3.0f) << name;
+            EXPECT_NEAR(dot.y, part.y, 3.0f) << name;
+            // The stem runs from the dot to the middle of the plate's lower edge.
+            auto* stem = item->stem->gameObject()->getComponent<eng::RectTransform>();
+            auto* inner = item->rearrangeTransform->gameObject()->getComponent<eng::RectTransform>();
+            const eng::Vec2 base = stem->localToScreen().apply({0, 0});
+            const eng::Vec2 tip = stem->localToScreen().apply({0, stem->rect().yMax()});
+            const eng::Vec2 foot = inner->localToScreen().apply({0, 0});
+            EXPECT_NEAR(base.x, dot.x, 2.0f) << name;
+            EXPECT_NEAR(base.y, dot.y, 2.0f) << name;
+            EXPECT_NEAR(tip.x, foot.x, 2.0f) << name;
+            EXPECT_NEAR(tip.y, foot.y, 2.0f) << name;
+            if (std::fabs(item->plateOffset.x) + std::fabs(item->plateOffset.y) > 20)
+                ++pushed;
+        }
+    }
+    // Otherwise the checks above never met a pushed plate and show nothing.
+    EXPECT_GT(pushed, 0) << "no plate was pushed at any shape";
 }
 
 // The plate field holds one line: the longest plate the field takes stays

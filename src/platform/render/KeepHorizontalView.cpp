@@ -1,4 +1,4 @@
-#include "garage/KeepHorizontalView.h"
+#include "platform/render/KeepHorizontalView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,7 @@
 #include "platform/math/Math.h"
 #include "platform/render/Camera.h"
 
-using namespace eng;
-
-namespace garage {
+namespace eng {
 
 void KeepHorizontalView::reflect(TypeBuilder<KeepHorizontalView>& b) {
     ENG_FIELD(b, designAspect);
@@ -48,4 +46,4 @@ void KeepHorizontalView::apply() {
     cam->fieldOfView = fieldOfViewFor(designFieldOfView, designAspect, cam->aspect());
 }
 
-} // namespace garage
+} // namespace eng

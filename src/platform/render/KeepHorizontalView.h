@@ -2,13 +2,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
-namespace garage {
+namespace eng {
 
 // A camera framed for a wide screen keeps its side-to-side view on a
 // narrower one (4:3): below `designAspect` the vertical field of view widens
 // instead of the sides being cut, so what sits beside the subject stays
 // clear of it. At or above that shape the camera's own field of view holds.
-class KeepHorizontalView : public eng::Component {
+class KeepHorizontalView : public Component {
   public:
     float designAspect = 16.0f / 9.0f;
     // The camera's vertical field of view at `designAspect`; taken from the camera when it starts.
@@ -18,10 +18,10 @@ class KeepHorizontalView : public eng::Component {
     void lateUpdate() override;
     // The vertical field of view that shows `designFov` at `design` aspect's width at `aspect`.
     static float fieldOfViewFor(float designFov, float design, float aspect);
-    static void reflect(eng::TypeBuilder<KeepHorizontalView>& b);
+    static void reflect(TypeBuilder<KeepHorizontalView>& b);
 
   private:
     void apply();
 };
 
-} // namespace garage
+} // namespace eng
