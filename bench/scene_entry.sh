@@ -4,7 +4,8 @@
 # runs. Each run starts on a fresh data folder (no kept programs) and again on
 # the folder a first run filled.
 #   bash bench/scene_entry.sh [BUILD_DIR] [RUNS] [SCENE]      (default build, 5, Garage)
-# EXE=path runs another build of the program against the same assets.
+# EXE=path runs another build of the program; PARKING_ASSETS=folder gives it the
+# assets it was built with.
 # Columns: wall ms to the first frame drawn; ms of it on the game's thread
 # (the rest is waiting for the driver's rasteriser threads, the disk or other
 # processes); the frame after it (what every frame of the scene costs).
