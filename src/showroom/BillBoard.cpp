@@ -179,7 +179,8 @@ void BillBoard::spread() {
         });
         const Vec2 p = rt->anchoredPosition;
         const float left = (own.x - u.x) * k, down = (own.y - u.y) * k;
-        rects.push_back(Rect(p.x - rt->sizeDelta.x * rt->pivot.x - left, p.y - rt->sizeDelta.y * rt->pivot.y - down,
+        rects.push_back(Rect(p.x - rt->sizeDelta.x * rt->pivot.x - left,
+                             p.y - rt->sizeDelta.y * rt->pivot.y - down,
                              rt->sizeDelta.x + left + (u.xMax() - own.xMax()) * k,
                              rt->sizeDelta.y + down + (u.yMax() - own.yMax()) * k));
         moved.push_back(item.get());

@@ -138,7 +138,8 @@ Rect boundsOf(GameObject* go) {
     if (!isLabel(go))
         return go->getComponent<eng::RectTransform>()->screenBounds();
     if (auto* label = go->getComponent<showroom::BillBoardItem>(); label && label->plate) {
-        eng::Transform* shown = label->rearrangeTransform ? label->rearrangeTransform.get() : label->plate.get();
+        eng::Transform* shown =
+            label->rearrangeTransform ? label->rearrangeTransform.get() : label->plate.get();
         if (auto* rt = shown->gameObject()->getComponent<eng::RectTransform>())
             return rt->screenBounds();
     }
@@ -424,7 +425,8 @@ class HudLayout : public ::testing::Test {
                 eng::Vec3 p = cam->worldToScreenPoint(world.multiplyPoint(v));
                 if (p.z <= 0)
                     continue;
-                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
+                y1 = std::max(y1, p.y);
             }
         });
         x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);

@@ -32,7 +32,8 @@ void ModelPrefetch::start(const std::string& scene, std::vector<std::string> loa
         stopping_ = false;
     }
     g_active = this;
-    worker_ = std::thread([this, scene, loaded = std::move(loaded)]() mutable { work(scene, std::move(loaded)); });
+    worker_ =
+        std::thread([this, scene, loaded = std::move(loaded)]() mutable { work(scene, std::move(loaded)); });
 }
 
 void ModelPrefetch::stop() {
