@@ -93,6 +93,12 @@ void RenderSystem::onSceneLoaded() {
 }
 
 void RenderSystem::render() {
+    drawFrame();
+    // Meshes that got their arrays back this frame (uploads, batches) have them now.
+    dropMeshRefillCopies();
+}
+
+void RenderSystem::drawFrame() {
     if (!buildsFrames)
         return;
     StartupTimes::Scope timed("first draw");

@@ -38,6 +38,7 @@ class RenderSystem : public WorldSystem {
     bool buildsFrames = true;
 
   private:
+    void drawFrame();
     void refreshLists();
 
     World& world_;
