@@ -162,6 +162,40 @@ const GlRenderer::Program& GlRenderer::meshProgram(ShaderKind k) {
     return program(i >= 0 && i < kMeshPrograms ? static_cast<Prog>(i) : Prog::Standard);
 }
 
+void GlRenderer::prepare(const RenderFrame& frame) {
+    StartupTimes::Scope timed("programs");
+    bool meshKinds[kMeshPrograms] = {};
+    for (const DrawItem& it : frame.items)
+        if (it.material)
+            meshKinds[std::clamp(static_cast<int>(it.material->shader()), 0, kMeshPrograms - 1)] = true;
+    for (int k = 0; k < kMeshPrograms; ++k)
+        if (meshKinds[k])
+            program(static_cast<Prog>(k));
+    if (!frame.projectors.empty())
+        program(Prog::Projector);
+    bool shadows = false;
+    for (const LightData& l : frame.lights)
+        shadows = shadows || (l.type == LightType::Directional && l.shadows);
+    const bool post = quality_.postEffects;
+    for (const CameraView& cam : frame.cameras) {
+        if (shadows && cam.allowShadows && quality_.shadowMapSize > 0)
+            program(Prog::Shadow);
+        if (cam.clear == ClearMode::Sky)
+            program(Prog::Sky);
+        program(Prog::Composite);
+        if (post && cam.post.bloom)
+            program(Prog::Bright);
+        if ((post && cam.post.bloom) || cam.post.blur > 0.001f)
+            program(Prog::Blur);
+        if (post && cam.post.sunShafts) {
+            program(Prog::ShaftMask);
+            program(Prog::ShaftRadial);
+        }
+    }
+    if (!frame.flares.empty())
+        program(Prog::Flare);
+}
+
 void GlRenderer::releaseQueued() {
     for (const GpuHandle& h : GpuReleaseQueue::take()) {
         if (h.owner != tRendererId)

@@ -224,6 +224,13 @@ std::shared_ptr<GltfModel> RenderAssets::model(const std::string& path) {
     return model;
 }
 
+std::vector<std::string> RenderAssets::modelPaths() {
+    std::vector<std::string> out;
+    for (const auto& [path, model] : caches().models)
+        out.push_back(path);
+    return out;
+}
+
 void RenderAssets::addMaterial(const std::string& name, MaterialPtr m) {
     rememberLoadedState(m);
     caches().materials[name] = std::move(m);

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/geometry/Mesh.h"
 #include "platform/render/GltfModel.h"
@@ -28,6 +29,8 @@ class RenderAssets {
     static MeshPtr mesh(const std::string& name);
     static MaterialPtr material(const std::string& name);
     static std::shared_ptr<GltfModel> model(const std::string& path);
+    // The models loaded so far, by path.
+    static std::vector<std::string> modelPaths();
     // Registers a material under a name so scene fields can share it.
     static void addMaterial(const std::string& name, MaterialPtr m);
     // The name a shared asset was found under (empty for private ones).
