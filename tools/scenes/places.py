@@ -350,10 +350,12 @@ def quarry(walls, flare, signs):
     out.append({"name": "Faces", "children": [
         rock_side("North", 0, LOT_Z, 180, 2 * LOT_X), rock_side("South", 0, -LOT_Z, 0, 2 * LOT_X),
         rock_side("East", LOT_X, 0, -90, 2 * LOT_Z), rock_side("West", -LOT_X, 0, 90, 2 * LOT_Z)]})
+    pieces = [(-20, -20, 7, 48), (0, 8, 47, 7), (20, 26, 7, 36)]
     road = [decal("Road %d" % i, x, z, 0, w, d, "textures/places/gravel.png", y=0.006 + 0.001 * i)
-            for i, (x, z, w, d) in enumerate([(-20, -20, 7, 48), (0, 8, 47, 7), (20, 26, 7, 36)])]
-    for r in road:
-        r["components"][0]["fields"]["material"]["scales"] = {"_MainTex": [1, 1]}
+            for i, (x, z, w, d) in enumerate(pieces)]
+    # Gravel in 3.5 m tiles: one tile stretched over a whole stretch of road read as smears.
+    for r, (_, _, w, d) in zip(road, pieces):
+        r["components"][0]["fields"]["material"]["scales"] = {"_MainTex": [w / 3.5, d / 3.5]}
     out.append({"name": "HaulRoad", "children": road})
     dw, dl = pp.DIGGER
     tw, tl = pp.DUMPER
