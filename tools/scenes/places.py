@@ -211,6 +211,23 @@ def tiled(o, tile=4.0):
     return o
 
 
+def block(name, x, y, z, size, colour, yaw=0, gloss=0.3):
+    return {"name": name, "position": [x, round(y, 3), z], "rotation": [0, yaw, 0], "scale": list(size),
+            "components": [comp("MeshRenderer", mesh="Cube", material={"colors": {"_Color": list(colour)},
+                                                                        "floats": {"_Glossiness": gloss}})]}
+
+
+def ship(x, z):
+    """A cargo ship lying along Z with its bow to the south; out of reach, so no colliders."""
+    hull, y = (0.12, 0.16, 0.22, 1), WATER_Y
+    return {"name": "Ship", "position": [x, 0, z], "children": [
+        block("Hull", 0, y + 3.2, 0, (12, 7, 70), hull, gloss=0.4),
+        block("Bow", 0, y + 3.2, -35, (8.49, 7, 8.49), hull, yaw=45, gloss=0.4),
+        block("Waterline", 0, y + 0.35, 0, (12.1, 0.9, 70.1), (0.55, 0.1, 0.08, 1)),
+        block("Bridge", 0, y + 8.4, 24, (10, 4, 12), (0.92, 0.92, 0.9, 1)),
+        block("Funnel", 0, y + 12.4, 28, (2.6, 4, 2.6), (0.85, 0.35, 0.1, 1))]}
+
+
 def harbour(walls, flare, signs):
     concrete = GROUND["Harbour"]
     # The lot's concrete stops at the basin's edges: west of the basin's back
@@ -246,14 +263,9 @@ def harbour(walls, flare, signs):
     quay += [thing("Mooring D%d" % k, P + "mooring_bollard.glb", DOCK_X + 0.5, z, y=0.3)
              for k, z in enumerate((-17.5, -9.5))]
     quay += [thing("Crane %d" % k, P + "crane.glb", x, 50) for k, x in enumerate((47, 75))]
-    # A ship standing off the west quay, clear of the water beside the lot.
-    quay.append({"name": "Ship", "position": [-100, WATER_Y + 3.2, 30], "rotation": [0, 90, 0],
-                 "scale": [70, 7, 12], "components": [
-        comp("MeshRenderer", mesh="Cube", material={"colors": {"_Color": [0.12, 0.16, 0.22, 1]},
-                                                     "floats": {"_Glossiness": 0.4}})]})
-    quay.append({"name": "ShipDeck", "position": [-100, WATER_Y + 8.4, 54], "rotation": [0, 90, 0],
-                 "scale": [12, 4, 10], "components": [
-        comp("MeshRenderer", mesh="Cube", material={"colors": {"_Color": [0.92, 0.92, 0.9, 1]}})]})
+    # A ship standing off the west quay, clear of the water beside the lot: a
+    # hull with a pointed bow and a red waterline, the bridge aft and its funnel.
+    quay.append(ship(-100, 30))
     out.append({"name": "Quay", "children": quay})
     # One closed rail round the lot's water sides and the basin.
     dx, dz0, dz1 = DOCK_X + 1, DOCK_Z0 - 1, DOCK_Z1 + 1
