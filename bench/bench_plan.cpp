@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -43,6 +44,14 @@ bool overlaps(const Pose2& car, const VehicleShape& s, const Box& b) {
             return false;
     }
     return true;
+}
+
+// This thread's processor time: on a shared machine the wall clock mostly
+// measures who else is running.
+double cpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 enum class Truth { Solvable, Unsolvable };
@@ -114,7 +123,7 @@ void BM_RandomLots(benchmark::State& state) {
         std::mt19937 rng(20270103);
         int solved = 0, refused = 0, wronglyRefused = 0, wrongSolved = 0, reversals = 0;
         double lengthRatio = 0;
-        std::vector<double> ms;
+        std::vector<double> ms, cpu;
         VehicleShape shape = saloon();
         for (int i = 0; i < lots; ++i) {
             RandomLot lot(rng);
@@ -122,9 +131,11 @@ void BM_RandomLots(benchmark::State& state) {
             for (const Box& b : lot.boxes)
                 grid.blockBox(b.x, b.y, b.hx, b.hy, b.yaw);
             auto t0 = std::chrono::steady_clock::now();
+            double c0 = cpuMilliseconds();
             grid.computeDistances();
             HybridAStar planner(grid, shape);
             PlanResult r = planner.plan(lot.start, {{lot.bay}});
+            cpu.push_back(cpuMilliseconds() - c0);
             ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             if (!r.solved) {
@@ -142,6 +153,7 @@ void BM_RandomLots(benchmark::State& state) {
             lengthRatio += r.length / std::max(1.0, distance(lot.start, lot.bay));
         }
         std::sort(ms.begin(), ms.end());
+        std::sort(cpu.begin(), cpu.end());
         state.counters["lots"] = lots;
         state.counters["solved"] = solved;
         state.counters["refused_correctly"] = refused;
@@ -150,6 +162,9 @@ void BM_RandomLots(benchmark::State& state) {
         state.counters["median_ms"] = ms[ms.size() / 2];
         state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
         state.counters["worst_ms"] = ms.back();
+        state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
+        state.counters["cpu_p95_ms"] = cpu[cpu.size() * 95 / 100];
+        state.counters["cpu_worst_ms"] = cpu.back();
         state.counters["length_over_straight"] = solved ? lengthRatio / solved : 0;
         state.counters["reversals_per_plan"] = solved ? double(reversals) / solved : 0;
     }

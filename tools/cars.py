@@ -1283,15 +1283,18 @@ def build_car(c, showroom=False):
         nd.add_soup(tr, "Trim", 35)
     kit_wheels = [(stock, side_r, 0.0), ((stock + 1) % 6, side_r * 0.85, 0.01), ((stock + 2) % 6, side_r * 0.75, 0.015),
                   ((stock + 4) % 6, side_r * 0.68, 0.02)]
+    # Set 0 and rim 0 are the stock wheels themselves (the catalogue fits those):
+    # their copies here start hidden like every other set, or each car would
+    # draw three wheels at every corner until a kit or rim is chosen.
     for v, (style, swall, wider) in enumerate(kit_wheels):
-        ws_nd = kit.add(Node("WheelSet_%d" % v, extras=hid if v else None))
+        ws_nd = kit.add(Node("WheelSet_%d" % v, extras=hid))
         for name, p in wpos.items():
             ws_nd.add(wheel_node(name, p, R, twid + wider, swall, style, RIM_COLOURS[(style + v) % 6], name.endswith("L")))
 
     # shop accessories
     acc = root.add(Node("Accessories"))
     for v in range(6):
-        nd = acc.add(Node("Rims_%d" % v, extras=hid if v else None))
+        nd = acc.add(Node("Rims_%d" % v, extras=hid))
         style = (stock + v) % 6
         for name, p in wpos.items():
             rim = rim_mesh(R, twid, side_r, style, RIM_COLOURS[style], name.endswith("L"))

@@ -16,8 +16,8 @@ from assetlib import glb, png  # noqa: E402
 
 CAR_IDS = ["hatchback", "saloon", "coupe", "suv", "pickup", "sports"]
 # The full-detail car (the player's and the garages' display cars; parked and
-# distant cars are meant for the low-detail meshes). The count takes in the
-# stock wheels, WheelSet_0 and Rims_0, which all sit at the wheel centres.
+# distant cars are meant for the low-detail meshes). The count takes the
+# stock wheels only: every kit wheel set and shop rim set starts hidden.
 CAR_TRI_BUDGET = 21000
 LEVEL_TRI_BUDGET = 150000
 TREE_MB_LIMIT = 60

@@ -42,7 +42,7 @@ def tree_files(root):
 def main(argv):
     generators = argv or GENERATORS
     with tempfile.TemporaryDirectory(prefix='regen-') as tmp:
-        for part in ('tools', 'assets', 'tests/scripts'):
+        for part in ('tools', 'assets', 'tests/scripts', 'bench/scripts'):
             shutil.copytree(os.path.join(ROOT, part), os.path.join(tmp, part), symlinks=True)
         for g in generators:
             r = subprocess.run([sys.executable, os.path.join(tmp, 'tools', g)], cwd=tmp,
@@ -50,9 +50,9 @@ def main(argv):
             if r.returncode != 0:
                 print(f'check_generated: {g} failed ({r.returncode}):\n{r.stdout}{r.stderr}')
                 return 1
-        # The level generator also writes the route scripts beside the hand-written ones.
+        # The level generator also writes the route and frame-budget scripts beside the hand-written ones.
         problems = []
-        for part in ('assets', 'tests/scripts'):
+        for part in ('assets', 'tests/scripts', 'bench/scripts'):
             before = tree_files(os.path.join(ROOT, part))
             after = tree_files(os.path.join(tmp, part))
             problems += [f'new, not committed: {part}/{f}' for f in sorted(after - before)]

@@ -41,6 +41,7 @@ void ParkingAutopilot::reflect(TypeBuilder<ParkingAutopilot>& b) {
     ENG_FIELD(b, reason).runtime();
     ENG_FIELD(b, planLength).runtime();
     ENG_FIELD(b, planReversals).runtime();
+    ENG_FIELD(b, planBackwardRuns).runtime();
     ENG_FIELD(b, planClearance).runtime();
     ENG_FIELD(b, planSeconds).runtime();
     ENG_FIELD(b, planMilliseconds).runtime();
@@ -84,6 +85,7 @@ bool ParkingAutopilot::Plan() {
         along_[i] = along_[i - 1] + pl::distance(path_[i].pose, path_[i - 1].pose);
     planLength = float(r.length);
     planReversals = r.reversals;
+    planBackwardRuns = r.backwardRuns;
     planClearance = float(r.clearance);
     planMilliseconds = float(r.milliseconds);
     planSeconds = driveSeconds();

@@ -38,8 +38,9 @@ class ParkingAutopilot : public eng::Component {
     std::string reason;
     float planLength = 0;
     int planReversals = 0;
-    float planClearance = 0; // metres between the body and the nearest obstacle, at the tightest
-    float planSeconds = 0;   // how long driving the plan takes at this autopilot's speeds, hold included
+    int planBackwardRuns = 0; // stretches of the plan driven backwards
+    float planClearance = 0;  // metres between the body and the nearest obstacle, at the tightest
+    float planSeconds = 0;    // how long driving the plan takes at this autopilot's speeds, hold included
     float planMilliseconds = 0;
     int replans = 0;
 

@@ -32,9 +32,10 @@ Status autopilot(ScriptCall& call) {
     // without a way in is a line of output, not the end of the script.
     if (args[0] == "plan") {
         if (pilot->Plan())
-            std::printf("plan: solved length %.2f reversals %d clearance %.3f seconds %.1f ms %.1f\n",
-                        double(pilot->planLength), pilot->planReversals, double(pilot->planClearance),
-                        double(pilot->planSeconds), double(pilot->planMilliseconds));
+            std::printf(
+                "plan: solved length %.2f reversals %d backwards %d clearance %.3f seconds %.1f ms %.1f\n",
+                double(pilot->planLength), pilot->planReversals, pilot->planBackwardRuns,
+                double(pilot->planClearance), double(pilot->planSeconds), double(pilot->planMilliseconds));
         else
             std::printf("plan: none: %s\n", pilot->reason.c_str());
         std::fflush(stdout);

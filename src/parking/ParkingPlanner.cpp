@@ -195,6 +195,7 @@ ParkingPlanner::Result ParkingPlanner::plan(World& world, GameObject& car, float
     r.path = std::move(p.path);
     r.length = p.length;
     r.reversals = p.reversals;
+    r.backwardRuns = p.backwardRuns;
     r.clearance = p.clearance;
     r.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     return r;

@@ -25,6 +25,7 @@ class ParkingPlanner {
         std::vector<eng::plan::PathPoint> path; // rear-axle poses, planner frame
         double length = 0;
         int reversals = 0;
+        int backwardRuns = 0;
         double clearance = 0;
         double milliseconds = 0;
     };

@@ -26,6 +26,7 @@ void CarBodyRig::reflect(TypeBuilder<CarBodyRig>& b) {
     ENG_FIELD(b, lampColors);
     ENG_FIELD(b, tailGlow);
     ENG_FIELD(b, tailNodes);
+    ENG_FIELD(b, shadowlessNodes);
 }
 
 namespace {
@@ -103,6 +104,10 @@ void CarBodyRig::fit() {
         adopt(kit, "WheelSet_", wheelNodes[i]);
         adopt(accessories, "Rims_", "Rim_" + corner);
     }
+    for (const std::string& name : shadowlessNodes)
+        if (Transform* node = findNode(name))
+            for (RendererComponent* r : node->gameObject()->getComponentsInChildren<RendererComponent>(true))
+                r->castShadows = false;
     if (stockPartsOnly) {
         std::vector<GameObject*> hide;
         transform()->walk([&](Transform& t) {

@@ -33,6 +33,29 @@ class CarBodyRig : public eng::Component {
     std::vector<eng::Color> lampColors; // emission colour (white when missing)
     float tailGlow = 0.25f;             // rear lamps with the lights off
     std::vector<std::string> tailNodes{"Lamp_Brake_L", "Lamp_Brake_R"};
+    // Parts on or inside the body: its own shadow covers theirs, so they
+    // stay out of the shadow map (a third of a car's shadow draws).
+    std::vector<std::string> shadowlessNodes{"Lamp_Head_L",
+                                             "Lamp_Head_R",
+                                             "Lamp_Indicator_FL",
+                                             "Lamp_Indicator_FR",
+                                             "Lamp_Indicator_RL",
+                                             "Lamp_Indicator_RR",
+                                             "Lamp_Brake_L",
+                                             "Lamp_Brake_R",
+                                             "Lamp_Reverse_L",
+                                             "Lamp_Reverse_R",
+                                             "Plate_Front",
+                                             "Plate_Rear",
+                                             "Plate Text Front",
+                                             "Plate Text Rear",
+                                             "Exhaust",
+                                             "Interior",
+                                             "SteeringWheel",
+                                             "Trim",
+                                             "Glass",
+                                             "WindshieldDecal",
+                                             "Underglow"};
 
     void awake() override;
     void start() override;

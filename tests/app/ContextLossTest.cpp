@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "platform/app/RenderModule.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSystem.h"
 
 namespace {
@@ -49,6 +50,15 @@ TEST(ContextLoss, TheFrameAfterANewContextEqualsTheOneBefore) {
         }
         ASSERT_TRUE(still) << scene << " never holds still";
         ASSERT_FALSE(uniform(before)) << scene << " draws one flat colour";
+
+        // The car's meshes let go of their CPU arrays once uploaded: the new
+        // context gets them from the model file again.
+        auto car = eng::RenderAssets::model("models/cars/sports.glb");
+        ASSERT_TRUE(car);
+        size_t released = 0;
+        for (const eng::GltfModel::MeshEntry& e : car->meshes)
+            released += e.mesh->cpuReleased();
+        EXPECT_GT(released, car->meshes.size() / 4) << "drawn model meshes kept their CPU arrays";
 
         const eng::Renderer* old = &rs->renderer();
         ASSERT_TRUE(render->window().replaceContextForTesting());

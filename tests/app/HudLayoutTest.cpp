@@ -392,23 +392,24 @@ class HudLayout : public ::testing::Test {
 eng::Engine* HudLayout::engine_ = nullptr;
 std::filesystem::path HudLayout::dataDir_;
 
-const std::vector<std::string> kLevel3 = {"LevelNum=13", "LevelID=2"};
-const std::vector<std::string> kLongTitle = {"LevelNum=13", "LevelID=6"};
-const std::vector<std::string> kTimed = {"LevelNum=13", "LevelID=17"};
+// "Straight in", "Trailer: round the block" and "Countdown".
+const std::vector<std::string> kPlainLevel = {"LevelNum=13", "LevelID=0"};
+const std::vector<std::string> kLongTitle = {"LevelNum=13", "LevelID=3"};
+const std::vector<std::string> kTimed = {"LevelNum=13", "LevelID=16"};
 // The day map's second page, and its last.
 const std::vector<std::string> kMapPage2 = {"LevelNum=14"};
 const std::vector<std::string> kMapLast = {"LevelNum=41"};
 
 const Screen kScreens[] = {
     // Two seconds in: the follow camera has settled behind the car, as the player first sees the level.
-    {"level driving", "Day_Scene", kLevel3, {}, {}, {}, 2.0f},
+    {"level driving", "Day_Scene", kPlainLevel, {}, {}, {}, 2.0f},
     {"level long title", "Day_Scene", kLongTitle, {}, {}, {}, 2.0f},
     {"level with countdown", "Day_Scene", kTimed, {}, {}, {}, 2.0f},
-    {"level hold", "Day_Scene", kLevel3, {"Canvas/Hold"}},
-    {"level help", "Day_Scene", kLevel3, {"Canvas/Help"}},
-    {"level failed", "Day_Scene", kLevel3, {"Canvas/Failed"}},
-    {"level parked", "Day_Scene", kLevel3, {"Canvas/Finish", "Canvas/Finish/Frame/Stars3"}},
-    {"level paused", "Day_Scene", kLevel3, {"Canvas/PauseMenu"}},
+    {"level hold", "Day_Scene", kPlainLevel, {"Canvas/Hold"}},
+    {"level help", "Day_Scene", kPlainLevel, {"Canvas/Help"}},
+    {"level failed", "Day_Scene", kPlainLevel, {"Canvas/Failed"}},
+    {"level parked", "Day_Scene", kPlainLevel, {"Canvas/Finish", "Canvas/Finish/Frame/Stars3"}},
+    {"level paused", "Day_Scene", kPlainLevel, {"Canvas/PauseMenu"}},
     {"garage", "Garage", {}, {}},
     {"garage controls", "Garage", {}, {"Canvas/Controls Screen"}, {"Canvas/Main Menu"}},
     // Through the garage's own buttons, so the panels open as the player opens them.
@@ -438,7 +439,7 @@ const Screen kScreens[] = {
     {"level map page 2", "DayMap", kMapPage2, {}},
     {"level map last page", "DayMap", kMapLast, {"Canvas/AllDone"}},
     {"track map", "QuarryMap", {}, {}},
-    {"day lot", "Day_Lot", kLevel3, {}},
+    {"day lot", "Day_Lot", kPlainLevel, {}},
 };
 
 TEST_F(HudLayout, ScreensByShapes) {

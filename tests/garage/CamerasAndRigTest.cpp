@@ -199,4 +199,47 @@ TEST_F(ProfileTest, RigLampFollowsItsLightAndWinsBackItsEmission) {
     EXPECT_EQ(glow(), eng::Color(tail, 0.5f * tail, 0, 1));
 }
 
+// A car model placed as it is (a parked car, a menu picture) draws one
+// wheel at each corner: the kit's and the shop's copies of the stock wheels
+// start hidden like their other sets.
+TEST_F(ProfileTest, AModelAsPlacedDrawsOneTyreAndOneRimAtEachCorner) {
+    for (const char* car : {"hatchback", "saloon", "coupe", "suv", "pickup", "sports"})
+        for (const char* suffix : {"", "_lod"}) {
+            const std::string model = std::string("models/cars/") + car + suffix + ".glb";
+            scene(R"({"objects": [{"name": "Car", "model": ")" + model + R"("}]})");
+            tw.frames(1);
+            eng::Vec3 corner = obj("Car/Wheel_FL")->transform()->position();
+            int tyres = 0, rims = 0;
+            obj("Car")->transform()->walk([&](eng::Transform& t) {
+                auto* r = t.gameObject()->getComponent<eng::RendererComponent>();
+                if (!r || !r->isActiveAndEnabled() || eng::Vec3::distance(t.position(), corner) > 0.05f)
+                    return;
+                const std::string look = r->sharedMaterial() ? r->sharedMaterial()->name : "";
+                tyres += look == "Tyre";
+                rims += look == "Rim";
+            });
+            EXPECT_EQ(tyres, 1) << model << ": tyres drawn at the front left wheel";
+            EXPECT_EQ(rims, 1) << model << ": rims drawn at the front left wheel";
+        }
+}
+
+// The rig keeps the small parts on and in the body out of the shadow map;
+// the body and the wheels still cast.
+TEST_F(ProfileTest, RigLeavesSmallPartsOutOfTheShadowMap) {
+    scene(rigCar(false), "Day_Scene");
+    tw.frames(1);
+    auto casts = [&](const char* path) {
+        eng::GameObject* go = obj(path);
+        EXPECT_TRUE(go) << path;
+        auto* r = go ? go->getComponent<eng::RendererComponent>() : nullptr;
+        EXPECT_TRUE(r) << path;
+        return r && r->castShadows;
+    };
+    for (const char* small :
+         {"Car/Body/Lamp_Head_L", "Car/Body/Interior", "Car/Body/Plate_Rear", "Car/Body/Trim"})
+        EXPECT_FALSE(casts(small)) << small;
+    for (const char* big : {"Car/Body/Body", "Car/Body/BodyKit/Roof_0", "Car/Wheels/FL/Wheel_FL/Tyre"})
+        EXPECT_TRUE(casts(big)) << big;
+}
+
 } // namespace

@@ -920,6 +920,47 @@ def write_autopilot_scripts(order, proof):
     return len(jobs)
 
 
+def fullest(levels):
+    """The level with the most parked cars (then the most props): the heaviest frame of its place."""
+    return max(range(len(levels)), key=lambda i: (len(levels[i].get("parked", [])), len(levels[i].get("props", [])), -i))
+
+
+def budget_script(scene, place, levels):
+    """The renderer's figures along the autopilot's drive on a place's fullest level,
+    from the chase camera and then the top camera; bench/frame_budget.sh keeps the worst."""
+    i = fullest(levels)
+    lv = levels[i]
+    prefix = place + "." if place else ""
+    tag = place.lower() if place else "day_lot"
+    path = "Level %d" % (i + 1)
+    stats = ["wait 2", "print stats"]
+    lines = ["# Written by tools/scenes/levels.py: the renderer's figures on %s's \"%s\" (%d parked cars)," %
+             (scene, lv["name"], len(lv.get("parked", []))),
+             "# the fullest level of its place, along the autopilot's drive from the chase camera, then the top one.",
+             "# Run by bench/frame_budget.sh, which keeps the worst figures and the peak memory.",
+             "store clear", "store set int CarSelected 0",
+             "store set int %sLevelNum %d" % (prefix, i + 1), "store set int %sLevelID %d" % (prefix, i),
+             "load " + scene, "frames 3", 'expect active "%s" true' % path, "print stats",
+             "screenshot frame_%s_chase_start.png" % tag, "autopilot on"]
+    lines += stats * 6 + ["screenshot frame_%s_chase.png" % tag,
+                          "call Cameras CameraManager NextCam", "call Cameras CameraManager NextCam", "frames 3",
+                          "expect field CameraRig/Camera-Top Camera enabled == true", "print stats",
+                          "screenshot frame_%s_top.png" % tag] + stats * 5
+    return "\n".join(lines) + "\n"
+
+
+def write_budget_scripts(order):
+    """One frame-budget script per place in bench/scripts, so a new level order keeps them aimed."""
+    out = os.path.join(ROOT, "bench", "scripts")
+    if not os.path.isdir(out):
+        return 0
+    for place, scene, levels in order:
+        name = "fullest_%s.txt" % (place.lower() if place else "day_lot")
+        with open(os.path.join(out, name), "w") as f:
+            f.write(budget_script(scene, place, levels))
+    return len(order)
+
+
 def load_car_boxes():
     import json
     m = json.load(open(os.path.join(ROOT, "assets", "models", "cars", "manifest.json")))
@@ -937,7 +978,7 @@ def load_car_boxes():
 
 PROOF = os.path.join(HERE, "level_proof.json")
 # What a level's difficulty is made of: the worst over the cars.
-FIGURES = ("length", "reversals", "clearance", "seconds")
+FIGURES = ("length", "reversals", "backwards", "clearance", "seconds")
 
 
 def layout_key(lv):
@@ -963,8 +1004,11 @@ def save_proof(proof):
 
 
 def difficulty(fig):
-    """Longer routes, more changes of direction and tighter gaps make a harder level."""
-    return fig["length"] / 20 + 1.5 * fig["reversals"] + 1 / max(fig["clearance"], 0.1)
+    """Longer routes, tighter gaps and above all driving backwards make a harder level: a
+    stretch in reverse (even one straight into the bay) weighs as much as 60 m of road, so
+    a new player meets the forward levels first."""
+    return (fig["length"] / 20 + 3 * fig.get("backwards", 0) + 1.5 * fig["reversals"] +
+            1 / max(fig["clearance"], 0.1))
 
 
 def ordered(levels, figures):
@@ -1037,9 +1081,10 @@ def prove(exe, plan):
                 words = line.split()
                 got = {words[k]: float(words[k + 1]) for k in range(1, len(words) - 1, 2)}
                 fig = figs.setdefault(layout_key(lv), {"name": lv["name"], "length": 0, "reversals": 0,
-                                                       "clearance": 1e9, "seconds": 0})
+                                                       "backwards": 0, "clearance": 1e9, "seconds": 0})
                 fig["length"] = max(fig["length"], round(got["length"], 1))
                 fig["reversals"] = max(fig["reversals"], int(got["reversals"]))
+                fig["backwards"] = max(fig["backwards"], int(got["backwards"]))
                 fig["clearance"] = min(fig["clearance"], round(got["clearance"], 2))
                 fig["seconds"] = max(fig["seconds"], round(got["seconds"], 1))
     return found, failures
@@ -1084,8 +1129,8 @@ def provisional(proof):
     for place, _, levels in place_levels():
         figs = out.setdefault(place or "Day", {})
         for lv in levels:
-            figs.setdefault(layout_key(lv), {"name": lv["name"], "length": 999, "reversals": 0, "clearance": 1,
-                                             "seconds": 1800})
+            figs.setdefault(layout_key(lv), {"name": lv["name"], "length": 999, "reversals": 0, "backwards": 0,
+                                             "clearance": 1, "seconds": 1800})
     return out
 
 
@@ -1104,7 +1149,9 @@ def check(exe, proof):
             # Another compiler or machine may plan a little differently; a
             # level that changed its nature needs proving again.
             if (abs(now["length"] - was["length"]) > 0.2 * was["length"] + 2 or
-                    abs(now["reversals"] - was["reversals"]) > 2 or abs(now["clearance"] - was["clearance"]) > 0.2):
+                    abs(now["reversals"] - was["reversals"]) > 2 or
+                    abs(now["backwards"] - was.get("backwards", 0)) > 2 or
+                    abs(now["clearance"] - was["clearance"]) > 0.2):
                 failures.append("%s \"%s\": planned %s, kept %s; run levels.py --prove" %
                                 (scene, lv["name"], now, was))
     return failures
@@ -1147,6 +1194,7 @@ def main(argv):
     bay_outline_texture()
     order = write_all(proof)
     scripts = write_autopilot_scripts(order, proof)
+    write_budget_scripts(order)
     print("wrote Day_Scene, Day_Lot, %d tracks, their maps, TrackSelect and %d autopilot scripts" % (len(TRACKS), scripts))
     return 0
 

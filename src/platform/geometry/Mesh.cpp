@@ -10,6 +10,43 @@ Mesh::~Mesh() {
     GpuReleaseQueue::push(gpu_);
 }
 
+bool Mesh::releaseCpuCopy() const {
+    if (!refill_ || released_)
+        return released_;
+    Mesh& self = const_cast<Mesh&>(*this);
+    releasedVertices_ = vertices_.size();
+    releasedIndices_ = indices_.size();
+    // Swapped with empty ones: clear() would keep the memory.
+    std::vector<Vec3>().swap(self.vertices_);
+    std::vector<Vec3>().swap(self.normals_);
+    std::vector<Vec2>().swap(self.uv_);
+    std::vector<Color>().swap(self.colors_);
+    std::vector<uint32_t>().swap(self.indices_);
+    released_ = true;
+    return true;
+}
+
+void Mesh::refillNow() const {
+    // Readers are const; what they get back is the mesh's own, unchanged content.
+    Mesh& self = const_cast<Mesh&>(*this);
+    released_ = false;
+    Arrays a;
+    const bool ok = refill_ && refill_(a);
+    if (!ok || a.vertices.size() != releasedVertices_ || a.indices.size() != releasedIndices_) {
+        // Ranges that point past the arrays would draw garbage: the mesh goes empty instead.
+        LOG_ERROR("render: mesh '%s' could not get its arrays back (%s); it draws nothing now", name.c_str(),
+                  ok ? "its source changed" : "its source cannot be read");
+        self.submeshes_.clear();
+        self.refill_ = nullptr;
+        return;
+    }
+    self.vertices_ = std::move(a.vertices);
+    self.normals_ = std::move(a.normals);
+    self.uv_ = std::move(a.uv);
+    self.colors_ = std::move(a.colors);
+    self.indices_ = std::move(a.indices);
+}
+
 Mesh::Range Mesh::submeshRange(int i) const {
     if (i < 0 || i >= static_cast<int>(submeshes_.size()))
         return {};
@@ -18,28 +55,34 @@ Mesh::Range Mesh::submeshRange(int i) const {
 
 std::vector<uint32_t> Mesh::triangles(int submesh) const {
     const Range r = submeshRange(submesh);
-    return {indices_.begin() + r.start, indices_.begin() + r.start + r.count};
+    const std::vector<uint32_t>& idx = indices();
+    return {idx.begin() + r.start, idx.begin() + r.start + r.count};
 }
 
 void Mesh::setVertices(std::vector<Vec3> v) {
+    own();
     vertices_ = std::move(v);
     recalculateBounds();
     touch();
 }
 void Mesh::setNormals(std::vector<Vec3> n) {
+    own();
     normals_ = std::move(n);
     touch();
 }
 void Mesh::setUV(std::vector<Vec2> uv) {
+    own();
     uv_ = std::move(uv);
     touch();
 }
 void Mesh::setColors(std::vector<Color> c) {
+    own();
     colors_ = std::move(c);
     touch();
 }
 
 void Mesh::setSubmeshCount(int n) {
+    own();
     const size_t want = static_cast<size_t>(std::max(0, n));
     if (want < submeshes_.size())
         indices_.resize(want ? submeshes_[want - 1].start + submeshes_[want - 1].count : 0);
@@ -50,6 +93,7 @@ void Mesh::setSubmeshCount(int n) {
 void Mesh::setTriangles(const std::vector<uint32_t>& tris, int submesh) {
     if (submesh < 0)
         return;
+    own();
     if (submesh >= static_cast<int>(submeshes_.size()))
         setSubmeshCount(submesh + 1);
     std::vector<uint32_t> dst;
@@ -83,6 +127,8 @@ void Mesh::setTriangles(const std::vector<uint32_t>& tris, int submesh) {
 }
 
 void Mesh::clear() {
+    refill_ = nullptr;
+    released_ = false;
     vertices_.clear();
     normals_.clear();
     uv_.clear();
@@ -94,6 +140,7 @@ void Mesh::clear() {
 }
 
 void Mesh::recalculateNormals() {
+    own();
     std::vector<Vec3> n(vertices_.size(), Vec3::zero());
     for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
         const Vec3& a = vertices_[indices_[i]];
@@ -113,6 +160,7 @@ void Mesh::recalculateNormals() {
 
 void Mesh::editTail(size_t first, std::span<const Vec3> v, std::span<const Vec3> n, std::span<const Vec2> uv,
                     std::span<const uint32_t> tris, const Bounds& bounds) {
+    own();
     if (submeshes_.size() > 1 || first > vertices_.size() || n.size() != v.size() || uv.size() != v.size()) {
         LOG_WARN("render: mesh '%s': tail edit does not fit the mesh; ignored", name.c_str());
         return;
@@ -146,6 +194,7 @@ void Mesh::editTail(size_t first, std::span<const Vec3> v, std::span<const Vec3>
 }
 
 void Mesh::reserve(size_t vertices, size_t indices) {
+    own();
     vertices_.reserve(vertices);
     normals_.reserve(vertices);
     uv_.reserve(vertices);
@@ -155,6 +204,7 @@ void Mesh::reserve(size_t vertices, size_t indices) {
 }
 
 Mesh::TailChange Mesh::takeTailChange() const {
+    filled();
     TailChange c{tailVertexFrom_, tailIndexFrom_};
     tailVertexFrom_ = vertices_.size();
     tailIndexFrom_ = indices_.size();
@@ -162,6 +212,7 @@ Mesh::TailChange Mesh::takeTailChange() const {
 }
 
 void Mesh::recalculateBounds() {
+    filled();
     bounds_ = {};
     for (const Vec3& v : vertices_)
         bounds_.encapsulate(v);

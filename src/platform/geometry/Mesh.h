@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,12 +24,13 @@ class Mesh {
 
     std::string name;
 
-    const std::vector<Vec3>& vertices() const { return vertices_; }
-    const std::vector<Vec3>& normals() const { return normals_; }
-    const std::vector<Vec2>& uv() const { return uv_; }
-    const std::vector<Color>& colors() const { return colors_; }
+    // Readers of a released mesh get its arrays back from its refill first.
+    const std::vector<Vec3>& vertices() const { return filled().vertices_; }
+    const std::vector<Vec3>& normals() const { return filled().normals_; }
+    const std::vector<Vec2>& uv() const { return filled().uv_; }
+    const std::vector<Color>& colors() const { return filled().colors_; }
     // Triangles of all submeshes together; submesh i is the range of submeshRange(i).
-    const std::vector<uint32_t>& indices() const { return indices_; }
+    const std::vector<uint32_t>& indices() const { return filled().indices_; }
     int submeshCount() const { return static_cast<int>(submeshes_.size()); }
     struct Range {
         uint32_t start = 0, count = 0;
@@ -72,15 +74,50 @@ class Mesh {
     };
     TailChange takeTailChange() const;
 
+    // The CPU arrays as a mesh's source gives them back.
+    struct Arrays {
+        std::vector<Vec3> vertices, normals;
+        std::vector<Vec2> uv;
+        std::vector<Color> colors;
+        std::vector<uint32_t> indices;
+    };
+    // Gives back the arrays of this mesh as it was first made (its model file
+    // read again); false when it cannot.
+    using Refill = std::function<bool(Arrays& out)>;
+    // A mesh with a refill may let go of its CPU arrays (once the GPU holds
+    // them); an edit drops the refill, since the source no longer matches.
+    void setRefill(Refill refill) { refill_ = std::move(refill); }
+    bool canRelease() const { return static_cast<bool>(refill_); }
+    // Frees the CPU arrays, keeping the bounds, the submesh ranges and the
+    // counts; the next reader refills them, so to readers the mesh is
+    // unchanged. False (and nothing freed) without a refill.
+    bool releaseCpuCopy() const;
+    bool cpuReleased() const { return released_; }
+
     uint32_t version() const { return version_; }
     GpuHandle& gpu() const { return gpu_; }
     // Number of valid indices the GPU copy holds (set by the renderer).
-    bool empty() const { return vertices_.empty() || indices_.empty(); }
+    bool empty() const {
+        return released_ ? releasedVertices_ == 0 || releasedIndices_ == 0
+                         : vertices_.empty() || indices_.empty();
+    }
 
   private:
     void touch() {
         ++version_;
         ++layoutVersion_;
+    }
+    // The arrays present (refilled when released); the mesh as it stands.
+    const Mesh& filled() const {
+        if (released_)
+            refillNow();
+        return *this;
+    }
+    void refillNow() const;
+    // Before an edit: the arrays present, and no refill to undo the edit later.
+    void own() {
+        filled();
+        refill_ = nullptr;
     }
 
     std::vector<Vec3> vertices_;
@@ -95,6 +132,9 @@ class Mesh {
     size_t gpuVertexRoom_ = 0, gpuIndexRoom_ = 0;
     mutable size_t tailVertexFrom_ = 0, tailIndexFrom_ = 0;
     mutable GpuHandle gpu_;
+    Refill refill_;
+    mutable bool released_ = false;
+    mutable size_t releasedVertices_ = 0, releasedIndices_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

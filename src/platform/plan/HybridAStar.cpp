@@ -48,14 +48,23 @@ class Heuristic {
           d_(size_t(w_) * size_t(h_), std::numeric_limits<float>::infinity()) {
         std::vector<uint8_t> open(d_.size());
         // A coarse cell is open when any fine cell in it has the room.
-        int fine = std::max(1, int(std::lround(kCoarse / grid.cell())));
+        // The fine cells each coarse column and row overlaps.
+        auto span = [](int n, double cell, int limit, std::vector<std::pair<int, int>>& out) {
+            for (int k = 0; k < n; ++k) {
+                int a = std::max(0, int(std::floor(k * kCoarse / cell)));
+                int b = std::min(limit - 1, int(std::ceil((k + 1) * kCoarse / cell)) - 1);
+                out.push_back({a, b});
+            }
+        };
+        std::vector<std::pair<int, int>> cols, rows;
+        span(w_, grid.cell(), grid.width(), cols);
+        span(h_, grid.cell(), grid.height(), rows);
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x) {
                 bool room = false;
-                for (int j = 0; j < fine && !room; ++j)
-                    for (int i = 0; i < fine && !room; ++i)
-                        room = grid.clearance(minX_ + x * kCoarse + (i + 0.5) * grid.cell(),
-                                              minY_ + y * kCoarse + (j + 0.5) * grid.cell()) >= need;
+                for (int j = rows[size_t(y)].first; j <= rows[size_t(y)].second && !room; ++j)
+                    for (int i = cols[size_t(x)].first; i <= cols[size_t(x)].second && !room; ++i)
+                        room = grid.cellClearance(i, j) >= need;
                 open[index(x, y)] = room;
             }
         int sx = cellX(gx), sy = cellY(gy);
@@ -111,6 +120,7 @@ struct Node {
     int parent = -1;
     bool reverse = false;
     double curvature = 0;
+    bool headingPriced = false; // its place in the queue counts the turn to the goal's heading
 };
 
 Pose2 bodyCentre(const Pose2& p, const VehicleShape& s) {
@@ -237,7 +247,24 @@ double HybridAStar::towTrailer(const Pose2& from, const Pose2& to, double psi) c
     return wrapAngle(psi);
 }
 
+// The search led by the bay's heading as well as the obstacles finds most ways
+// in within a few hundred moves. Round a tight kerbside slot it can mislead:
+// it keeps trying spots from which an open lot would allow a short shuffle in.
+// When it has not found one in a small budget, the search led by the
+// obstacles alone, which fares better there, gets the full one.
 PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, const PlanGoal& goal) const {
+    if (goal.region)
+        return search(start, psi0, startReverse, goal, false, opt_.maxExpansions);
+    PlanResult guided = search(start, psi0, startReverse, goal, true, opt_.guidedExpansions);
+    if (guided.solved || guided.expansions < opt_.guidedExpansions)
+        return guided;
+    PlanResult plain = search(start, psi0, startReverse, goal, false, opt_.maxExpansions);
+    plain.expansions += guided.expansions;
+    return plain;
+}
+
+PlanResult HybridAStar::search(const Pose2& start, double psi0, bool startReverse, const PlanGoal& goal,
+                               bool headingGuide, int budget) const {
     PlanResult out;
     if (!clear(start, psi0)) {
         out.reason = "the car does not fit where it starts";
@@ -258,6 +285,7 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
     }
     const double radius = shape_.turningRadius();
     const double kMax = 1 / radius;
+    const bool forwardOnly = shape_.trailer || opt_.forwardOnly;
     const double curvatures[5] = {-kMax, -kMax / 2, 0, kMax / 2, kMax};
 
     std::vector<Node> nodes;
@@ -275,9 +303,16 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
                  kTrailerBins;
         return ix | iy << 16 | ih << 32 | it << 40 | uint64_t(n.reverse) << 48;
     };
+    // Round obstacles (the grid) or round to the bay's heading (a free-space
+    // curve): the car needs at least the longer of the two. The curve costs
+    // far more to price, so a node is queued on the grid's figure and priced
+    // for the heading only when it comes up; most never do.
     auto h = [&](const Pose2& p) {
-        double d = heur.at(p.x, p.y);
-        return opt_.heuristicWeight * std::max(d, distance(p, goal.pose));
+        return opt_.heuristicWeight * std::max(heur.at(p.x, p.y), distance(p, goal.pose));
+    };
+    auto headingCost = [&](const Pose2& p) {
+        double c = reedsSheppCost(p, goal.pose, radius, opt_.reverseCost, opt_.switchCost);
+        return std::isfinite(c) ? opt_.heuristicWeight * c : 0.0;
     };
     using Item = std::pair<double, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
@@ -286,12 +321,20 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
 
     int found = -1;
     std::vector<PathPoint> tail;
-    while (!open.empty() && out.expansions < opt_.maxExpansions) {
+    while (!open.empty() && out.expansions < budget) {
         auto [f, i] = open.top();
         open.pop();
         Node cur = nodes[size_t(i)];
         if (cur.g > best[key(cur)] + 1e-9)
             continue;
+        if (headingGuide && !cur.headingPriced) {
+            nodes[size_t(i)].headingPriced = true;
+            double later = cur.g + headingCost(cur.pose);
+            if (later > f + 1e-9) {
+                open.push({later, i});
+                continue;
+            }
+        }
         ++out.expansions;
         if (goal.region) {
             Pose2 c = bodyCentre(cur.pose, shape_);
@@ -304,13 +347,8 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
             // Try to finish with a curve straight into the goal.
             std::vector<RsPath> shots = reedsSheppPaths(cur.pose, goal.pose, radius);
             std::vector<std::pair<double, size_t>> byCost;
-            for (size_t n = 0; n < shots.size(); ++n) {
-                const RsPath& p = shots[n];
-                double c = 0;
-                for (int s = 0; s < p.count; ++s)
-                    c += std::fabs(p.segments[s].length) * (p.segments[s].length < 0 ? opt_.reverseCost : 1);
-                byCost.push_back({c + opt_.switchCost * p.cusps(), n});
-            }
+            for (size_t n = 0; n < shots.size(); ++n)
+                byCost.push_back({shots[n].cost(opt_.reverseCost, opt_.switchCost), n});
             std::stable_sort(byCost.begin(), byCost.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
             int tries = 0;
@@ -319,7 +357,7 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
                 bool backwards = false;
                 for (int s = 0; s < shot.count; ++s)
                     backwards |= shot.segments[s].length < 0;
-                if (shape_.trailer && backwards)
+                if (forwardOnly && backwards)
                     continue;
                 if (tries++ >= kShotTries)
                     break;
@@ -347,7 +385,7 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
         }
         // With room enough round the body, every move from here is clear.
         const bool roomy = !shape_.trailer && safeTravel(gap(cur.pose)) >= kStep;
-        for (int dir = 0; dir < (shape_.trailer ? 1 : 2); ++dir) {
+        for (int dir = 0; dir < (forwardOnly ? 1 : 2); ++dir) {
             bool reverse = dir == 1;
             double sign = reverse ? -1 : 1;
             for (double k : curvatures) {
@@ -386,8 +424,8 @@ PlanResult HybridAStar::leg(const Pose2& start, double psi0, bool startReverse, 
         }
     }
     if (found < 0) {
-        out.reason = out.expansions >= opt_.maxExpansions ? "gave up: the search grew too large"
-                                                          : "no way found to the goal";
+        out.reason =
+            out.expansions >= budget ? "gave up: the search grew too large" : "no way found to the goal";
         return out;
     }
     std::vector<int> chain;
@@ -452,6 +490,26 @@ PlanResult HybridAStar::towedLeg(const Pose2& start, double psi, const PlanGoal&
     return whole;
 }
 
+// Where the car alone, driving forwards only, cannot get, the rig cannot
+// either; that search is small (no trailer in the state), so it answers fast
+// and lets the refusal say whether backing up is what would be needed.
+PlanResult HybridAStar::carAloneGetsThere(const Pose2& from, const PlanGoal& goal) const {
+    VehicleShape alone = shape_;
+    alone.trailer = false;
+    PlanOptions forwards = opt_;
+    forwards.forwardOnly = true;
+    PlanResult ahead = HybridAStar(grid_, alone, forwards).leg(from, 0, false, goal);
+    if (ahead.solved)
+        return ahead;
+    PlanResult backing = HybridAStar(grid_, alone, opt_).leg(from, 0, false, goal);
+    if (backing.solved)
+        ahead.reason =
+            "it can only be reached by reversing, and with a trailer hitched only forward moves are "
+            "planned";
+    ahead.expansions += backing.expansions;
+    return ahead;
+}
+
 PlanResult HybridAStar::plan(const Pose2& start, const std::vector<PlanGoal>& goals, double psi) const {
     PlanResult all;
     if (goals.empty()) {
@@ -462,8 +520,12 @@ PlanResult HybridAStar::plan(const Pose2& start, const std::vector<PlanGoal>& go
     Pose2 from = start;
     bool reverse = false;
     for (size_t g = 0; g < goals.size(); ++g) {
-        PlanResult part = shape_.trailer && !goals[g].region ? towedLeg(from, psi, goals[g])
-                                                             : leg(from, psi, reverse, goals[g]);
+        PlanResult part;
+        if (shape_.trailer)
+            part = carAloneGetsThere(from, goals[g]);
+        if (!shape_.trailer || part.solved)
+            part = shape_.trailer && !goals[g].region ? towedLeg(from, psi, goals[g])
+                                                      : leg(from, psi, reverse, goals[g]);
         all.expansions += part.expansions;
         if (!part.solved) {
             all.reason =
@@ -492,6 +554,8 @@ PlanResult HybridAStar::plan(const Pose2& start, const std::vector<PlanGoal>& go
         all.length += distance(all.path[k].pose, all.path[k - 1].pose);
         if (all.path[k].reverse != all.path[k - 1].reverse)
             ++all.reversals;
+        if (all.path[k].reverse && (k == 1 || !all.path[k - 1].reverse))
+            ++all.backwardRuns;
         if (shape_.trailer) {
             all.trailerHeading.push_back(
                 towTrailer(all.path[k - 1].pose, all.path[k].pose, all.trailerHeading.back()));

@@ -20,7 +20,8 @@ struct VehicleShape {
     double wheelbase = 2.7;
     double maxSteer = 0.6; // radians, the steering the plan may use
     double margin = 0.15;  // kept clear round the body
-    // A towed trailer: its heading is part of the state, and it only goes forwards.
+    // A towed trailer: its heading is part of the state, and it only goes
+    // forwards; a goal that needs the rig reversed is refused, saying so.
     bool trailer = false;
     double hitchBehind = 1.5;  // rear axle to the hitch
     double trailerArm = 4.0;   // hitch to the trailer's axle
@@ -45,6 +46,8 @@ struct PlanOptions {
     double steerCost = 0.2;   // per metre at full lock
     double heuristicWeight = 1.6;
     int maxExpansions = 60000;
+    int guidedExpansions = 1500; // before the search led by the bay's heading gives way, see leg()
+    bool forwardOnly = false;    // always so with a trailer
     bool smooth = true;
 };
 
@@ -54,7 +57,8 @@ struct PlanResult {
     std::vector<PathPoint> path;        // rear-axle poses every ~0.2 m
     std::vector<double> trailerHeading; // beside path, with a trailer
     double length = 0;
-    int reversals = 0;
+    int reversals = 0;    // changes of direction
+    int backwardRuns = 0; // stretches driven backwards, one that starts the path included
     double clearance = 0; // the tightest gap between the body and an obstacle
     int expansions = 0;
 };
@@ -76,7 +80,10 @@ class HybridAStar {
   private:
     struct Leg;
     PlanResult leg(const Pose2& start, double trailerHeading, bool startReverse, const PlanGoal& goal) const;
+    PlanResult search(const Pose2& start, double trailerHeading, bool startReverse, const PlanGoal& goal,
+                      bool headingGuide, int budget) const;
     PlanResult towedLeg(const Pose2& start, double trailerHeading, const PlanGoal& goal) const;
+    PlanResult carAloneGetsThere(const Pose2& from, const PlanGoal& goal) const;
     bool clear(const Pose2& p, double trailerHeading) const;
     bool fits(const Pose2& p) const;
     // Metres of rear-axle travel that keep a body with `gap` of room clear.

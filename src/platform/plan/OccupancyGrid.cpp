@@ -93,32 +93,32 @@ void OccupancyGrid::computeDistances() {
     const double inf = std::numeric_limits<double>::infinity();
     // The map's border counts as blocked: pad by one cell each side.
     int W = w_ + 2, H = h_ + 2;
-    std::vector<double> g(size_t(W) * size_t(H), inf);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (blocked(x - 1, y - 1))
-                g[size_t(y) * size_t(W) + size_t(x)] = 0;
-    int n = std::max(W, H);
-    std::vector<double> f(static_cast<size_t>(n)), d(static_cast<size_t>(n)), z(static_cast<size_t>(n) + 1);
-    std::vector<int> v(static_cast<size_t>(n));
-    f.resize(size_t(H));
-    d.resize(size_t(H));
-    for (int x = 0; x < W; ++x) {
-        for (int y = 0; y < H; ++y)
-            f[size_t(y)] = g[size_t(y) * size_t(W) + size_t(x)];
-        envelope(f, d, v, z);
-        for (int y = 0; y < H; ++y)
-            g[size_t(y) * size_t(W) + size_t(x)] = d[size_t(y)];
-    }
-    f.resize(size_t(W));
-    d.resize(size_t(W));
-    dist_.assign(size_t(w_) * size_t(h_), 0);
+    // Along each column, cells to the nearest blocked one: two sweeps, row by
+    // row so memory is read in order. Exact for a blocked/free map, and the
+    // rows' pass below then gives the exact 2-D distance.
+    const int far = W + H;
+    std::vector<int> col(size_t(W) * size_t(H));
     for (int y = 0; y < H; ++y) {
+        int* row = &col[size_t(y) * size_t(W)];
+        const int* above = y > 0 ? row - W : nullptr;
         for (int x = 0; x < W; ++x)
-            f[size_t(x)] = g[size_t(y) * size_t(W) + size_t(x)];
+            row[x] = blocked(x - 1, y - 1) ? 0 : (above ? std::min(far, above[x] + 1) : far);
+    }
+    for (int y = H - 2; y >= 0; --y) {
+        int* row = &col[size_t(y) * size_t(W)];
+        const int* below = row + W;
+        for (int x = 0; x < W; ++x)
+            row[x] = std::min(row[x], below[x] + 1);
+    }
+    const size_t n = size_t(W);
+    std::vector<double> f(n), d(n), z(n + 1);
+    std::vector<int> v(n);
+    dist_.assign(size_t(w_) * size_t(h_), 0);
+    for (int y = 1; y < H - 1; ++y) {
+        const int* row = &col[size_t(y) * size_t(W)];
+        for (int x = 0; x < W; ++x)
+            f[size_t(x)] = row[x] >= far ? inf : double(row[x]) * row[x];
         envelope(f, d, v, z);
-        if (y == 0 || y == H - 1)
-            continue;
         for (int x = 1; x < W - 1; ++x)
             // Centre-to-centre distance, less what the point may sit off its
             // cell's centre and what an obstacle may reach past the centres it blocks.

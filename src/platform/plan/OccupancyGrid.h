@@ -42,6 +42,9 @@ class OccupancyGrid {
         return dist_[size_t(iy) * size_t(w_) + size_t(ix)];
     }
 
+    // clearance() of the cell at (ix, iy), which must lie on the map.
+    double cellClearance(int ix, int iy) const { return dist_[size_t(iy) * size_t(w_) + size_t(ix)]; }
+
     int cellX(double x) const { return int(std::floor((x - minX_) / cell_)); }
     int cellY(double y) const { return int(std::floor((y - minY_) / cell_)); }
     double centreX(int ix) const { return minX_ + (ix + 0.5) * cell_; }

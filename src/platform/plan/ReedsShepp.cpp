@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace eng::plan {
 
@@ -17,7 +18,7 @@ struct Word {
 };
 
 void polar(double x, double y, double& r, double& theta) {
-    r = std::hypot(x, y);
+    r = std::sqrt(x * x + y * y); // not hypot: these never overflow, and it is called a lot
     theta = std::atan2(y, x);
 }
 
@@ -73,7 +74,7 @@ bool lrl(double x, double y, double phi, Word& w) {
 
 bool lrlr1(double x, double y, double phi, Word& w) {
     double xi = x + std::sin(phi), eta = y - 1 - std::cos(phi);
-    double rho = (2 + std::hypot(xi, eta)) / 4;
+    double rho = (2 + std::sqrt(xi * xi + eta * eta)) / 4;
     if (rho > 1)
         return false;
     double u = std::acos(rho), t, v;
@@ -196,15 +197,17 @@ Pose2 advance(const Pose2& p, const RsSegment& seg, double distance, double radi
     return q;
 }
 
-std::vector<RsPath> reedsSheppPaths(const Pose2& from, const Pose2& to, double radius) {
+namespace {
+
+// Calls `take` with every word and variant that solves the goal, in the
+// unit frame; the caller turns it into a path.
+template <typename Take> void eachCandidate(const Pose2& from, const Pose2& to, double radius, Take&& take) {
     double dx = to.x - from.x, dy = to.y - from.y;
     double c = std::cos(from.yaw), s = std::sin(from.yaw);
     double x = (c * dx + s * dy) / radius, y = (-s * dx + c * dy) / radius;
     double phi = wrapAngle(to.yaw - from.yaw);
     double xb = x * std::cos(phi) + y * std::sin(phi);
     double yb = x * std::sin(phi) - y * std::cos(phi);
-
-    std::vector<RsPath> out;
     for (Solver solve : kSolvers) {
         for (int variant = 0; variant < 8; ++variant) {
             bool flipTime = variant & 1, mirror = variant & 2, backwards = variant & 4;
@@ -212,24 +215,46 @@ std::vector<RsPath> reedsSheppPaths(const Pose2& from, const Pose2& to, double r
             double px = flipTime ? -gx : gx, py = mirror ? -gy : gy;
             double pphi = (flipTime != mirror) ? -phi : phi;
             Word w;
-            if (!solve(px, py, pphi, w))
-                continue;
-            RsPath path = toPath(w, flipTime, mirror, backwards, radius);
-            // A variant that does not land on the goal is dropped, not trusted.
-            Pose2 end = from;
-            for (int i = 0; i < path.count; ++i)
-                end = advance(end, path.segments[i], path.segments[i].length, radius);
-            if (distance(end, to) > 1e-6 * std::max(1.0, radius) + 1e-6 ||
-                std::fabs(wrapAngle(end.yaw - to.yaw)) > 1e-6)
-                continue;
-            // Zero-length pieces would read as false cusps.
-            RsPath clean;
-            for (int i = 0; i < path.count; ++i)
-                if (std::fabs(path.segments[i].length) > 1e-9)
-                    clean.segments[clean.count++] = path.segments[i];
-            out.push_back(clean);
+            if (solve(px, py, pphi, w))
+                take(w, flipTime, mirror, backwards);
         }
     }
+}
+
+// A variant that does not land on the goal is dropped, not trusted.
+bool landsOn(const Pose2& from, const RsPath& path, const Pose2& to, double radius) {
+    Pose2 end = from;
+    for (int i = 0; i < path.count; ++i)
+        end = advance(end, path.segments[i], path.segments[i].length, radius);
+    return distance(end, to) <= 1e-6 * std::max(1.0, radius) + 1e-6 &&
+           std::fabs(wrapAngle(end.yaw - to.yaw)) <= 1e-6;
+}
+
+// Zero-length pieces would read as false cusps.
+RsPath withoutEmptyPieces(const RsPath& path) {
+    RsPath clean;
+    for (int i = 0; i < path.count; ++i)
+        if (std::fabs(path.segments[i].length) > 1e-9)
+            clean.segments[clean.count++] = path.segments[i];
+    return clean;
+}
+
+} // namespace
+
+double RsPath::cost(double reverseCost, double switchCost) const {
+    double c = 0;
+    for (int i = 0; i < count; ++i)
+        c += std::fabs(segments[i].length) * (segments[i].length < 0 ? reverseCost : 1);
+    return c + switchCost * cusps();
+}
+
+std::vector<RsPath> reedsSheppPaths(const Pose2& from, const Pose2& to, double radius) {
+    std::vector<RsPath> out;
+    eachCandidate(from, to, radius, [&](const Word& w, bool flipTime, bool mirror, bool backwards) {
+        RsPath path = toPath(w, flipTime, mirror, backwards, radius);
+        if (landsOn(from, path, to, radius))
+            out.push_back(withoutEmptyPieces(path));
+    });
     std::sort(out.begin(), out.end(),
               [](const RsPath& a, const RsPath& b) { return a.length() < b.length(); });
     return out;
@@ -248,6 +273,24 @@ std::vector<PathPoint> samplePath(const Pose2& from, const RsPath& path, double 
         p = pts.back().pose;
     }
     return pts;
+}
+
+} // namespace eng::plan
+
+namespace eng::plan {
+
+double reedsSheppCost(const Pose2& from, const Pose2& to, double radius, double reverseCost,
+                      double switchCost) {
+    // Most candidates are priced without being driven; only a new cheapest
+    // one is checked to land, so a faulty variant cannot undercut the rest.
+    double best = std::numeric_limits<double>::infinity();
+    eachCandidate(from, to, radius, [&](const Word& w, bool flipTime, bool mirror, bool backwards) {
+        RsPath path = withoutEmptyPieces(toPath(w, flipTime, mirror, backwards, radius));
+        double c = path.cost(reverseCost, switchCost);
+        if (c < best && landsOn(from, path, to, radius))
+            best = c;
+    });
+    return best;
 }
 
 } // namespace eng::plan

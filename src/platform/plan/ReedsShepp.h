@@ -17,11 +17,18 @@ struct RsPath {
     int count = 0;
     double length() const;
     int cusps() const;
+    // Metres driven, backwards ones weighted, plus a price per cusp.
+    double cost(double reverseCost, double switchCost) const;
 };
 
 // Every candidate from `from` to `to` at turning radius `radius`, each checked
 // to end at `to`, shortest first.
 std::vector<RsPath> reedsSheppPaths(const Pose2& from, const Pose2& to, double radius);
+
+// The cheapest candidate's cost(), without building the paths; infinite
+// when none lands.
+double reedsSheppCost(const Pose2& from, const Pose2& to, double radius, double reverseCost,
+                      double switchCost);
 
 // Where driving `distance` metres along `seg` (sign ignored; the segment's own
 // sign gives the direction) from `p` ends.

@@ -316,6 +316,8 @@ void GlRenderer::ensureMesh(const Mesh& m) {
     g.uploadedLayout = m.layoutVersion();
     g.vertexRoom = uint32_t(vertexRoom);
     g.indexRoom = uint32_t(indexRoom);
+    // The GPU holds it now; a mesh that can get its arrays back lets them go.
+    m.releaseCpuCopy();
 }
 
 bool GlRenderer::ensureRenderTarget(const Texture& t) {

@@ -10,6 +10,7 @@
 #define TINYGLTF_NO_FS
 #include <tiny_gltf.h>
 
+#include "platform/files/Files.h"
 #include "platform/image/PngCodec.h"
 #include "platform/log/Log.h"
 
@@ -98,11 +99,17 @@ template <class T> bool readAccessor(const tinygltf::Model& m, int index, int co
     return true;
 }
 
+// A read for the meshes alone leaves the pictures undecoded.
+bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+               void*) {
+    return true;
+}
+
 } // namespace
 
-std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string& name) {
+std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string& name, GltfParts parts) {
     tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(decodeImage, nullptr);
+    loader.SetImageLoader(parts == GltfParts::MeshesOnly ? skipImage : decodeImage, nullptr);
     tinygltf::Model m;
     std::string err, warn;
     const bool binary = bytes.size() >= 4 && bytes.compare(0, 4, "glTF") == 0;
@@ -294,6 +301,57 @@ std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string&
         if (parentOf[i] < 0)
             visit(static_cast<int>(i), -1, 0);
     return out;
+}
+
+namespace {
+
+// One read of a model file for the meshes that refill from it in one frame.
+struct RefillSource {
+    std::string path;
+    std::shared_ptr<GltfModel> fresh;
+    bool tried = false;
+};
+
+std::vector<std::shared_ptr<RefillSource>>& readThisFrame() {
+    static std::vector<std::shared_ptr<RefillSource>> sources;
+    return sources;
+}
+
+} // namespace
+
+void refillMeshesFromAsset(GltfModel& model, const std::string& assetPath) {
+    auto source = std::make_shared<RefillSource>();
+    source->path = assetPath;
+    for (size_t i = 0; i < model.meshes.size(); ++i) {
+        Mesh* mesh = model.meshes[i].mesh.get();
+        if (!mesh)
+            continue;
+        mesh->setRefill([source, i](Mesh::Arrays& out) {
+            if (!source->tried) {
+                source->tried = true;
+                readThisFrame().push_back(source);
+                if (std::optional<std::string> bytes = Files::readAsset(source->path))
+                    source->fresh = loadGltf(*bytes, source->path, GltfParts::MeshesOnly);
+            }
+            if (!source->fresh || i >= source->fresh->meshes.size() || !source->fresh->meshes[i].mesh)
+                return false;
+            const Mesh& m = *source->fresh->meshes[i].mesh;
+            out.vertices = m.vertices();
+            out.normals = m.normals();
+            out.uv = m.uv();
+            out.colors = m.colors();
+            out.indices = m.indices();
+            return true;
+        });
+    }
+}
+
+void dropMeshRefillCopies() {
+    for (const std::shared_ptr<RefillSource>& s : readThisFrame()) {
+        s->fresh.reset();
+        s->tried = false;
+    }
+    readThisFrame().clear();
 }
 
 } // namespace eng

@@ -34,8 +34,20 @@ struct GltfModel {
     std::vector<TexturePtr> textures;
 };
 
+enum class GltfParts { All, MeshesOnly };
+
 // Loads a .glb or .gltf from bytes; null with a log line when it fails.
 // Embedded images must be PNG; other formats are skipped with a warning.
-std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string& name);
+// MeshesOnly leaves the pictures undecoded (their textures come out empty).
+std::shared_ptr<GltfModel> loadGltf(const std::string& bytes, const std::string& name,
+                                    GltfParts parts = GltfParts::All);
+
+// Lets the model's meshes free their CPU arrays once uploaded: a mesh that is
+// read again (a lost GL context, a batch merging it on a later load) gets them
+// back from the asset file, read once for all of the model's meshes that ask
+// in one frame.
+void refillMeshesFromAsset(GltfModel& model, const std::string& assetPath);
+// Drops the file copies read for refills this frame.
+void dropMeshRefillCopies();
 
 } // namespace eng

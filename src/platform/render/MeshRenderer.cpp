@@ -33,6 +33,13 @@ const Mesh* MeshRenderer::currentMesh() const {
     return mesh.get();
 }
 
+MeshPtr MeshRenderer::currentMeshPtr() const {
+    const Mesh* m = currentMesh();
+    if (MeshFilter* f = filter_.get(); f && f->mesh.get() == m)
+        return f->mesh;
+    return mesh.get() == m ? mesh : nullptr;
+}
+
 void MeshRenderer::collect(RenderFrame& frame, uint32_t id) {
     const Mesh* m = currentMesh();
     if (!m || m->empty() || materials_.empty())

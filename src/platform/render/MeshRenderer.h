@@ -10,6 +10,8 @@ class MeshRenderer : public RendererComponent {
   public:
     MeshPtr mesh; // used when the object has no MeshFilter
     const Mesh* currentMesh() const;
+    // The same mesh, shared (for those that keep it, such as a batch).
+    MeshPtr currentMeshPtr() const;
     void collect(RenderFrame& frame, uint32_t id) override;
     static void reflect(TypeBuilder<MeshRenderer>& b);
 

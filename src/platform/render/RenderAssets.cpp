@@ -177,6 +177,7 @@ std::shared_ptr<GltfModel> RenderAssets::model(const std::string& path) {
         if (!model)
             return nullptr;
     }
+    refillMeshesFromAsset(*model, path);
     // Model materials join the shared list as "models/car.glb/Body" so paint lists can name them.
     for (const MaterialPtr& m : model->materials) {
         if (!m->name.empty())

@@ -86,6 +86,12 @@ void RenderSystem::onSceneUnloading() {
 }
 
 void RenderSystem::render() {
+    drawFrame();
+    // Meshes that got their arrays back this frame (uploads, batches) have them now.
+    dropMeshRefillCopies();
+}
+
+void RenderSystem::drawFrame() {
     if (!buildsFrames)
         return;
     StartupTimes::Scope timed("first draw");

@@ -37,6 +37,7 @@ class RenderSystem : public WorldSystem {
     bool buildsFrames = true;
 
   private:
+    void drawFrame();
     void refreshLists();
 
     World& world_;

@@ -18,6 +18,12 @@ class StaticBatch : public Component {
     bool castShadows = true;
     // Names of the materials whose parts cast shadows; empty: every part does.
     std::vector<std::string> casterMaterials;
+    // Each object under the batch (a parked car) lies on a soft dark patch,
+    // merged into the batch, instead of casting into the shadow map.
+    bool blobShadows = false;
+    float blobDarkness = 0.6f;
+    // How far the patch reaches past the object's footprint on each side, metres.
+    float blobMargin = 0.25f;
 
     // Merges now (again, if children were switched on since); idempotent otherwise.
     void Build();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -111,6 +112,11 @@ TEST(ReedsShepp, EveryCandidateEndsAtTheGoalAndTheShortestIsSymmetric) {
         EXPECT_GE(ab.front().length(), distance(a, b) - 1e-9);
         // Driving a path backwards is a path the other way: equal shortest lengths.
         EXPECT_NEAR(ab.front().length(), ba.front().length(), 1e-6) << "case " << i;
+        // The quick price the search uses is the cheapest of the paths it could drive.
+        double cheapest = 1e18;
+        for (const RsPath& p : ab)
+            cheapest = std::min(cheapest, p.cost(1.6, 4.0));
+        EXPECT_NEAR(reedsSheppCost(a, b, 4.0, 1.6, 4.0), cheapest, 1e-9) << "case " << i;
     }
 }
 
@@ -271,4 +277,29 @@ TEST(HybridAStar, TowsATrailerForwardsIntoABay) {
     EXPECT_NEAR(wrapAngle(r.trailerHeading.back() - bay.yaw), 0.0, 0.16);
     for (const PathPoint& p : r.path)
         EXPECT_FALSE(p.reverse);
+}
+
+// A dead-end lane one car wide whose bay faces out of it: the car alone backs
+// in; with a trailer the planner, which tows forwards only, must say that is
+// why, and hand out no path.
+TEST(HybridAStar, RefusesToReverseATrailerAndSaysWhy) {
+    Lot lot;
+    lot.walls();
+    lot.add({-1.8, 11, 0.3, 8.5, 0});
+    lot.add({1.8, 11, 0.3, 8.5, 0});
+    lot.grid.computeDistances();
+    VehicleShape s = saloon();
+    Pose2 start{-6, -8, kPi / 2}, bay{0, 8, -kPi / 2}; // the trailer would fit behind it, deeper in
+    PlanResult alone = HybridAStar(lot.grid, s).plan(start, {{bay}});
+    expectEndsAt(alone, bay);
+    EXPECT_GT(alone.backwardRuns, 0) << "the lane should need backing into";
+
+    s.trailer = true;
+    s.hitchBehind = 1.7;
+    s.trailerArm = 4.0;
+    PlanResult towed = HybridAStar(lot.grid, s).plan(start, {{bay}}, kPi / 2);
+    EXPECT_FALSE(towed.solved);
+    EXPECT_NE(towed.reason.find("only be reached by reversing"), std::string::npos)
+        << "reason: " << towed.reason;
+    EXPECT_TRUE(towed.path.empty());
 }

@@ -115,5 +115,51 @@ TEST(StaticBatch, PaintsOfOneLookShareASubmeshAndOnlyNamedMaterialsCast) {
     EXPECT_EQ(lot.root->transform()->childCount(), 6);
 }
 
+// Parked cars on soft patches instead of in the shadow map: nothing casts,
+// and one patch lies flat under each car, covering its footprint.
+TEST(StaticBatch, BlobShadowsPutOnePatchUnderEachCarAndNothingCasts) {
+    Lot lot;
+    lot.part("A", {-5, 0.5f, 0}, lot.paint)->transform()->setRotation(Quat::euler(0, 90, 0));
+    lot.part("B", {5, 0.5f, 3}, lot.glass);
+    auto* sb = lot.root->addComponent<StaticBatch>();
+    sb->blobShadows = true;
+    sb->blobMargin = 0.25f;
+    sb->Build();
+    EXPECT_FALSE(lot.batch(" batch")) << "a batch on shadow patches casts nothing";
+    MeshRenderer* plain = lot.batch(" batch (no shadow)");
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->castShadows);
+    const Mesh* m = plain->currentMesh();
+    ASSERT_TRUE(m);
+    int patch = -1;
+    for (size_t i = 0; i < plain->sharedMaterials().size(); ++i)
+        if (plain->sharedMaterials()[i]->shader() == ShaderKind::Sprite)
+            patch = int(i);
+    ASSERT_GE(patch, 0) << "no patch look in the batch";
+    ASSERT_TRUE(plain->sharedMaterials()[size_t(patch)]->mainTexture());
+    EXPECT_NEAR(plain->sharedMaterials()[size_t(patch)]->color().a, sb->blobDarkness, 1e-6f);
+    const std::vector<uint32_t> tris = m->triangles(patch);
+    ASSERT_EQ(tris.size(), 12u) << "two triangles a car";
+    for (const auto& [x, z] : {std::pair{-5.0f, 0.0f}, std::pair{5.0f, 3.0f}}) {
+        Bounds under;
+        for (uint32_t v : tris) {
+            const Vec3& p = m->vertices()[v];
+            if (std::abs(p.x - x) < 2 && std::abs(p.z - z) < 2)
+                under.encapsulate(p);
+        }
+        ASSERT_TRUE(under.valid) << "no patch under the car at " << x << ", " << z;
+        EXPECT_NEAR(under.center().x, x, 1e-4f);
+        EXPECT_NEAR(under.center().z, z, 1e-4f);
+        EXPECT_NEAR(under.extents().x * 2, 1.5f, 1e-4f)
+            << "the unit cube's footprint and the margin on each side";
+        EXPECT_NEAR(under.extents().z * 2, 1.5f, 1e-4f);
+        EXPECT_NEAR(under.min.y, 0.015f, 1e-4f) << "flat, just above the ground the car stands on";
+        EXPECT_NEAR(under.max.y, 0.015f, 1e-4f);
+    }
+    // Front faces wind clockwise on screen: seen from above, the patch faces up.
+    const Vec3 a = m->vertices()[tris[0]], b = m->vertices()[tris[1]], c = m->vertices()[tris[2]];
+    EXPECT_GT(Vec3::cross(b - a, c - a).y, 0.0f);
+}
+
 } // namespace
 } // namespace eng
