@@ -139,10 +139,13 @@ ok "badging: $app_id, minSdk $min_sdk, target $target_sdk, GLES 3, landscape, th
 unzip -Z1 "$work/app.apk" | grep '^assets/' | sed 's|^assets/||' | sort >"$work/packed.txt"
 (cd "$work/assets" && find . -type f | sed 's|^\./||' | sort) >"$work/staged.txt"
 diff "$work/staged.txt" "$work/packed.txt" >&2 || fail "packed assets differ from the staged ones"
-if grep -Ev '\.(glb|json|ogg|png|wav|ttf)$' "$work/packed.txt" >&2; then fail "non-game files among the assets"; fi
+if grep -Ev '\.(glb|json|ktx|ogg|png|wav|ttf)$' "$work/packed.txt" >&2; then fail "non-game files among the assets"; fi
 # The ABI line appears only once a libmain.so is inside, which needs the NDK:
 # the build asks for arm64-v8a alone (checked above in build.gradle).
-ok "$(wc -l <"$work/packed.txt") game assets packed, nothing else"
+ktx_count=$(grep -c '\.ktx$' "$work/packed.txt" || true)
+[ "$ktx_count" -gt 0 ] || fail "no ETC2 (.ktx) textures packed"
+if grep -E '^textures/ground/.*\.png$' "$work/packed.txt" >&2; then fail "ground PNGs packed beside their KTX"; fi
+ok "$(wc -l <"$work/packed.txt") game assets packed, nothing else ($ktx_count ETC2 textures)"
 
 # 3b. The wrapper: Gradle's own four files, pinned to a release AGP accepts.
 agp=$(sed -nE "s/.*com.android.tools.build:gradle:([0-9.]+).*/\1/p" "$here/build.gradle")

@@ -6,11 +6,11 @@
 #   scripts/fuzz.sh --seconds 3600 scene one harness for an hour
 #   scripts/fuzz.sh --runs 2000 png      a fixed number of runs (what CTest does)
 #   scripts/fuzz.sh --build-only
-# Harnesses: scene png jpeg profile script replay level. Crashes land in build/fuzz/crashes/.
+# Harnesses: scene png jpeg ktx profile script replay level. Crashes land in build/fuzz/crashes/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 fuzz="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
-all=(scene png jpeg profile script replay level)
+all=(scene png jpeg ktx profile script replay level)
 runs=""
 seconds=600
 build_only=0
@@ -105,6 +105,22 @@ for i in range(3):
     body += struct.pack("<ffB", 0.5, -0.25, 1) + struct.pack("<7f", i, 0, 0, 0, 0, 0, 1)
 with open(sys.argv[1], "wb") as f:
     f.write(b"\x01" + body + b"\0" * 8)
+PY
+fi
+# An 8x8 ETC2 texture with its four levels, in the layout ktx_pack writes.
+if [ ! -d "$seeds/ktx" ]; then
+  mkdir -p "$seeds/ktx"
+  python3 - "$seeds/ktx/rgb_8x8" <<'PY'
+import struct, sys
+kv_pair = b"KTXorientation\0S=r,T=u\0"
+kv = struct.pack("<I", len(kv_pair)) + kv_pair
+kv += b"\0" * (-len(kv) % 4)
+head = b"\xabKTX 11\xbb\r\n\x1a\n" + struct.pack("<13I", 0x04030201, 0, 1, 0, 0x9274, 0x1907, 8, 8, 0, 0, 1, 4, len(kv))
+body = b""
+for blocks in (4, 1, 1, 1):
+    body += struct.pack("<I", 8 * blocks) + bytes(range(8 * blocks))
+with open(sys.argv[1], "wb") as f:
+    f.write(head + kv + body)
 PY
 fi
 if [ ! -d "$seeds/level" ]; then

@@ -794,22 +794,7 @@ def ground(out, log):
         c = Canvas(S, S)
         c.gradient(fn)
         c.save(os.path.join(out, name + ".png"), 3)
-    water(out)
-    log("ground: 4, water")
-
-
-def water(out):
-    """Harbour water, tileable both ways: ripples that read as moving once scrolled."""
-    W = 256
-
-    def sea(u, v):
-        n = fbm(u, v, 4, 4, 11)
-        ripple = 0.5 + 0.5 * math.sin((v * 12 + n * 2.5) * 2 * math.pi)
-        glint = clamp((ripple - 0.86) / 0.14) * 0.35
-        return (0.05 + 0.06 * n + glint, 0.22 + 0.1 * n + glint, 0.34 + 0.12 * n + glint, 1)
-    c = Canvas(W, W)
-    c.gradient(sea)
-    c.save(os.path.join(out, "water.png"), 3)
+    log("ground: 4")
 
 
 def generate(out_dir, log=print):

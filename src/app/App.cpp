@@ -13,6 +13,7 @@
 #include "platform/app/PlatformRegister.h"
 #include "platform/core/Registry.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderAssets.h"
 #include "profile/ProfileStore.h"
 #include "profile/Register.h"
 #include "showroom/Register.h"
@@ -24,7 +25,7 @@ namespace app {
 std::string usage() {
     return "usage: parking [--headless | --offscreen] [--windowed] [--data-dir DIR] [--storage-dir DIR]\n"
            "               [--scene NAME] [--script FILE] [--log FILE] [--log-stats] [--seed N] [--size WxH] "
-           "[--developer-keys] [--help]";
+           "[--developer-keys] [--etc2-textures] [--help]";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -55,6 +56,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.logStats = true;
         else if (a == "--developer-keys")
             p.developerKeys = true;
+        else if (a == "--etc2-textures")
+            p.etc2Textures = true;
         else if (a == "--help" || a == "-h")
             p.help = true;
         else if (a == "--data-dir") {
@@ -158,6 +161,8 @@ int run(int argc, char** argv) {
         p.engine.scene = "Menu";
     if (p.developerKeys)
         profile::setDeveloperKeysDefault(true);
+    if (p.etc2Textures)
+        eng::RenderAssets::setPreferCompressed(true);
     registerAll();
     if (const auto& problems = eng::Registry::instance().problems(); !problems.empty()) {
         for (const std::string& why : problems)

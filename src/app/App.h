@@ -11,6 +11,7 @@ struct ParsedOptions {
     eng::EngineOptions engine;
     bool help = false;
     bool developerKeys = false; // H and E of the menu and wallet screens
+    bool etc2Textures = false;  // the Android build's ETC2 textures on the desktop
     std::string error;          // unknown or incomplete option
 };
 

@@ -1,6 +1,7 @@
 #include "showroom/BillBoard.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -132,21 +133,39 @@ std::string BillBoard::readableName(const std::string& caption) const {
     return caption;
 }
 
-// Labels over nearby parts would pile up: push them apart, off the buttons
-// and inside the screen, in the labels' canvas units (width 1920).
+// Labels over nearby parts would pile up: push their plates apart, off the
+// buttons, off the other labels' dots and inside the screen, in the labels'
+// canvas units (width 1920). The dots stay on their parts; the stems follow.
 void BillBoard::spread() {
     const float sw = screenWidthPixels(), sh = float(Screen::height());
     if (sw <= 0 || sh <= 0)
         return;
     const float k = 1920.0f / sw;
-    std::vector<Rect> rects, before;
-    std::vector<RectTransform*> moved;
+    auto canvasRect = [k](const Rect& r) { return Rect(r.x * k, r.y * k, r.width * k, r.height * k); };
+    std::vector<Rect> rects, before, avoid;
+    std::vector<BillBoardItem*> moved;
     for (auto& item : billBoardItems) {
         auto* rt = item ? item->getComponent<RectTransform>() : nullptr;
         if (!rt || !item->gameObject()->activeSelf())
             continue;
-        // The whole label as drawn, stem and dot included: the plate alone
-        // would let the next label sit on this one's stem.
+        if (item->plate) {
+            item->placePlate({0, 0});
+            // The plate as drawn: its inner part carries the drop-in.
+            Transform* shown = item->rearrangeTransform ? item->rearrangeTransform.get() : item->plate.get();
+            auto* prt = shown->gameObject()->getComponent<RectTransform>();
+            if (!prt)
+                prt = item->plate->gameObject()->getComponent<RectTransform>();
+            if (!prt)
+                continue;
+            rects.push_back(canvasRect(prt->screenBounds()));
+            if (item->dot)
+                if (auto* drt = item->dot->gameObject()->getComponent<RectTransform>())
+                    avoid.push_back(canvasRect(drt->screenBounds()));
+            moved.push_back(item.get());
+            continue;
+        }
+        // No plate of its own: the whole label as drawn moves, stem and dot
+        // included, so the next label cannot sit on this one's stem.
         const Rect own = rt->screenBounds();
         Rect u = own;
         rt->transform()->walk([&](Transform& t) {
@@ -158,26 +177,28 @@ void BillBoard::spread() {
             float x1 = std::max(u.xMax(), b.xMax()), y1 = std::max(u.yMax(), b.yMax());
             u = Rect(x0, y0, x1 - x0, y1 - y0);
         });
-        Vec2 p = rt->anchoredPosition;
+        const Vec2 p = rt->anchoredPosition;
         const float left = (own.x - u.x) * k, down = (own.y - u.y) * k;
         rects.push_back(Rect(p.x - rt->sizeDelta.x * rt->pivot.x - left,
                              p.y - rt->sizeDelta.y * rt->pivot.y - down,
                              rt->sizeDelta.x + left + (u.xMax() - own.xMax()) * k,
                              rt->sizeDelta.y + down + (u.yMax() - own.yMax()) * k));
-        moved.push_back(rt);
+        moved.push_back(item.get());
     }
     before = rects;
-    std::vector<Rect> avoid;
     for (auto& go : keepOut)
         if (go && go->activeInHierarchy())
-            if (auto* rt = go->getComponent<RectTransform>()) {
-                Rect r = rt->screenBounds();
-                avoid.push_back(Rect(r.x * k, r.y * k, r.width * k, r.height * k));
-            }
+            if (auto* rt = go->getComponent<RectTransform>())
+                avoid.push_back(canvasRect(rt->screenBounds()));
     const float margin = 12;
     spreadLabels(rects, avoid, Rect(margin, margin, 1920 - 2 * margin, sh * k - 2 * margin), labelGap);
-    for (size_t i = 0; i < moved.size(); ++i)
-        moved[i]->anchoredPosition += Vec2(rects[i].x - before[i].x, rects[i].y - before[i].y);
+    for (size_t i = 0; i < moved.size(); ++i) {
+        const Vec2 push(rects[i].x - before[i].x, rects[i].y - before[i].y);
+        if (moved[i]->plate)
+            moved[i]->placePlate(push);
+        else
+            moved[i]->getComponent<RectTransform>()->anchoredPosition += push;
+    }
 }
 
 // ---- one label ----
@@ -191,6 +212,11 @@ void BillBoardItem::reflect(TypeBuilder<BillBoardItem>& b) {
     ENG_FIELD(b, count);
     ENG_FIELD(b, delayRange);
     ENG_FIELD(b, duration);
+    ENG_FIELD(b, dot);
+    ENG_FIELD(b, stem);
+    ENG_FIELD(b, plate);
+    ENG_FIELD(b, plateRest);
+    ENG_FIELD(b, plateOffset).runtime();
     ENG_OP(b, TweenAnim);
 }
 
@@ -241,6 +267,44 @@ void BillBoardItem::TweenAnim(bool forward) {
         Tween::anchorMoveY(inner, locaPositonY, duration).setDelay(d);
     else if (rearrangeTransform)
         Tween::localMoveY(rearrangeTransform.get(), locaPositonY, duration).setDelay(d);
+}
+
+void BillBoardItem::placePlate(Vec2 offset) {
+    plateOffset = offset;
+    if (!plate)
+        return;
+    auto* prt = plate->gameObject()->getComponent<RectTransform>();
+    if (!prt)
+        return;
+    prt->anchoredPosition = plateRest + offset;
+    if (!stem)
+        return;
+    auto* srt = stem->gameObject()->getComponent<RectTransform>();
+    if (!srt)
+        return;
+    // From the dot's centre to the middle of the plate's lower edge, as drawn
+    // (the inner part drops into place inside the plate).
+    Vec2 from{0, 0};
+    if (dot)
+        if (auto* drt = dot->gameObject()->getComponent<RectTransform>())
+            from = drt->anchoredPosition;
+    Vec2 to = prt->anchoredPosition;
+    if (rearrangeTransform && rearrangeTransform.get() != plate.get())
+        if (auto* irt = rearrangeTransform->gameObject()->getComponent<RectTransform>())
+            to += irt->anchoredPosition;
+    const Vec2 d = to - from;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    srt->anchoredPosition = from;
+    srt->sizeDelta.y = length;
+    // The stem grows along its own +Y from its pivot; turn that towards the plate.
+    const float angle = length > 1e-3f ? std::atan2(-d.x, d.y) * mathf::Rad2Deg : 0.0f;
+    stem->setLocalEulerAngles({0, 0, angle});
+}
+
+Vec2 BillBoardItem::dotScreenPoint() const {
+    const Transform* t = dot ? dot.get() : transform();
+    auto* rt = t->gameObject()->getComponent<RectTransform>();
+    return rt ? rt->screenCenter() : Vec2(t->position().x, t->position().y);
 }
 
 void BillBoardItem::SetPosition(float x, float y, float z) {

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
+#include "platform/math/Math.h"
 
 namespace eng {
 class CanvasGroup;
@@ -65,10 +66,24 @@ class BillBoardItem : public eng::Component {
     int count = 0;
     float delayRange = 0.5f;
     float duration = 0.5f;
+    // The marker that stays on the part, the line from it to the plate, and the
+    // plate (holding the inner part) that moves aside when labels crowd. A
+    // label without a plate moves as a whole.
+    eng::Ref<eng::Transform> dot;
+    eng::Ref<eng::Transform> stem;
+    eng::Ref<eng::Transform> plate;
+    // Where the plate rests over the dot before anything pushes it, canvas units.
+    eng::Vec2 plateRest{0, 30};
+    // How far the plate is pushed from its rest.
+    eng::Vec2 plateOffset;
 
     void start() override;
     void TweenAnim(bool forward);
     void SetPosition(float x, float y, float z);
+    // Pushes the plate `offset` from its rest and draws the stem from the dot to it.
+    void placePlate(eng::Vec2 offset);
+    // Where the dot's centre is on screen, in pixels (the label's own place without a dot).
+    eng::Vec2 dotScreenPoint() const;
     static void reflect(eng::TypeBuilder<BillBoardItem>& b);
 
   private:

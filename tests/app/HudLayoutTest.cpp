@@ -1,9 +1,9 @@
 // Every HUD, menu and garage screen laid out at the phone shapes we ship to:
 // no text spilling out of its box, no box off the screen, no box over another
 // box beside it (a title over a button, the hold box over the level title),
-// and no box over the speedometer or over the bay marking as the level's
-// starting view shows it. Rectangles, not pixels: one table of screens by
-// shapes.
+// and no box over the speedometer, over the bay marking as the level's
+// starting view shows it, or over the garage's car on its stand.
+// Rectangles, not pixels: one table of screens by shapes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "garage/CarSelector.h"
 #include "parking/ParkingManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
@@ -32,6 +33,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "profile/UiFields.h"
+#include "showroom/BillBoard.h"
+#include "showroom/Global.h"
 #include "vehicle/SpeedoMeterScript.h"
 
 using eng::GameObject;
@@ -56,6 +59,7 @@ struct Screen {
     std::vector<const char*> press;                         // buttons pressed after that
     float settle = 0;                                       // seconds run after the presses, so tweens end
     std::vector<std::pair<const char*, const char*>> typed; // input fields and what the player typed
+    bool carClear = false;                                  // no box over the garage's car
 };
 
 struct Box {
@@ -107,9 +111,9 @@ bool isModal(GameObject* go) {
     return isLayer(go) && visibleGraphic(go);
 }
 
-// A floating part label (plate, caption, stem and dot) is one box to the
-// player: its parts lie over each other by design. So is a slider: its fill
-// and handle sit on its bar.
+// A floating part label is one box to the player: its plate (the caption on
+// its back); the dot is pinned to its part and the stem follows, so they go
+// where the car is. A slider is one box too: its fill and handle sit on its bar.
 bool isLabel(GameObject* go) {
     return go->getComponent("BillBoardItem") != nullptr || go->getComponent("Slider") != nullptr;
 }
@@ -133,6 +137,12 @@ void unionShown(GameObject* go, Rect& r, bool& any) {
 Rect boundsOf(GameObject* go) {
     if (!isLabel(go))
         return go->getComponent<eng::RectTransform>()->screenBounds();
+    if (auto* label = go->getComponent<showroom::BillBoardItem>(); label && label->plate) {
+        eng::Transform* shown =
+            label->rearrangeTransform ? label->rearrangeTransform.get() : label->plate.get();
+        if (auto* rt = shown->gameObject()->getComponent<eng::RectTransform>())
+            return rt->screenBounds();
+    }
     Rect r;
     bool any = false;
     unionShown(go, r, any);
@@ -356,6 +366,9 @@ class HudLayout : public ::testing::Test {
         if (group == top)
             if (auto bay = bayArea(world, shape))
                 extra.push_back({nullptr, *bay, "bay marking"});
+        if (group == top && s.carClear)
+            if (auto car = carArea(world, shape))
+                extra.push_back({nullptr, *car, "car on the stand"});
         c.siblings(group, extra);
         return c.faults;
     }
@@ -379,6 +392,43 @@ class HudLayout : public ::testing::Test {
                 return std::nullopt; // partly behind the camera: not the starting view's bay
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         }
+        x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
+        x1 = std::min(x1, float(shape.w)), y1 = std::min(y1, float(shape.h));
+        if (x1 <= x0 || y1 <= y0)
+            return std::nullopt;
+        return Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+
+    // Where the garage's current car is drawn, by the screen camera drawn
+    // last (the orbit camera over the fixed one), clipped to the screen: its
+    // vertices, since a projected box's near corners reach past the car.
+    static std::optional<Rect> carArea(eng::World& world, const Shape& shape) {
+        auto* selector = world.findObjectOfType<garage::CarSelector>();
+        garage::CarSelector::Cars* car = selector ? selector->current() : nullptr;
+        if (!car || !car->carObj || !car->carObj->activeInHierarchy())
+            return std::nullopt;
+        eng::Camera* cam = nullptr;
+        for (eng::Camera* c : world.findObjectsOfType<eng::Camera>())
+            if (c->enabled() && c->gameObject()->activeInHierarchy() && !c->targetTexture &&
+                (!cam || c->depth >= cam->depth))
+                cam = c;
+        if (!cam)
+            return std::nullopt;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        car->carObj->transform()->walk([&](eng::Transform& t) {
+            auto* r = t.gameObject()->getComponent<eng::MeshRenderer>();
+            const eng::Mesh* mesh = r ? r->currentMesh() : nullptr;
+            if (!mesh || !r->enabled() || !t.gameObject()->activeInHierarchy())
+                return;
+            const eng::Mat4 world = t.localToWorldMatrix();
+            for (const eng::Vec3& v : mesh->vertices()) {
+                eng::Vec3 p = cam->worldToScreenPoint(world.multiplyPoint(v));
+                if (p.z <= 0)
+                    continue;
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
+                y1 = std::max(y1, p.y);
+            }
+        });
         x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
         x1 = std::min(x1, float(shape.w)), y1 = std::min(y1, float(shape.h));
         if (x1 <= x0 || y1 <= y0)
@@ -410,7 +460,9 @@ const Screen kScreens[] = {
     {"level failed", "Day_Scene", kPlainLevel, {"Canvas/Failed"}},
     {"level parked", "Day_Scene", kPlainLevel, {"Canvas/Finish", "Canvas/Finish/Frame/Stars3"}},
     {"level paused", "Day_Scene", kPlainLevel, {"Canvas/PauseMenu"}},
-    {"garage", "Garage", {}, {}},
+    {"garage", "Garage", {}, {}, {}, {}, 0, {}, true},
+    // The orbit camera starts from its own place: its picture must leave the car clear too.
+    {"garage orbit", "Garage", {}, {}, {}, {"Canvas/Main Menu/Orbit"}, 0.5f, {}, true},
     {"garage controls", "Garage", {}, {"Canvas/Controls Screen"}, {"Canvas/Main Menu"}},
     // Through the garage's own buttons, so the panels open as the player opens them.
     {"garage paint", "Garage", {}, {}, {}, {"Canvas/Main Menu/Paint Button"}, 1.0f},
@@ -458,6 +510,50 @@ TEST_F(HudLayout, ScreensByShapes) {
         }
     eng::Log::setQuiet(false);
     EXPECT_EQ(bad, 0) << table.str();
+}
+
+// However far the spreader pushes a label's plate, its dot stays on its part
+// and its stem runs from the dot to the plate.
+TEST_F(HudLayout, ExplodedLabelsKeepTheirDotsOnTheirParts) {
+    const Screen exploded{"showroom exploded", "Showroom", {}, {}, {}, {"Canvas/Explode Button"}, 3.0f};
+    int pushed = 0;
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        std::vector<std::string> faults;
+        eng::Log::setQuiet(true);
+        const bool ready = prepare(exploded, shape, faults);
+        eng::Log::setQuiet(false);
+        ASSERT_TRUE(ready) << faults.front();
+        auto* board = engine_->world().findObjectOfType<showroom::BillBoard>();
+        eng::Camera* cam = showroom::showroomCamera();
+        ASSERT_TRUE(board && cam);
+        ASSERT_FALSE(board->billBoardItems.empty());
+        for (size_t j = 0; j < board->billBoardItems.size(); ++j) {
+            showroom::BillBoardItem* item = board->billBoardItems[j].get();
+            ASSERT_TRUE(item && item->dot && item->stem && item->plate);
+            const std::string& name = item->gameObject()->name();
+            if (!item->gameObject()->activeInHierarchy())
+                continue;
+            const eng::Vec3 part = cam->worldToScreenPoint(board->targetTfs[j]->position());
+            const eng::Vec2 dot = item->dotScreenPoint();
+            EXPECT_NEAR(dot.x, part.x, 3.0f) << name;
+            EXPECT_NEAR(dot.y, part.y, 3.0f) << name;
+            // The stem runs from the dot to the middle of the plate's lower edge.
+            auto* stem = item->stem->gameObject()->getComponent<eng::RectTransform>();
+            auto* inner = item->rearrangeTransform->gameObject()->getComponent<eng::RectTransform>();
+            const eng::Vec2 base = stem->localToScreen().apply({0, 0});
+            const eng::Vec2 tip = stem->localToScreen().apply({0, stem->rect().yMax()});
+            const eng::Vec2 foot = inner->localToScreen().apply({0, 0});
+            EXPECT_NEAR(base.x, dot.x, 2.0f) << name;
+            EXPECT_NEAR(base.y, dot.y, 2.0f) << name;
+            EXPECT_NEAR(tip.x, foot.x, 2.0f) << name;
+            EXPECT_NEAR(tip.y, foot.y, 2.0f) << name;
+            if (std::fabs(item->plateOffset.x) + std::fabs(item->plateOffset.y) > 20)
+                ++pushed;
+        }
+    }
+    // Otherwise the checks above never met a pushed plate and show nothing.
+    EXPECT_GT(pushed, 0) << "no plate was pushed at any shape";
 }
 
 // The plate field holds one line: the longest plate the field takes stays

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A player hits what they see: in every level scene, each prop a car can
-reach (standing on the lot, within the edges' colliders) carries colliders,
+reach (standing on the lot, within the edges' colliders and outside the
+areas fenced off inside them, like the harbour's basin) carries colliders,
 and each of its collider boxes stays inside the prop's own outline, so no
 wall of air stands round it. Props beyond the edges need none.
 
@@ -85,23 +86,26 @@ def in_line(parents, obj):
     return False
 
 
-def reachable(parents, obj, bounds):
+def reachable(parents, obj, bounds, holes):
     x, z, _ = world_xz(parents, obj)
     x0, x1, z0, z1 = bounds
     on_ground = sum(o.get("position", [0, 0, 0])[1] for o in parents + [obj]) < 0.5
-    return on_ground and x0 + 0.2 < x < x1 - 0.2 and z0 + 0.2 < z < z1 - 0.2
+    inside = x0 + 0.2 < x < x1 - 0.2 and z0 + 0.2 < z < z1 - 0.2
+    behind_rail = any(h0 - 0.2 <= x <= h1 + 0.2 and k0 - 0.2 <= z <= k1 + 0.2 for h0, h1, k0, k1 in holes)
+    return on_ground and inside and not behind_rail
 
 
 def check_scene(name):
     faults = []
     bounds = places.lot_bounds(SCENES[name])
+    holes = places.lot_holes(SCENES[name])
     doc = json.load(open(os.path.join(ROOT, "assets", "scenes", name + ".json")))
 
     def visit(obj, parents):
         if obj.get("name", "").startswith("Level "):
             return  # the levels' own cones, cars and bays carry their colliders by construction
         model = obj.get("model")
-        if model and "/props/" in model and reachable(parents, obj, bounds):
+        if model and "/props/" in model and reachable(parents, obj, bounds, holes):
             own = boxes(obj)
             where = "/".join(o["name"] for o in parents + [obj])
             if not own and not in_line(parents, obj):

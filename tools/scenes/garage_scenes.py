@@ -373,12 +373,14 @@ def garage_scene():
         {"type": "GarageCamera", "fields": {"target": "Stand/Focus", "points": ["Views/" + v for v in
                                                                                  ["Front", "Side", "Rear", "Wheel"]] +
                                             ["Views/Paint " + side for side, _ in PAINT_VIEWS],
-                                            "smoothTime": 3}}]}
+                                            "smoothTime": 3}},
+        # Framed at 16:9: a 4:3 screen shows more above and below, not less beside the car.
+        {"type": "KeepHorizontalView"}]}
     orbit = {"name": "Orbit Camera", "active": False, "position": [3.2, 1.9, 5.4], "rotation": [14, 35, 0], "components": [
         {"type": "Camera", "fields": {"fieldOfView": 40, "depth": 1}},
         {"type": "CameraRotate", "fields": {"targetObject": "Stand/Focus", "averageDistance": 7.2, "minDistance": 4,
                                             "maxDistance": 11, "yMinLimit": 3, "yMaxLimit": 40, "xSpeed": 120,
-                                            "ySpeed": 80}}]}
+                                            "ySpeed": 80}}, {"type": "KeepHorizontalView"}]}
     stand = studio()
     stand[-1]["children"][0]["components"] = [{"type": "GRCamRotate"}]
     stand[-1]["children"].append({"name": "Cars", "children": [garage_car(i) for i in range(N)]})

@@ -509,16 +509,6 @@ def knock_lamp(path):
                  material={"color": [1, 0.55, 0.05, 1], "colors": {"_EmissionColor": [0.8, 0.4, 0.02, 1]}})]}]}
 
 
-def harbour_water():
-    """Open water past the lot's south trees, scrolling towards the quay."""
-    return {"name": "Harbour Water", "position": [0, 0.03, -92], "scale": [24, 1, 6], "components": [
-        comp("MeshRenderer", mesh="Plane", castShadows=False, receiveShadows=False,
-             material={"shader": "Unlit", "textures": {"_MainTex": "textures/ground/water.png",
-                                                       "_SpecTex": "textures/ground/water.png"},
-                       "scales": {"_MainTex": [24, 6], "_SpecTex": [24, 6]}}),
-        comp("WaterScroll", scrollSpeed1=-0.03, scrollSpeed2=-0.05)]}
-
-
 def drag_area_fix(c):
     c["children"][0]["components"][0] = {"type": "RectTransform", "fields": {
         "anchorMin": [0.25, 0.42], "anchorMax": [0.75, 0.88], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}}
@@ -705,7 +695,7 @@ DAY_LEVELS = [
 
 TRACKS = [
     ("Track_Harbour", "Harbour", 0, "textures/ground/ground_concrete.png", [
-        dict(name="Quay bay", spawn=(0, -34, 0), bay=(0, -8, 0), parked=row(0, -8, 1, 1)),
+        dict(name="Quay bay", spawn=(0, -34, 0), bay=(-16.4, -13.5, 270), parked=row(-16.4, -13.5, 1, 1, yaw=270)),
         dict(name="Container gap", spawn=(-10, -34, 0), bay=(10, 12, 0), barriers=[(0, 6, 90), (2, 6, 90), (-2, 6, 90)],
              parked=row(10, 12, 2, 2)),
         dict(name="Reverse to the quay", spawn=(0, 0, 0), bay=(0, -14, 0), barriers=[(0, -19.5, 90)],
@@ -713,9 +703,9 @@ TRACKS = [
         dict(name="Crane lane", spawn=(-18, -34, 0), bay=(18, 30, 0),
              barriers=[(-8, -20 + 4 * k, 0) for k in range(7)] + [(8, 4 + 4 * k, 0) for k in range(7)],
              checkpoints=[(-18, 10), (0, -10), (18, 10)]),
-        dict(name="Dock row", spawn=(0, -34, 0), bay=(-6, 32, 0), parked=row(-6, 32, 4, 4, pitch=2.9)),
-        dict(name="Kerb by the water", spawn=(6, -30, 0), bay=(14, 30, 0), parked=parallel(14, 30, 9.5),
-             barriers=kerb(14, 30, n=3)),
+        dict(name="Dock row", spawn=(0, -34, 0), bay=(-6, 35, 0), parked=row(-6, 35, 4, 4, pitch=2.9)),
+        # The basin's rail is the kerb.
+        dict(name="Kerb by the water", spawn=(6, -30, 0), bay=(-18, -13.5, 0), parked=parallel(-18, -13.5, 9.5)),
         dict(name="Angled at the sheds", spawn=(10, -34, 0), bay=(-14, 6, -45),
              parked=row(-14, 6, 2, 2, yaw=-45, pitch=3.6)),
         dict(name="Ferry clock", spawn=(-20, -34, 0), bay=(20, -10, 90), clock=("limit",), margin=1.5,
@@ -1131,10 +1121,7 @@ def write_all(proof):
         figs = proof.get(title, {})
         lvs = [with_clock(lv, figs[layout_key(lv)]) for lv in ordered(levels, figs)]
         tracks.append((scene, title, price, ground, lvs))
-        doc = level_scene(lvs, "tuning", ground, place=title, map_name=title + "Map")
-        if scene == "Track_Harbour":
-            doc["objects"].append(harbour_water())
-        write(scene, doc)
+        write(scene, level_scene(lvs, "tuning", ground, place=title, map_name=title + "Map"))
         write(title + "Map", map_scene(title, title, scene, lvs, "TrackSelect"))
         order.append((title, scene, lvs))
     write("TrackSelect", track_select_scene(tracks))

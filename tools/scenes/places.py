@@ -142,9 +142,10 @@ def day_lot(walls, flare, signs):
 # ---- the harbour ---------------------------------------------------------------------
 
 # The lot's west and north sides are quay: a rail on the lot's edge, the cope
-# just behind it and the water standing high, so the chase camera sees water
-# beside and ahead of the car instead of a strip of concrete hiding it. The
-# rails stand in at x -27.5 and z 39.5, as near as the levels allow. The
+# just behind it and the water standing high. A dock basin cuts into the west
+# quay beside the spawn lane, so the water lies beside the car as it sets off
+# and ahead of it in the bays facing the basin, not only as a strip at the far
+# edge. The rails stand on the cope's inner side, 1 m in from each edge. The
 # containers along the east stand on a pier that reaches north past the lot,
 # with the cranes.
 RAIL_X = -27.5   # the west rail: the lot's west edge
@@ -154,6 +155,26 @@ QUAY_Z = 40.5    # the north quay's edge
 BASIN_X = LOT_X  # the pier's west face
 PIER_Z = 62.0    # the pier's front
 WATER_Y = -0.42
+# The dock basin's quay edges: open to the west, its back wall at x = DOCK_X.
+# The spawn lane at x -18 passes 1.5 m from its rail.
+DOCK_X = -21.5
+DOCK_Z0, DOCK_Z1 = -21.5, -5.5
+# The concrete's 4 m joints run from the west quay's edge and the lot's far south.
+TILE_ORIGIN = (WEST_X, -117.5)
+
+
+def quay_line(name, a, b, at, along_x, face):
+    """Quay edges covering a..b along one axis, the cope's outer edge on the
+    line `at` of the other axis and the wall face towards `face` (+1 or -1
+    on that other axis); the last edge is drawn back to end at b."""
+    n = int(math.ceil((b - a) / pp.QUAY_LEN - 0.01))
+    yaw = (0 if face > 0 else 180) if along_x else (90 if face > 0 else -90)
+    out = []
+    for k in range(n):
+        c = min(a + pp.QUAY_LEN * (k + 0.5), b - pp.QUAY_LEN / 2)
+        x, z = (c, at - 0.5 * face) if along_x else (at - 0.5 * face, c)
+        out.append(thing("%s %d" % (name, k), P + "quay_edge.glb", x, z, yaw))
+    return out
 
 
 def quay_run(name, x, z, yaw, n):
@@ -165,46 +186,96 @@ def quay_run(name, x, z, yaw, n):
             for k, d in enumerate(pp.QUAY_LEN * (k - (n - 1) / 2) for k in range(n))]
 
 
-def rail_run(name, x, z, yaw, length):
-    """Guard rail panels along a line through (x, z) at yaw, with the one collider they make."""
-    n = int(math.ceil(length / 4 - 0.01))
-    a = math.radians(yaw)
-    kids = [thing("Rail %d" % k, P + "quay_rail.glb", d * math.cos(a), -d * math.sin(a), yaw)
-            for k, d in enumerate(4 * (k - (n - 1) / 2) for k in range(n))]
-    kids.append(edge("Line", 0, 0, yaw + 90, length, 1.05, 0.12))
-    return {"name": name, "position": [x, 0, z], "children": kids}
+def rail_span(name, a, b, at, along_x):
+    """Guard rail panels covering a..b on the line `at`, with the one collider
+    they make; the last panel is drawn back to end at b, so no rail stands
+    out over the water."""
+    n = int(math.ceil((b - a) / 4 - 0.01))
+    mid = (a + b) / 2
+    yaw = 0 if along_x else 90
+    kids = []
+    for k in range(n):
+        d = min(a + 4 * (k + 0.5), b - 2) - mid
+        kids.append(thing("Rail %d" % k, P + "quay_rail.glb", d if along_x else 0, 0 if along_x else d, yaw))
+    kids.append(edge("Line", 0, 0, yaw + 90, b - a, 1.05, 0.12))
+    return {"name": name, "position": [mid, 0, at] if along_x else [at, 0, mid], "children": kids}
+
+
+def tiled(o, tile=4.0):
+    """Lines a ground piece's texture up with the harbour's one joint grid."""
+    x, _, z = o["position"]
+    sx, _, sz = o["scale"]
+    ox = ((x - 5 * sx - TILE_ORIGIN[0]) / tile) % 1
+    oz = ((z - 5 * sz - TILE_ORIGIN[1]) / tile) % 1
+    o["components"][0]["fields"]["material"]["offsets"] = {"_MainTex": [round(ox, 4), round(oz, 4)]}
+    return o
+
+
+def block(name, x, y, z, size, colour, yaw=0, gloss=0.3):
+    return {"name": name, "position": [x, round(y, 3), z], "rotation": [0, yaw, 0], "scale": list(size),
+            "components": [comp("MeshRenderer", mesh="Cube", material={"colors": {"_Color": list(colour)},
+                                                                        "floats": {"_Glossiness": gloss}})]}
+
+
+def ship(x, z):
+    """A cargo ship lying along Z with its bow to the south; out of reach, so no colliders."""
+    hull, y = (0.12, 0.16, 0.22, 1), WATER_Y
+    return {"name": "Ship", "position": [x, 0, z], "children": [
+        block("Hull", 0, y + 3.2, 0, (12, 7, 70), hull, gloss=0.4),
+        block("Bow", 0, y + 3.2, -35, (8.49, 7, 8.49), hull, yaw=45, gloss=0.4),
+        block("Waterline", 0, y + 0.35, 0, (12.1, 0.9, 70.1), (0.55, 0.1, 0.08, 1)),
+        block("Bridge", 0, y + 8.4, 24, (10, 4, 12), (0.92, 0.92, 0.9, 1)),
+        block("Funnel", 0, y + 12.4, 28, (2.6, 4, 2.6), (0.85, 0.35, 0.1, 1))]}
 
 
 def harbour(walls, flare, signs):
-    # The lot's concrete is whole 4 m tiles from the west quay's edge, so its joints line up with the cope.
-    out = [ground(GROUND["Harbour"], z0=-117.5, z1=QUAY_Z, x0=WEST_X, x1=119.5), ground_collider(),
-           ground(GROUND["Harbour"], z0=QUAY_Z, z1=PIER_Z, x0=BASIN_X, x1=119.5, name="Pier")]
+    concrete = GROUND["Harbour"]
+    # The lot's concrete stops at the basin's edges: west of the basin's back
+    # wall it is two strips, south and north of the water.
+    out = [ground(concrete, z0=-117.5, z1=QUAY_Z, x0=DOCK_X, x1=119.5), ground_collider(),
+           tiled(ground(concrete, z0=-117.5, z1=DOCK_Z0, x0=WEST_X, x1=DOCK_X, name="Ground South Quay")),
+           tiled(ground(concrete, z0=DOCK_Z1, z1=QUAY_Z, x0=WEST_X, x1=DOCK_X, name="Ground North Quay")),
+           tiled(ground(concrete, z0=QUAY_Z, z1=PIER_Z, x0=BASIN_X, x1=119.5, name="Pier"))]
+    tiled(out[0])
+    # Two ripple layers drift at different speeds: the second, finer one
+    # modulates the glints, so the surface never repeats as one sheet.
     water = ground("textures/places/water.png", z0=-300, z1=400, x0=-300, x1=300, y=WATER_Y, name="Water",
-                   tile=8, road=False, glossy=0.5)
-    water["components"].append(comp("WaterScroll", scrollSpeed1=-0.02, scrollSpeed2=-0.02))
+                   tile=8, road=False, glossy=0.82)
+    mat = water["components"][0]["fields"]["material"]
+    mat["textures"]["_SpecTex"] = "textures/places/water.png"
+    mat["scales"]["_SpecTex"] = [600 / 5.0, 700 / 5.0]
+    mat["colors"] = {"_Color": [0.82, 0.95, 1.0, 1]}
+    water["components"].append(comp("WaterScroll", scrollSpeed1=-0.02, scrollSpeed2=0.035))
     out.append(water)
-    n_west = int(math.ceil((QUAY_Z + 117.5) / pp.QUAY_LEN))
-    quay = quay_run("West", WEST_X, (QUAY_Z - 117.5) / 2, -90, n_west)
+    quay = quay_line("West", -117.5, DOCK_Z0, WEST_X, False, -1)
+    quay += quay_line("West North", DOCK_Z1, QUAY_Z, WEST_X, False, -1)
+    quay += quay_line("Dock South", WEST_X, DOCK_X + 1, DOCK_Z0, True, 1)
+    quay += quay_line("Dock Back", DOCK_Z0, DOCK_Z1, DOCK_X, False, -1)
+    quay += quay_line("Dock North", WEST_X, DOCK_X + 1, DOCK_Z1, True, -1)
     quay += quay_run("North", (WEST_X + BASIN_X) / 2, QUAY_Z, 0, int(math.ceil((BASIN_X - WEST_X) / pp.QUAY_LEN)))
     quay += quay_run("Pier Side", BASIN_X, (QUAY_Z + PIER_Z) / 2, -90, int(math.ceil((PIER_Z - QUAY_Z) / pp.QUAY_LEN)))
     n_front = int(math.ceil((119.5 - BASIN_X) / pp.QUAY_LEN))
     quay += quay_run("Pier Front", BASIN_X + n_front * pp.QUAY_LEN / 2, PIER_Z, 0, n_front)
     # Mooring posts stand on the cope, behind the rail.
     quay += [thing("Mooring N%d" % k, P + "mooring_bollard.glb", -24 + 12 * k, QUAY_Z - 0.5, y=0.3) for k in range(5)]
-    quay += [thing("Mooring W%d" % k, P + "mooring_bollard.glb", WEST_X + 0.5, -36 + 12 * k, y=0.3)
-             for k in range(7)]
+    quay += [thing("Mooring W%d" % k, P + "mooring_bollard.glb", WEST_X + 0.5, z, y=0.3)
+             for k, z in enumerate((-36, -24, 0, 12, 24, 36))]
+    quay += [thing("Mooring D%d" % k, P + "mooring_bollard.glb", DOCK_X + 0.5, z, y=0.3)
+             for k, z in enumerate((-17.5, -9.5))]
     quay += [thing("Crane %d" % k, P + "crane.glb", x, 50) for k, x in enumerate((47, 75))]
-    # A ship standing off the west quay, clear of the water beside the lot.
-    quay.append({"name": "Ship", "position": [-100, WATER_Y + 3.2, 30], "rotation": [0, 90, 0],
-                 "scale": [70, 7, 12], "components": [
-        comp("MeshRenderer", mesh="Cube", material={"colors": {"_Color": [0.12, 0.16, 0.22, 1]},
-                                                     "floats": {"_Glossiness": 0.4}})]})
-    quay.append({"name": "ShipDeck", "position": [-100, WATER_Y + 8.4, 54], "rotation": [0, 90, 0],
-                 "scale": [12, 4, 10], "components": [
-        comp("MeshRenderer", mesh="Cube", material={"colors": {"_Color": [0.92, 0.92, 0.9, 1]}})]})
+    # A ship standing off the west quay, clear of the water beside the lot: a
+    # hull with a pointed bow and a red waterline, the bridge aft and its funnel.
+    quay.append(ship(-100, 30))
     out.append({"name": "Quay", "children": quay})
-    out.append({"name": "QuayRail", "children": [rail_run("North", (RAIL_X + LOT_X) / 2, RAIL_Z, 0, LOT_X - RAIL_X),
-                                                 rail_run("West", RAIL_X, 0, 90, 2 * LOT_Z)]})
+    # One closed rail round the lot's water sides and the basin.
+    dx, dz0, dz1 = DOCK_X + 1, DOCK_Z0 - 1, DOCK_Z1 + 1
+    out.append({"name": "QuayRail", "children": [
+        rail_span("North", RAIL_X, LOT_X, RAIL_Z, True),
+        rail_span("West South", -LOT_Z, dz0, RAIL_X, False),
+        rail_span("Dock South", RAIL_X, dx, dz0, True),
+        rail_span("Dock Back", dz0, dz1, dx, False),
+        rail_span("Dock North", RAIL_X, dx, dz1, True),
+        rail_span("West North", dz1, RAIL_Z, RAIL_X, False)]})
     # Container stacks are the east edge: the bottom row touches end to end,
     # so one collider follows it.
     w, h, L = pp.CONTAINER
@@ -291,10 +362,12 @@ def quarry(walls, flare, signs):
     out.append({"name": "Faces", "children": [
         rock_side("North", 0, LOT_Z, 180, 2 * LOT_X), rock_side("South", 0, -LOT_Z, 0, 2 * LOT_X),
         rock_side("East", LOT_X, 0, -90, 2 * LOT_Z), rock_side("West", -LOT_X, 0, 90, 2 * LOT_Z)]})
+    pieces = [(-20, -20, 7, 48), (0, 8, 47, 7), (20, 26, 7, 36)]
     road = [decal("Road %d" % i, x, z, 0, w, d, "textures/places/gravel.png", y=0.006 + 0.001 * i)
-            for i, (x, z, w, d) in enumerate([(-20, -20, 7, 48), (0, 8, 47, 7), (20, 26, 7, 36)])]
-    for r in road:
-        r["components"][0]["fields"]["material"]["scales"] = {"_MainTex": [1, 1]}
+            for i, (x, z, w, d) in enumerate(pieces)]
+    # Gravel in 3.5 m tiles: one tile stretched over a whole stretch of road read as smears.
+    for r, (_, _, w, d) in zip(road, pieces):
+        r["components"][0]["fields"]["material"]["scales"] = {"_MainTex": [w / 3.5, d / 3.5]}
     out.append({"name": "HaulRoad", "children": road})
     dw, dl = pp.DIGGER
     tw, tl = pp.DUMPER
@@ -324,6 +397,14 @@ def lot_bounds(place):
     if place == "Harbour":
         return RAIL_X, LOT_X, -LOT_Z, RAIL_Z
     return -LOT_X, LOT_X, -LOT_Z, LOT_Z
+
+
+def lot_holes(place):
+    """(x0, x1, z0, z1) of areas inside lot_bounds a car cannot reach: the
+    harbour's dock basin with its cope, behind its rail."""
+    if place == "Harbour":
+        return [(WEST_X, DOCK_X + 1, DOCK_Z0 - 1, DOCK_Z1 + 1)]
+    return []
 
 
 def setting(place, walls, flare, signs):

@@ -105,7 +105,9 @@ def camera_rig():
     cam = obj("Main Camera", position=[0, 0, -8.5], tag="MainCamera", components=[
         comp("Camera", fieldOfView=40, bloom=True),
         comp("CameraLoadOptions", Bloom={"ref": "Camera Rig/Main Camera", "component": "Camera"}),
-        comp("AudioListener")])
+        comp("AudioListener"),
+        # Framed at 16:9: on a 4:3 screen the exploded parts at the car's ends stay in view.
+        comp("KeepHorizontalView")])
     return obj("Camera Rig", position=[0, 0.75, 0], components=[orbit], children=[cam])
 
 
@@ -260,21 +262,26 @@ def toggle_button(name, caption, x, click_type, icon):
 
 
 def label_template():
+    # The dot sits on the part; the plate rests 30 units over it and is what
+    # the spreader pushes aside, the stem stretching from the dot to it.
     return node("Label Template", rect((0, 0), (0, 0), (200, 50), pivot=(0.5, 0)),
                 {"type": "CanvasGroup", "fields": {"alpha": 0, "blocksRaycasts": False}},
                 {"type": "BillBoardItem", "fields": {"canvasGroup": "Canvas/Labels/Label Template",
-                                                     "uiText": "$/Inner/Caption"}},
+                                                     "uiText": "$/Plate/Inner/Caption",
+                                                     "rearrangeTransform": "$/Plate/Inner", "dot": "$/Dot",
+                                                     "stem": "$/Stem", "plate": "$/Plate"}},
                 active=False, children=[
-                    node("Inner", rect((0.5, 0), (0, 60), (200, 44), pivot=(0.5, 0)), children=[
-                        node("Stem", rect((0.5, 0), (0, -30), (3, 32), pivot=(0.5, 0)),
-                             image(None, [1, 1, 1, 0.75], raycast=False)),
-                        node("Dot", rect((0.5, 0), (0, -36), (12, 12), pivot=(0.5, 0)),
-                             image("textures/ui/pill.png", ORANGE, sliced=False, raycast=False)),
-                        node("Back", rect((0.5, 0), (0, 0), (200, 44), pivot=(0.5, 0)),
-                             image("textures/ui/pill.png", [0.07, 0.09, 0.13, 0.88], raycast=False, border=16)),
-                        node("Caption", rect((0.5, 0), (0, 0), (192, 44), pivot=(0.5, 0)),
-                             text("Part", 22, WHITE, 4)),
-                    ])])
+                    node("Stem", rect((0.5, 0), (0, 0), (3, 30), pivot=(0.5, 0)),
+                         image(None, [1, 1, 1, 0.75], raycast=False)),
+                    node("Dot", rect((0.5, 0), (0, 0), (12, 12), pivot=(0.5, 0.5)),
+                         image("textures/ui/pill.png", ORANGE, sliced=False, raycast=False)),
+                    node("Plate", rect((0.5, 0), (0, 30), (200, 44), pivot=(0.5, 0)), children=[
+                        node("Inner", rect((0.5, 0), (0, 60), (200, 44), pivot=(0.5, 0)), children=[
+                            node("Back", rect((0.5, 0), (0, 0), (200, 44), pivot=(0.5, 0)),
+                                 image("textures/ui/pill.png", [0.07, 0.09, 0.13, 0.88], raycast=False, border=16)),
+                            node("Caption", rect((0.5, 0), (0, 0), (192, 44), pivot=(0.5, 0)),
+                                 text("Part", 22, WHITE, 4)),
+                        ])])])
 
 
 def colour_wheel():

@@ -1,5 +1,7 @@
 #include "platform/app/RenderModule.h"
 
+#include <GLES3/gl3.h>
+
 #include <chrono>
 
 #include "platform/app/Application.h"
@@ -7,7 +9,9 @@
 #include "platform/core/StartupTimes.h"
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
+#include "platform/render/ModelPrefetch.h"
 #include "platform/render/ProgramCache.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSystem.h"
 
 namespace eng {
@@ -62,6 +66,13 @@ bool RenderModule::start(Engine& engine, std::string& error) {
         LOG_INFO("render: surface opened in %.1f ms, renderer ready %.1f ms later", openedAt - startedAt_,
                  nowMs() - openedAt);
     renderer_ = r.get();
+    if (window_.hasGl())
+        engine.world().sceneLoadStarting = [this](const std::string& scene) {
+            // The cars of a scene entered for the first time decode beside its
+            // build; the first scene's prefetch runs from before the window.
+            if (!ModelPrefetch::active())
+                prefetch_.start(scene, RenderAssets::modelPaths());
+        };
     RenderSystem::install(engine.world(), std::move(r)).buildsFrames = window_.hasGl();
     Screen::reportSize(window_.width(), window_.height());
 
@@ -99,6 +110,20 @@ void RenderModule::present(Engine& engine) {
         // What the first frame did not take is not worth its memory.
         prefetch_.stop();
     }
+    if (StartupTimes::sceneDue(engine.world().frameCount())) {
+        // What the game did, and when the driver had drawn it: a software
+        // rasteriser's drawing is not the game's cost, a driver's first-use
+        // work in the draw calls is.
+        const double queued = StartupTimes::sceneElapsedMs();
+        if (window_.hasGl())
+            glFinish();
+        StartupTimes::reportScene(queued);
+        prefetch_.stop();
+    } else if (StartupTimes::nextFrameTimed()) {
+        if (window_.hasGl())
+            glFinish();
+        StartupTimes::frameShown();
+    }
     if (engine.options().logStats) {
         // Game-clock seconds, unscaled: headless runs log at the same frames every time.
         const float now = engine.world().realtime();
@@ -134,6 +159,7 @@ void RenderModule::deviceReset(Engine& engine) {
 }
 
 void RenderModule::shutdown(Engine& engine) {
+    engine.world().sceneLoadStarting = nullptr;
     prefetch_.stop();
     engine.screenshot = nullptr;
     Screen::setRequestHandler(nullptr);

@@ -5,6 +5,7 @@
 #include <future>
 
 #include "platform/core/SceneFile.h"
+#include "platform/core/StartupTimes.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 
@@ -22,6 +23,9 @@ SceneLoader::SceneLoader(World& world) : world_(world) {}
 SceneLoader::~SceneLoader() = default;
 
 bool SceneLoader::loadNow(const std::string& name) {
+    StartupTimes::beginScene(name, world_.frameCount());
+    if (world_.sceneLoadStarting)
+        world_.sceneLoadStarting(name);
     Result<nlohmann::json> parsed = SceneFile::readScene(name);
     if (!parsed) {
         lastError_ = parsed.error();
@@ -84,6 +88,10 @@ void SceneLoader::advanceBackgroundLoads() {
         }
         // The background scene wins over a load requested in the same frame.
         requested_.clear();
+        // Parsed while the old scene ran: the entry the player waits for starts here.
+        StartupTimes::beginScene(job->op->scene, world_.frameCount());
+        if (world_.sceneLoadStarting)
+            world_.sceneLoadStarting(job->op->scene);
         std::string error;
         if (SceneFile::replaceScene(world_, job->op->scene, *job->result, error)) {
             job->op->progress = 1.0f;

@@ -101,6 +101,9 @@ class World {
     const std::string& lastLoadError() const { return scenes_.lastError(); }
     // Called by scene loads for the app's own reactions (store commit).
     std::function<void(const std::string&)> beforeSceneChange;
+    // Called as a scene's load begins, before its file is read: work the new
+    // scene will need can start beside the load.
+    std::function<void(const std::string&)> sceneLoadStarting;
 
     // Objects made between beginBatch and endBatch get their created and
     // enabled hooks at endBatch, after every field was set.

@@ -213,14 +213,6 @@ void PhysicsWorld::step(float dt) {
         if (b.kinematicMove)
             b.kinematicFrom = b.rb->getWorldTransform();
     });
-    if (w.wheeledDirty) {
-        w.wheeledBodies.clear();
-        w.bodies.forEach([&](BodyRec& b) {
-            if (!b.wheels.empty())
-                w.wheeledBodies.push_back(&b);
-        });
-        w.wheeledDirty = false;
-    }
     int n = w.substeps;
     float sub = dt / float(n);
     for (int i = 0; i < n; ++i) {
@@ -288,12 +280,15 @@ void PhysicsWorldImpl::preTick(float dt) {
             }
         }
     });
-    if (wheeledBodies.empty())
+    const auto& runs = wheels.runs([this](BodyId id) { return body(id); });
+    if (runs.empty())
         return;
     auto t0 = std::chrono::steady_clock::now();
-    for (BodyRec* b : wheeledBodies) {
-        solveWheels(*b, dt);
-        wheelUpdates += int(b->wheels.size());
+    // One walk over the wheel store for every car.
+    WheelRec* recs = wheels.data();
+    for (const WheelStore::Run& r : runs) {
+        solveWheels(*r.body, recs + r.first, r.count, dt);
+        wheelUpdates += int(r.count);
     }
     wheelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }

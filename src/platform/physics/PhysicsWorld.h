@@ -125,8 +125,9 @@ class PhysicsWorld {
     BodyId wheelBody(WheelId id) const;
     // Wheel centre and orientation (steer and spin included), interpolated like its body.
     PhysicsPose wheelPose(WheelId id, float alpha = 1.0f) const;
-    // The same in the frame of its body's own pose.
-    PhysicsPose wheelPoseOnBody(WheelId id, float alpha = 1.0f) const;
+    // The same in the frame of its body's own pose; `state`, when given, is
+    // pointed at the wheel's state (null for a wheel that is gone).
+    PhysicsPose wheelPoseOnBody(WheelId id, float alpha = 1.0f, const WheelState** state = nullptr) const;
 
     // Time the last step spent in the wheel model, and how many wheel updates it ran.
     double lastWheelSeconds() const;

@@ -235,7 +235,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
     std::vector<ColliderId> owned = b->children;
     owned.insert(owned.end(), b->triggers.begin(), b->triggers.end());
     w.bodies.erase(id);
-    w.wheeledDirty = true;
+    w.wheels.bodiesChanged();
     for (ColliderId cid : owned) {
         ColliderRec* c = w.collider(cid);
         if (!c)

@@ -11,6 +11,7 @@
 
 #include "platform/core/HandlePool.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/WheelStore.h"
 
 namespace eng {
 
@@ -102,8 +103,6 @@ class ShapeShelf {
 // A mesh shape on the shelf with the same mesh, scale and kind is taken instead.
 void buildShape(ColliderRec& c, bool wantHull, ShapeShelf* shelf = nullptr);
 
-struct WheelRec;
-
 struct BodyRec {
     BodyId id = kNoPhysicsId;
     BodyDesc desc;
@@ -119,9 +118,8 @@ struct BodyRec {
     btTransform kinematicFrom;
     std::vector<ColliderId> triggers;
     std::vector<WheelId> wheels;
-    std::vector<WheelRec*> wheelRecs; // the same wheels, for the solve to reach without lookups
-    Vec3 com;                         // object frame
-    PhysicsPose prevPose, curPose;    // object poses around the last step
+    Vec3 com;                      // object frame
+    PhysicsPose prevPose, curPose; // object poses around the last step
     // The last drawn pose between them, with what it was worked out from:
     // the wheels and the body ask for the same one in turn.
     struct Drawn {
@@ -135,22 +133,6 @@ struct BodyRec {
     bool speedClampLogged = false;
     bool belowFloor = false;
     bool inWorld = false;
-};
-
-struct WheelRec {
-    WheelId id = kNoPhysicsId;
-    BodyId body = kNoPhysicsId;
-    WheelState state;
-    // The drawn steering turn, kept while the steer angle holds.
-    mutable bool steerValid = false;
-    mutable float steerFor = 0;
-    mutable Quat steerTurn;
-    // The steered forward in the body's frame, kept the same way for the solve.
-    bool headingValid = false;
-    float headingFor = 0;
-    btVector3 heading{0, 0, 1};
-    // The tyre forces of the last step (N), where the next step's solve starts.
-    float warmForward = 0, warmSide = 0;
 };
 
 struct JointRec {
@@ -208,11 +190,9 @@ struct PhysicsWorldImpl {
     uint64_t nextSerial = 1;
     HandlePool<BodyTag, BodyRec> bodies;
     HandlePool<ColliderTag, ColliderRec> colliders;
-    HandlePool<WheelTag, WheelRec> wheels;
+    WheelStore wheels;
     HandlePool<JointTag, JointRec> joints;
     mutable int staleLogged = 0;
-    std::vector<BodyRec*> wheeledBodies; // rebuilt when wheels change
-    bool wheeledDirty = true;
 
     ShapeShelf shelf;
     std::map<PairKey, PairContact> currentPairs, previousPairs;
@@ -268,7 +248,8 @@ struct PhysicsWorldImpl {
     void postTick();
     void collectContacts();
     void buildEvents();
-    void solveWheels(BodyRec& b, float dt);
+    // One body's wheels, records [recs, recs + count) of the wheel store.
+    void solveWheels(BodyRec& b, WheelRec* recs, size_t count, float dt);
     int layerOfTag(const ObjectTag* t) const;
     ColliderId childCollider(const BodyRec& b, int index, int partId, const btVector3& worldPoint) const;
 };

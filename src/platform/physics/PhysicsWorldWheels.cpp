@@ -15,17 +15,8 @@ WheelId PhysicsWorld::addWheel(BodyId bodyId, const WheelSettings& settings) {
         LOG_WARN("physics: wheel added to unknown body %u", bodyId.index());
         return kNoPhysicsId;
     }
-    auto rec = std::make_unique<WheelRec>();
-    rec->body = bodyId;
-    rec->state.settings = settings;
-    rec->state.suspensionLength = rec->state.prevSuspensionLength =
-        std::max(0.0f, settings.suspensionDistance);
-    WheelRec& r = *rec;
-    r.id = w.wheels.insert(std::move(rec));
-    WheelId id = r.id;
+    WheelId id = w.wheels.add(bodyId, settings);
     b->wheels.push_back(id);
-    b->wheelRecs.push_back(&r);
-    w.wheeledDirty = true;
     return id;
 }
 
@@ -34,12 +25,9 @@ void PhysicsWorld::removeWheel(WheelId id) {
     WheelRec* r = w.wheel(id);
     if (!r)
         return;
-    if (BodyRec* b = w.body(r->body)) {
+    if (BodyRec* b = w.body(r->body))
         b->wheels.erase(std::remove(b->wheels.begin(), b->wheels.end(), id), b->wheels.end());
-        b->wheelRecs.erase(std::remove(b->wheelRecs.begin(), b->wheelRecs.end(), r), b->wheelRecs.end());
-    }
-    w.wheels.erase(id);
-    w.wheeledDirty = true;
+    w.wheels.remove(id);
 }
 
 WheelState* PhysicsWorld::wheel(WheelId id) {
@@ -89,8 +77,10 @@ PhysicsPose PhysicsWorld::wheelPose(WheelId id, float alpha) const {
     return interpolatedPose(b->id, alpha) * poseOnBody(*r, alpha);
 }
 
-PhysicsPose PhysicsWorld::wheelPoseOnBody(WheelId id, float alpha) const {
+PhysicsPose PhysicsWorld::wheelPoseOnBody(WheelId id, float alpha, const WheelState** state) const {
     WheelRec* r = impl_->liveWheel(id, __func__);
+    if (state)
+        *state = r ? &r->state : nullptr;
     return r ? poseOnBody(*r, alpha) : PhysicsPose{};
 }
 

@@ -13,15 +13,6 @@ namespace {
 // it subtracts), so this much around the box keeps every such leaf.
 constexpr btScalar kMargin = 0.01f;
 constexpr btScalar kMarginPerMetre = 1e-5f;
-// Below this a direction component's inverse could overflow and the slab
-// test would compare NaNs; such rays go to the world.
-constexpr btScalar kSmallestComponent = 1e-30f;
-
-bool inside(const btVector3& p, const btVector3& lo, const btVector3& hi) {
-    return p.x() >= lo.x() && p.y() >= lo.y() && p.z() >= lo.z() && p.x() <= hi.x() && p.y() <= hi.y() &&
-           p.z() <= hi.z();
-}
-
 } // namespace
 
 void RayBundle::gather(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi) {
@@ -57,29 +48,26 @@ void RayBundle::gather(const btDbvtBroadphase& broadphase, const btVector3& lo, 
     gathered_ = true;
 }
 
+bool RayBundle::boxesOnly() const {
+    for (const btDbvtNode* leaf : leaves_) {
+        auto* o = static_cast<const btCollisionObject*>(
+            static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
+            return false;
+    }
+    return true;
+}
+
 bool RayBundle::cast(const btVector3& from, const btVector3& to,
                      btCollisionWorld::RayResultCallback& cb) const {
-    if (!gathered_ || !inside(from, lo_, hi_) || !inside(to, lo_, hi_))
+    Slab slab;
+    if (!covers(from, to) || !slab.make(from, to))
         return false;
-    // The ray's terms exactly as the world's ray test works them out.
-    btVector3 dir = to - from;
-    dir.normalize();
-    btVector3 inv;
-    unsigned int signs[3];
-    for (int i = 0; i < 3; ++i) {
-        if (!std::isfinite(dir[i]) || (dir[i] != btScalar(0) && std::fabs(dir[i]) < kSmallestComponent))
-            return false;
-        inv[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
-    }
-    for (int i = 0; i < 3; ++i)
-        signs[i] = inv[i] < 0.0;
-    const btScalar lambdaMax = dir.dot(to - from);
     btTransform fromT, toT;
     bool placed = false; // the ray's frames, made for the first shape it is cast against
     for (const btDbvtNode* leaf : leaves_) {
-        btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
-        btScalar tmin = 1.0f;
-        if (!btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, lambdaMax))
+        if (!slab.reaches(from, leaf))
             continue;
         if (cb.m_closestHitFraction == btScalar(0.0f))
             continue;

@@ -69,8 +69,24 @@ void WheelCollider::placeMesh(Transform& mesh) const {
         mesh.setPositionAndRotation(pos, rot);
         return;
     }
-    PhysicsPose p = system_->physics().wheelPoseOnBody(id_, system_->renderAlpha(rb));
-    mesh.setPoseIn(*rb->transform(), p.position, p.rotation);
+    float alpha = system_->renderAlpha(rb);
+    const Transform* frame = rb->transform();
+    // Versions first: they differ on every frame a car moves.
+    if (&mesh == placed_.mesh && frame == placed_.frame && mesh.version() == placed_.version &&
+        frame->version() == placed_.frameVersion) {
+        const WheelState* s = system_->physics().wheel(id_);
+        if (s && placed_.inputs == Placed::Inputs::of(*s, alpha))
+            return;
+    }
+    const WheelState* s = nullptr;
+    PhysicsPose p = system_->physics().wheelPoseOnBody(id_, alpha, &s);
+    mesh.setPoseIn(*frame, p.position, p.rotation);
+    placed_.mesh = s ? &mesh : nullptr;
+    placed_.frame = frame;
+    placed_.version = mesh.version();
+    placed_.frameVersion = frame->version();
+    if (s)
+        placed_.inputs = Placed::Inputs::of(*s, alpha);
 }
 
 bool WheelCollider::getGroundHit(WheelHit& hit) const {

@@ -69,6 +69,24 @@ class WheelCollider : public Component {
     // When the body above was last looked for: the world's lookup version and
     // the system's body count of changes.
     unsigned long long boundLookup_ = 0, boundBodies_ = ~0ull;
+    // What the wheel mesh was last placed from, and the mesh's version after:
+    // a standing car's wheels are not placed again. The version moves when the
+    // mesh or anything above it moves, so no other change can leave it stale.
+    struct Placed {
+        const Transform* mesh = nullptr;
+        const Transform* frame = nullptr; // the body's, which need not be above the mesh
+        unsigned version = 0, frameVersion = 0;
+        struct Inputs {
+            float alpha = 0, steer = 0, length = 0, prevLength = 0, spin = 0, prevSpin = 0;
+            Vec3 center;
+            bool operator==(const Inputs&) const = default;
+            static Inputs of(const WheelState& s, float alpha) {
+                return {alpha,       s.steerAngle,    s.suspensionLength, s.prevSuspensionLength,
+                        s.spinAngle, s.prevSpinAngle, s.settings.center};
+            }
+        } inputs;
+    };
+    mutable Placed placed_;
 };
 
 } // namespace eng

@@ -69,6 +69,44 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+// What a wheel's ray found: the nearest object and where, as a closest-hit ray
+// test reports it.
+struct RayHit {
+    const btCollisionObject* object = nullptr;
+    float fraction = 1.0f;
+    btVector3 point{0, 0, 0}, normal{0, 0, 0};
+    int part = -1, triangle = -1;
+};
+
+// Casts one wheel's ray: straight to the box test when the ground round the
+// car is all boxes (the lot's floor, kerbs, ramps), else among the bundle's
+// leaves, else through the world.
+RayHit castWheelRay(const PhysicsWorldImpl& world, BodyId self, const RayBundle& rays, bool groundIsBoxes,
+                    const btVector3& from, const btVector3& to) {
+    RayHit hit;
+    if (groundIsBoxes &&
+        rays.castBoxes(from, to, PhysicsWorldImpl::rayBox, hit.object, hit.fraction, hit.normal)) {
+        if (hit.object)
+            hit.point.setInterpolate3(from, to, hit.fraction);
+        return hit;
+    }
+    WheelRay ray(&world, self, from, to);
+    ray.prefiltered = true;
+    if (!rays.cast(from, to, ray)) {
+        ray.prefiltered = false;
+        world.world->rayTest(from, to, ray);
+    }
+    if (ray.hasHit()) {
+        hit.object = ray.m_collisionObject;
+        hit.fraction = ray.m_closestHitFraction;
+        hit.point = ray.m_hitPointWorld;
+        hit.normal = ray.m_hitNormalWorld;
+        hit.part = ray.part;
+        hit.triangle = ray.triangle;
+    }
+    return hit;
+}
+
 // The tyre passes' vector maths, four floats at a time: GCC's and Clang's
 // vector types where Bullet's own vectors are plain floats, Bullet's where they
 // are SIMD themselves.
@@ -190,13 +228,13 @@ struct BodySolve {
     btVector3 contactVelocity(const Work& k) const { return v + w.cross(k.contactArm) - k.groundVelocity; }
 };
 
-BodySolve beginSolve(BodyRec& b, const std::vector<WheelRec*>& recs, float dt) {
+BodySolve beginSolve(BodyRec& b, const WheelRec* recs, size_t count, float dt) {
     BodySolve s;
     btRigidBody* rb = b.rb.get();
     s.rb = rb;
     s.dt = dt;
-    for (WheelRec* r : recs)
-        if (r && std::fabs(r->state.motorTorque) > 1e-4f)
+    for (const WheelRec* r = recs; r != recs + count; ++r)
+        if (std::fabs(r->state.motorTorque) > 1e-4f)
             s.anyMotor = true;
     bool kinematic = rb->isStaticOrKinematicObject();
     if (s.anyMotor && !kinematic && !b.belowFloor)
@@ -219,7 +257,7 @@ BodySolve beginSolve(BodyRec& b, const std::vector<WheelRec*>& recs, float dt) {
     s.v = s.v0;
     s.w = s.w0;
     float gUp = -rb->getGravity().dot(s.up);
-    s.weightShare = gUp > 0.0f ? b.desc.mass * gUp / float(recs.size()) : 0.0f;
+    s.weightShare = gUp > 0.0f ? b.desc.mass * gUp / float(count) : 0.0f;
     return s;
 }
 
@@ -238,23 +276,18 @@ void placeRay(const BodyRec& b, const BodySolve& s, Work& k) {
 // Casts the wheel's ray and, on ground, sets up its contact frame. Returns the
 // collider hit and the ground's grip, or false when the wheel hangs free.
 bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve& s, const RayBundle& rays,
-                Work& k, ColliderId& hitCollider, BodyId& hitBody, float& grip) {
+                bool groundIsBoxes, Work& k, ColliderId& hitCollider, BodyId& hitBody, float& grip) {
     WheelState& st = k.rec->state;
     const WheelSettings& ws = st.settings;
     const btMatrix3x3& basis = s.frame.getBasis();
     const btVector3& up = s.up;
     float r = k.radius;
     float d = std::max(ws.suspensionDistance, 0.0f);
-    WheelRay ray(&world, b.id, k.rayFrom, k.rayTo);
-    ray.prefiltered = true;
-    if (!rays.cast(k.rayFrom, k.rayTo, ray)) {
-        ray.prefiltered = false;
-        world.world->rayTest(k.rayFrom, k.rayTo, ray);
-    }
+    RayHit ray = castWheelRay(world, b.id, rays, groundIsBoxes, k.rayFrom, k.rayTo);
     float dist = d;
     bool grounded = false;
-    if (ray.hasHit()) {
-        dist = ray.m_closestHitFraction * (d + 2.0f * r) - 2.0f * r;
+    if (ray.object) {
+        dist = ray.fraction * (d + 2.0f * r) - 2.0f * r;
         grounded = dist <= d;
     }
     st.grounded = grounded;
@@ -268,13 +301,13 @@ bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve
     k.penetration = std::max(0.0f, -dist);
     k.hardStop = dist <= 0.0f;
     st.suspensionLength = mathf::clamp(dist, 0.0f, d);
-    btVector3 n = ray.m_hitNormalWorld;
+    btVector3 n = ray.normal;
     if (n.fuzzyZero())
         n = up;
     n.normalize();
     if (n.dot(up) < 0.0f)
         n = -n;
-    k.point = ray.m_hitPointWorld;
+    k.point = ray.point;
     k.normal = n;
     WheelRec& rec = *k.rec;
     if (!rec.headingValid || !sameBits(rec.headingFor, st.steerAngle)) {
@@ -292,7 +325,7 @@ bool findGround(const PhysicsWorldImpl& world, const BodyRec& b, const BodySolve
     k.side = n.cross(fwd).normalized();
     k.contactArm = k.point - s.com;
 
-    const btCollisionObject* hitObj = ray.m_collisionObject;
+    const btCollisionObject* hitObj = ray.object;
     const ObjectTag* tag = static_cast<const ObjectTag*>(hitObj->getUserPointer());
     hitCollider = kNoPhysicsId;
     if (tag->kind == ObjectTag::Kind::Body) {
@@ -573,9 +606,7 @@ void finishWheels(const BodySolve& s, Work* work, size_t count) {
 
 } // namespace
 
-void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
-    const std::vector<WheelRec*>& recs = b.wheelRecs;
-    size_t count = recs.size();
+void PhysicsWorldImpl::solveWheels(BodyRec& b, WheelRec* recs, size_t count, float dt) {
     if (count == 0 || !(dt > 0.0f))
         return;
     static thread_local std::vector<Work> scratch;
@@ -583,12 +614,12 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
         scratch.resize(count);
     Work* work = scratch.data();
     std::fill(work, work + count, Work{});
-    BodySolve s = beginSolve(b, recs, dt);
+    BodySolve s = beginSolve(b, recs, count, dt);
     Columns invInertia(s.invInertia);
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (size_t i = 0; i < count; ++i) {
         Work& k = work[i];
-        k.rec = recs[i];
+        k.rec = recs + i;
         WheelState& st = k.rec->state;
         if (substepIndex == 0) {
             st.prevSuspensionLength = st.suspensionLength;
@@ -605,12 +636,13 @@ void PhysicsWorldImpl::solveWheels(BodyRec& b, float dt) {
     static thread_local RayBundle rays;
     rays.gather(*broadphase, lo, hi);
     rays.dropLeaves([&](const btCollisionObject* o) { return wheelIgnores(*this, b.id, o); });
+    const bool groundIsBoxes = rays.boxesOnly();
     for (size_t i = 0; i < count; ++i) {
         Work& k = work[i];
         ColliderId hitCollider;
         BodyId hitBody;
         float grip = 1.0f;
-        if (findGround(*this, b, s, rays, k, hitCollider, hitBody, grip))
+        if (findGround(*this, b, s, rays, groundIsBoxes, k, hitCollider, hitBody, grip))
             loadWheel(s, invInertia, k, hitCollider, hitBody, grip);
     }
     spinUnloadedWheels(s, work, count);

@@ -9,6 +9,7 @@
 #include "platform/core/StartupTimes.h"
 #include "platform/image/Mipmap.h"
 #include "platform/log/Log.h"
+#include "platform/render/GlCompressedTexture.h"
 #include "platform/render/GlRendererPasses.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/ProgramCache.h"
@@ -159,6 +160,40 @@ const GlRenderer::Program& GlRenderer::program(Prog which) {
 const GlRenderer::Program& GlRenderer::meshProgram(ShaderKind k) {
     const int i = static_cast<int>(k);
     return program(i >= 0 && i < kMeshPrograms ? static_cast<Prog>(i) : Prog::Standard);
+}
+
+void GlRenderer::prepare(const RenderFrame& frame) {
+    StartupTimes::Scope timed("programs");
+    bool meshKinds[kMeshPrograms] = {};
+    for (const DrawItem& it : frame.items)
+        if (it.material)
+            meshKinds[std::clamp(static_cast<int>(it.material->shader()), 0, kMeshPrograms - 1)] = true;
+    for (int k = 0; k < kMeshPrograms; ++k)
+        if (meshKinds[k])
+            program(static_cast<Prog>(k));
+    if (!frame.projectors.empty())
+        program(Prog::Projector);
+    bool shadows = false;
+    for (const LightData& l : frame.lights)
+        shadows = shadows || (l.type == LightType::Directional && l.shadows);
+    const bool post = quality_.postEffects;
+    for (const CameraView& cam : frame.cameras) {
+        if (shadows && cam.allowShadows && quality_.shadowMapSize > 0)
+            program(Prog::Shadow);
+        if (cam.clear == ClearMode::Sky)
+            program(Prog::Sky);
+        program(Prog::Composite);
+        if (post && cam.post.bloom)
+            program(Prog::Bright);
+        if ((post && cam.post.bloom) || cam.post.blur > 0.001f)
+            program(Prog::Blur);
+        if (post && cam.post.sunShafts) {
+            program(Prog::ShaftMask);
+            program(Prog::ShaftRadial);
+        }
+    }
+    if (!frame.flares.empty())
+        program(Prog::Flare);
 }
 
 void GlRenderer::releaseQueued() {
@@ -374,7 +409,8 @@ GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
         return g.names[0];
     StartupTimes::Scope timed("texture upload");
     const bool cube = t->kind() == TextureKind::Cube;
-    if (!cube && t->image().empty())
+    const CompressedImage* blocks = cube || compressedTexturesRefused() ? nullptr : t->compressed();
+    if (!cube && !blocks && t->image().empty())
         return fallback;
     const bool first = g.kind != GpuHandle::Kind::Texture;
     if (first) {
@@ -390,6 +426,27 @@ GLuint GlRenderer::ensureTexture(const Texture* t, GLuint fallback) {
     glActiveTexture(GL_TEXTURE0 + kUnitUpload);
     glBindTexture(target, g.names[0]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (blocks) {
+        const bool uploaded = uploadCompressedLevels(*blocks, t->name.c_str());
+        if (uploaded) {
+            const bool levels = blocks->levels.size() > 1 && t->filter == TextureFilter::Trilinear;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                            t->filter == TextureFilter::Point ? GL_NEAREST
+                            : levels                          ? GL_LINEAR_MIPMAP_LINEAR
+                                                              : GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                            t->filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR);
+            const GLint wrap = t->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            account(g, blocks->gpuBytes());
+            g.uploadedVersion = t->version();
+            t->releaseCompressedBytes();
+        }
+        glActiveTexture(static_cast<GLenum>(activeUnit));
+        // A driver without ETC2 gets the pixels of the PNG beside the blocks.
+        return uploaded ? g.names[0] : (t->image().empty() ? fallback : ensureTexture(t, fallback));
+    }
     const bool mips = t->mipmaps() && t->filter == TextureFilter::Trilinear;
     // A new texture's mip levels are filtered here rather than by
     // glGenerateMipmap, which on software GL compiles a blit program at its

@@ -18,6 +18,7 @@ class GlRenderer final : public Renderer {
     bool isNull() const override { return false; }
     void resize(int width, int height) override;
     void render(RenderFrame& frame) override;
+    void prepare(const RenderFrame& frame) override;
     Image readPixels(const Texture* target, int x, int y, int w, int h) override;
     // Copies the last frame to the window's framebuffer (done by render as well).
     void present() override;

@@ -22,7 +22,7 @@ ModelPrefetch* ModelPrefetch::active() {
     return g_active;
 }
 
-void ModelPrefetch::start(const std::string& scene) {
+void ModelPrefetch::start(const std::string& scene, std::vector<std::string> loaded) {
     stop();
     {
         std::lock_guard lock(mutex_);
@@ -32,7 +32,8 @@ void ModelPrefetch::start(const std::string& scene) {
         stopping_ = false;
     }
     g_active = this;
-    worker_ = std::thread([this, scene] { work(scene); });
+    worker_ =
+        std::thread([this, scene, loaded = std::move(loaded)]() mutable { work(scene, std::move(loaded)); });
 }
 
 void ModelPrefetch::stop() {
@@ -49,23 +50,31 @@ void ModelPrefetch::stop() {
     entries_.clear();
 }
 
-void ModelPrefetch::work(std::string scene) {
+void ModelPrefetch::work(std::string scene, std::vector<std::string> loaded) {
     std::vector<std::string> paths = SceneFile::assetsNamedBy(scene, {".glb", ".gltf"});
+    size_t left = 0;
     {
         std::lock_guard lock(mutex_);
         for (std::string& p : paths)
-            entries_.push_back(Entry{std::move(p), State::Queued, nullptr});
+            if (std::find(loaded.begin(), loaded.end(), p) == loaded.end())
+                entries_.push_back(Entry{std::move(p), State::Queued, nullptr});
         listed_ = true;
+        left = entries_.size();
     }
     changed_.notify_all();
-    for (size_t i = 0;; ++i) {
+    // From the back of the list: the scene's build asks from the front, and a
+    // model the build reaches first it decodes itself, so the two meet halfway
+    // rather than the build waiting on each model in turn.
+    for (;;) {
         std::string path;
+        size_t i = 0;
         {
             std::lock_guard lock(mutex_);
-            while (i < entries_.size() && entries_[i].state != State::Queued)
-                ++i;
-            if (stopping_ || i >= entries_.size())
+            while (left > 0 && entries_[left - 1].state != State::Queued)
+                --left;
+            if (stopping_ || left == 0)
                 break;
+            i = --left;
             entries_[i].state = State::Decoding;
             path = entries_[i].path;
         }

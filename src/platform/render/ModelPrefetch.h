@@ -22,8 +22,9 @@ class ModelPrefetch {
     ModelPrefetch(const ModelPrefetch&) = delete;
     ModelPrefetch& operator=(const ModelPrefetch&) = delete;
 
-    // Starts decoding the models scene `scene` names; serves RenderAssets until stop().
-    void start(const std::string& scene);
+    // Starts decoding the models scene `scene` names, less those in `loaded`
+    // (already at hand); serves RenderAssets until stop().
+    void start(const std::string& scene, std::vector<std::string> loaded = {});
     // Waits for the decode in progress, then frees what nobody took.
     void stop();
 
@@ -42,7 +43,7 @@ class ModelPrefetch {
         State state = State::Queued;
         std::shared_ptr<GltfModel> model;
     };
-    void work(std::string scene);
+    void work(std::string scene, std::vector<std::string> loaded);
 
     std::mutex mutex_;
     std::condition_variable changed_;

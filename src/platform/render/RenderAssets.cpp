@@ -7,6 +7,7 @@
 
 #include "platform/core/StartupTimes.h"
 #include "platform/files/Files.h"
+#include "platform/image/KtxFile.h"
 #include "platform/image/PngCodec.h"
 #include "platform/log/Log.h"
 #include "platform/render/ModelPrefetch.h"
@@ -41,7 +42,37 @@ bool readColor(const nlohmann::json& j, Color& out) {
     return true;
 }
 
+#ifdef __ANDROID__
+bool gPreferCompressed = true;
+#else
+bool gPreferCompressed = false;
+#endif
+
+// The ETC2 blocks beside a PNG texture, when there are any and they read.
+TexturePtr compressedBeside(const std::string& pngPath) {
+    const std::string ktxPath = pngPath.substr(0, pngPath.size() - 4) + ".ktx";
+    std::optional<std::string> bytes = Files::readAsset(ktxPath);
+    if (!bytes)
+        return nullptr;
+    CompressedImage blocks;
+    std::string error;
+    if (!parseKtx(std::move(*bytes), blocks, error)) {
+        LOG_WARN("render: %s: %s; drawing the PNG instead", ktxPath.c_str(), error.c_str());
+        return nullptr;
+    }
+    // Read again at upload: a scene names many textures it may never draw (liveries).
+    std::string().swap(blocks.data);
+    return Texture::fromKtxAsset(std::move(blocks), ktxPath, pngPath, pngPath);
+}
+
 } // namespace
+
+void RenderAssets::setPreferCompressed(bool on) {
+    gPreferCompressed = on;
+}
+bool RenderAssets::preferCompressed() {
+    return gPreferCompressed;
+}
 
 TexturePtr RenderAssets::texture(const std::string& path) {
     auto& c = caches().textures;
@@ -51,6 +82,11 @@ TexturePtr RenderAssets::texture(const std::string& path) {
     const bool png = path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
     if (!png && Files::assetExists(Files::join(path, "px.png")))
         return cubeTexture(path);
+    if (png && gPreferCompressed)
+        if (TexturePtr blocks = compressedBeside(path)) {
+            c[path] = blocks;
+            return blocks;
+        }
     std::optional<std::string> bytes = Files::readAsset(path);
     if (!bytes) {
         LOG_WARN("render: texture '%s' not found", path.c_str());
@@ -186,6 +222,13 @@ std::shared_ptr<GltfModel> RenderAssets::model(const std::string& path) {
     }
     c[path] = model;
     return model;
+}
+
+std::vector<std::string> RenderAssets::modelPaths() {
+    std::vector<std::string> out;
+    for (const auto& [path, model] : caches().models)
+        out.push_back(path);
+    return out;
 }
 
 void RenderAssets::addMaterial(const std::string& name, MaterialPtr m) {

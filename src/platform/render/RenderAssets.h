@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/geometry/Mesh.h"
 #include "platform/render/GltfModel.h"
@@ -18,11 +19,18 @@ namespace eng {
 class RenderAssets {
   public:
     static TexturePtr texture(const std::string& path);
+    // Whether a PNG texture is drawn from the ETC2 KTX beside it when there
+    // is one (GLES 3 guarantees ETC2; on the desktop it is slower than RGBA).
+    // A KTX that does not read falls back to the PNG with a log line.
+    static void setPreferCompressed(bool on);
+    static bool preferCompressed();
     // A cube texture from a folder of six faces; null (with a log line) when a face is missing or bad.
     static TexturePtr cubeTexture(const std::string& folder);
     static MeshPtr mesh(const std::string& name);
     static MaterialPtr material(const std::string& name);
     static std::shared_ptr<GltfModel> model(const std::string& path);
+    // The models loaded so far, by path.
+    static std::vector<std::string> modelPaths();
     // Registers a material under a name so scene fields can share it.
     static void addMaterial(const std::string& name, MaterialPtr m);
     // The name a shared asset was found under (empty for private ones).

@@ -7,6 +7,7 @@
 #include "platform/geometry/MeshField.h"
 #include "platform/geometry/MeshFilter.h"
 #include "platform/render/Camera.h"
+#include "platform/render/KeepHorizontalView.h"
 #include "platform/render/LensFlare.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -26,6 +27,7 @@ void registerRender(Registry& r) {
     // Models load in every mode: their node tree matters to game code even headless.
     SceneFile::modelLoader = buildModelInto;
     ENG_REFLECT(r, Camera);
+    ENG_REFLECT(r, KeepHorizontalView);
     ENG_REFLECT(r, Light);
     ENG_REFLECT(r, MeshFilter);
     ENG_REFLECT(r, MeshRenderer);

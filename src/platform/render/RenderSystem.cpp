@@ -85,6 +85,13 @@ void RenderSystem::onSceneUnloading() {
     RenderAssets::restoreSharedMaterials();
 }
 
+void RenderSystem::onSceneLoaded() {
+    if (!buildsFrames)
+        return;
+    buildFrame(frame_);
+    renderer_->prepare(frame_);
+}
+
 void RenderSystem::render() {
     drawFrame();
     // Meshes that got their arrays back this frame (uploads, batches) have them now.

@@ -25,6 +25,7 @@ class RenderSystem : public WorldSystem {
     void replaceRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
     void render() override;
     void onSceneUnloading() override;
+    void onSceneLoaded() override;
     // The frame gathered for the last render (for tests and benchmarks).
     const RenderFrame& lastFrame() const { return frame_; }
     void buildFrame(RenderFrame& out);

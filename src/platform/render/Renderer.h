@@ -44,6 +44,9 @@ class Renderer {
     const RenderQuality& quality() const { return quality_; }
 
     virtual void render(RenderFrame& frame) = 0;
+    // Builds (or reads back from the kept programs) what drawing `frame` will
+    // use, so a new scene's first frame does not stop for it mid-pass.
+    virtual void prepare(const RenderFrame& /*frame*/) {}
     // Pixels of a render target (or of the last frame when target is null),
     // rectangle from the bottom-left; rows of the result run top to bottom.
     virtual Image readPixels(const Texture* target, int x, int y, int w, int h) = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/files/Files.h"
 #include "platform/log/Log.h"
 
 namespace eng {
@@ -57,6 +58,68 @@ void Texture::decodeNow() const {
     image_ = std::move(img);
 }
 
+std::shared_ptr<Texture> Texture::fromCompressed(CompressedImage blocks, std::string pngPath,
+                                                 std::string name) {
+    auto t = std::make_shared<Texture>();
+    t->width_ = blocks.width;
+    t->height_ = blocks.height;
+    t->mipmaps_ = blocks.levels.size() > 1;
+    if (!t->mipmaps_)
+        t->filter = TextureFilter::Bilinear;
+    t->compressed_ = std::make_unique<CompressedImage>(std::move(blocks));
+    t->pngBeside_ = std::move(pngPath);
+    t->name = std::move(name);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::fromKtxAsset(CompressedImage blocks, std::string ktxPath,
+                                               std::string pngPath, std::string name) {
+    auto t = fromCompressed(std::move(blocks), std::move(pngPath), std::move(name));
+    t->ktxPath_ = std::move(ktxPath);
+    return t;
+}
+
+const CompressedImage* Texture::compressed() const {
+    if (!compressed_ || !compressed_->data.empty() || ktxPath_.empty())
+        return compressed_.get();
+    // Read again after an upload let the bytes go (a new context needs them).
+    std::optional<std::string> bytes = Files::readAsset(ktxPath_);
+    CompressedImage again;
+    std::string error = bytes ? "" : "missing";
+    if (bytes && parseKtx(std::move(*bytes), again, error) &&
+        (again.width != width_ || again.height != height_ || again.format != compressed_->format))
+        error = "changed since it was first read";
+    if (!error.empty()) {
+        LOG_WARN("render: %s: %s; drawing the PNG instead", ktxPath_.c_str(), error.c_str());
+        compressed_.reset();
+        return nullptr;
+    }
+    *compressed_ = std::move(again);
+    return compressed_.get();
+}
+
+void Texture::releaseCompressedBytes() const {
+    if (compressed_ && !ktxPath_.empty())
+        std::string().swap(compressed_->data);
+}
+
+void Texture::loadPngBeside() const {
+    const std::string path = std::move(pngBeside_);
+    pngBeside_.clear();
+    std::optional<std::string> bytes = Files::readAsset(path);
+    Image img;
+    if (!bytes || !decodePng(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), img,
+                             PngLimits::assets(), path)) {
+        LOG_WARN("render: texture '%s' is drawn from ETC2 blocks and has no readable PNG (%s) for its pixels",
+                 name.c_str(), path.empty() ? "none named" : path.c_str());
+        return;
+    }
+    if (img.width != width_ || img.height != height_)
+        LOG_WARN("render: texture '%s': its PNG is %dx%d, its blocks %dx%d", name.c_str(), img.width,
+                 img.height, width_, height_);
+    image_ = std::move(img);
+}
+
 std::shared_ptr<Texture> Texture::solid(Color c, int size) {
     return fromImage(Image(size, size, c), false);
 }
@@ -98,6 +161,8 @@ void Texture::setImage(Image image) {
         return;
     }
     std::string().swap(pendingPng_);
+    pngBeside_.clear();
+    compressed_.reset();
     image_ = std::move(image);
     width_ = image_.width;
     height_ = image_.height;

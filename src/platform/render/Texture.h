@@ -5,6 +5,7 @@
 
 #include "platform/geometry/GpuResource.h"
 #include "platform/image/Image.h"
+#include "platform/image/KtxFile.h"
 #include "platform/image/PngCodec.h"
 
 namespace eng {
@@ -28,6 +29,16 @@ class Texture {
     // header is not a PNG's within `limits` (and `png` is then left as it was).
     static std::shared_ptr<Texture> fromPngLater(std::string&& png, const PngLimits& limits,
                                                  std::string name);
+    // A texture the GPU draws from ETC2 blocks. Its pixels, when the CPU
+    // reads or edits them, come from the PNG at `pngPath` (an asset path;
+    // empty: none); an edit then replaces the blocks.
+    static std::shared_ptr<Texture> fromCompressed(CompressedImage blocks, std::string pngPath,
+                                                   std::string name);
+    // The same for blocks read from the KTX asset at `ktxPath`: their bytes
+    // may be let go once uploaded (releaseCompressedBytes) and are read from
+    // the file again when asked for.
+    static std::shared_ptr<Texture> fromKtxAsset(CompressedImage blocks, std::string ktxPath,
+                                                 std::string pngPath, std::string name);
     static std::shared_ptr<Texture> solid(Color c, int size = 4);
     // Faces in +X, -X, +Y, -Y, +Z, -Z order.
     static std::shared_ptr<Texture> cube(std::array<Image, 6> faces);
@@ -49,8 +60,14 @@ class Texture {
     void setImage(Image image);
     Image& editImage() {
         decodePending();
+        compressed_.reset();
         return image_;
     }
+    // The blocks to upload, or null when the pixels are the source (also
+    // when a KTX whose bytes were let go no longer reads: then the PNG).
+    const CompressedImage* compressed() const;
+    // Frees the blocks' bytes once the GPU holds them, when they can be read again.
+    void releaseCompressedBytes() const;
     // False while the pixels are still waiting to be decoded.
     bool decoded() const { return pendingPng_.empty(); }
     void apply() { ++version_; }
@@ -69,13 +86,19 @@ class Texture {
     void decodePending() const {
         if (!pendingPng_.empty())
             decodeNow();
+        else if (!pngBeside_.empty())
+            loadPngBeside();
     }
     void decodeNow() const;
+    void loadPngBeside() const;
 
     mutable int width_ = 0, height_ = 0;
     mutable Image image_;
     mutable std::string pendingPng_;
     PngLimits pendingLimits_;
+    mutable std::unique_ptr<CompressedImage> compressed_;
+    std::string ktxPath_;
+    mutable std::string pngBeside_; // read once, when the CPU first asks for pixels
     std::array<Image, 6> faces_;
     uint32_t version_ = 1;
     mutable GpuHandle gpu_;

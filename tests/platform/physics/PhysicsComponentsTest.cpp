@@ -347,6 +347,41 @@ TEST(PhysicsComponents, WheelCollidersDriveTheCarAndReportGround) {
     EXPECT_EQ(car.root->transform()->position(), frozen);
 }
 
+TEST(PhysicsComponents, StandingCarsWheelMeshIsPlacedAgainOnlyWhenSomethingMoved) {
+    PhysicsScene s;
+    s.floor();
+    ComponentCar car = makeComponentCar(s.world, {0, 0.5f, 0});
+    s.frames(50);
+    car.body->setKinematic(true); // held exactly still
+    s.frames(2);
+    Transform* holder = s.world.createObject("Wheels", car.root->transform())->transform();
+    Transform* mesh = s.world.createObject("FL", holder)->transform();
+    WheelCollider* wheel = car.wheels[0];
+    auto expectOnWheel = [&](const char* after) {
+        Vec3 pos;
+        Quat rot;
+        wheel->getWorldPose(pos, rot);
+        EXPECT_LT((mesh->position() - pos).magnitude(), 1e-4f) << after;
+        EXPECT_GT(std::fabs(Quat::dot(mesh->rotation(), rot)), 0.99999f) << after;
+    };
+    wheel->placeMesh(*mesh);
+    expectOnWheel("first placement");
+    unsigned placed = mesh->version();
+    s.frames(3);
+    wheel->placeMesh(*mesh);
+    EXPECT_EQ(mesh->version(), placed) << "nothing moved: the mesh is left as it is";
+    mesh->setLocalPosition({3, 3, 3});
+    wheel->placeMesh(*mesh);
+    expectOnWheel("the mesh moved away");
+    holder->setLocalPosition({0, 0.2f, 0.1f});
+    wheel->placeMesh(*mesh);
+    expectOnWheel("its holder moved");
+    wheel->steerAngle = 25;
+    s.frames(1);
+    wheel->placeMesh(*mesh);
+    expectOnWheel("the wheel steered");
+}
+
 TEST(PhysicsComponents, InterpolatedBodyIsDrawnBetweenSteps) {
     PhysicsScene s;
     s.dt = 0.01f; // two frames per physics step

@@ -110,5 +110,20 @@ TEST(ModelPrefetch, HandsOverEachDecodedModelOnceAndLeavesTheRestToTheCaller) {
     RenderAssets::clear();
 }
 
+// A scene entered again names models the cache holds already: the worker
+// leaves those alone and decodes only the new ones.
+TEST(ModelPrefetch, SkipsTheModelsAlreadyLoaded) {
+    SceneFolder f("parking_prefetch_loaded");
+    f.write("scenes/Lot.json", R"({"objects": [
+        {"name": "Cone", "model": "models/props/cone.glb"},
+        {"name": "Barrier", "model": "models/props/barrier.glb"}]})");
+    ModelPrefetch prefetch;
+    prefetch.start("Lot", {"models/props/cone.glb"});
+    prefetch.wait();
+    EXPECT_EQ(prefetch.take("models/props/cone.glb"), nullptr) << "decoded though it was loaded";
+    EXPECT_NE(prefetch.take("models/props/barrier.glb"), nullptr);
+    prefetch.stop();
+}
+
 } // namespace
 } // namespace eng

@@ -64,6 +64,38 @@ class ProgramCacheTest : public ::testing::Test {
     std::string dir;
 };
 
+// A new scene's programs are built before its first frame: the frame that
+// follows prepare() builds none, whatever its materials, lights and post effects.
+TEST_F(ProgramCacheTest, AFramePreparedFirstBuildsNoProgramWhileDrawing) {
+    testing::useProjectAssets();
+    auto r = testing::offscreenRenderer(320, 240);
+    ASSERT_NE(r, nullptr);
+    static MeshPtr box = meshes::cube(1.0f);
+    static auto lit = std::make_shared<Material>(ShaderKind::Standard);
+    static auto glass = std::make_shared<Material>(ShaderKind::Glass);
+    static auto unlit = std::make_shared<Material>(ShaderKind::Unlit);
+    RenderFrame f;
+    f.items = {{box.get(), 0, lit.get(), Mat4::TRS({0, 0, 5}, Quat::identity(), {2, 2, 2})},
+               {box.get(), 0, glass.get(), Mat4::TRS({1, 0, 4}, Quat::identity(), {1, 1, 1})},
+               {box.get(), 0, unlit.get(), Mat4::TRS({-1, 0, 4}, Quat::identity(), {1, 1, 1})}};
+    LightData sun;
+    sun.type = LightType::Directional;
+    sun.direction = Vec3(0.3f, -1, 0.5f).normalized();
+    sun.shadows = true;
+    f.lights = {sun};
+    f.cameras = {testing::perspectiveCamera({0, 1, 0}, {0, 0, 5}, 320.0f / 240)};
+    f.cameras[0].post.bloom = true;
+    f.cameras[0].post.blur = 0.5f;
+    ProgramCache::resetCounts();
+    r->prepare(f);
+    const ProgramCache::Counts prepared = ProgramCache::counts();
+    EXPECT_GE(prepared.compiled + prepared.fromCache, 5) << "the three materials, shadow, sky, post";
+    r->render(f);
+    const ProgramCache::Counts drawn = ProgramCache::counts();
+    EXPECT_EQ(drawn.compiled, prepared.compiled) << "a program was built in the middle of the frame";
+    EXPECT_EQ(drawn.fromCache, prepared.fromCache) << "a program was read back in the middle of the frame";
+}
+
 TEST_F(ProgramCacheTest, ASecondRendererDrawsTheSamePictureFromKeptPrograms) {
     testing::useProjectAssets();
     auto scene = [] {
