@@ -193,7 +193,7 @@ bool fullLot(benchmark::State& state, Program& p, size_t& parked) {
         return false;
     }
     World& w = p.world();
-    p.engine->store().setInt("LevelID", 10);
+    p.engine->store().setInt("LevelID", 15);
     if (!w.loadSceneNow("Day_Scene")) {
         state.SkipWithError("Day_Scene did not load");
         return false;
@@ -261,7 +261,7 @@ struct PlaceLevel {
     const char* levelKey;
     int level;
 };
-const PlaceLevel kPlaces[] = {{"Day_Lot", "LevelID", 10},
+const PlaceLevel kPlaces[] = {{"Day_Lot", "LevelID", 15},
                               {"Track_Harbour", "Harbour.LevelID", 1},
                               {"Track_Airfield", "Airfield.LevelID", 0},
                               {"Track_Quarry", "Quarry.LevelID", 1}};

@@ -17,7 +17,7 @@ namespace {
 using namespace eng;
 
 // "Full lot": 20 parked cars round the bay.
-constexpr int kFullestLevel = 10;
+constexpr int kFullestLevel = 15;
 
 void setUp() {
     static bool done = false;

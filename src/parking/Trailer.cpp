@@ -36,16 +36,20 @@ void Trailer::start() {
         rigid->setInterpolate(true);
 }
 
-void Trailer::update() {
-    for (size_t i = 0; i < Wheel_Colliders.size(); ++i) {
-        WheelCollider* w = Wheel_Colliders[i].get();
-        if (!w)
-            continue;
-        if (i < Wheel_Transforms.size() && Wheel_Transforms[i])
-            w->placeMesh(*Wheel_Transforms[i]);
-        if (isActive)
+void Trailer::fixedUpdate() {
+    // Per physics step, as the car's controls are: set per frame, the torque
+    // would change on other steps at another frame rate, and a replay drift.
+    if (!isActive)
+        return;
+    for (const Ref<WheelCollider>& w : Wheel_Colliders)
+        if (w)
             w->motorTorque = w->isGrounded() ? kRollingTorque : 0.0f;
-    }
+}
+
+void Trailer::update() {
+    for (size_t i = 0; i < Wheel_Colliders.size() && i < Wheel_Transforms.size(); ++i)
+        if (Wheel_Colliders[i] && Wheel_Transforms[i])
+            Wheel_Colliders[i]->placeMesh(*Wheel_Transforms[i]);
 }
 
 void Trailer::SetActive(bool state) {

@@ -27,6 +27,7 @@ class Trailer : public eng::Component {
     // Hitch (true) or unhitch (false).
     void SetActive(bool state);
     void start() override;
+    void fixedUpdate() override;
     void update() override;
     static void reflect(eng::TypeBuilder<Trailer>& b);
 };

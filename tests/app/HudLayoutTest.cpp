@@ -444,8 +444,8 @@ std::filesystem::path HudLayout::dataDir_;
 
 // "Straight in", "Trailer: round the block" and "Countdown".
 const std::vector<std::string> kPlainLevel = {"LevelNum=13", "LevelID=0"};
-const std::vector<std::string> kLongTitle = {"LevelNum=13", "LevelID=3"};
-const std::vector<std::string> kTimed = {"LevelNum=13", "LevelID=16"};
+const std::vector<std::string> kLongTitle = {"LevelNum=13", "LevelID=20"};
+const std::vector<std::string> kTimed = {"LevelNum=13", "LevelID=13"};
 // The day map's second page, and its last.
 const std::vector<std::string> kMapPage2 = {"LevelNum=14"};
 const std::vector<std::string> kMapLast = {"LevelNum=41"};

@@ -16,7 +16,7 @@ namespace {
 struct TrailerLevelTest : ProfileTest {};
 
 TEST_F(TrailerLevelTest, WheelMeshesFollowTheirCollidersAndTheIndicatorsSwitchWithTheHitch) {
-    for (int level : {2, 4}) {
+    for (int level : {12, 21}) {
         const std::string root = "Level " + std::to_string(level);
         SCOPED_TRACE(root);
         store.deleteAll();

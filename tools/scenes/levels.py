@@ -1003,17 +1003,22 @@ def save_proof(proof):
         f.write("\n")
 
 
-def difficulty(fig):
+def difficulty(fig, trailer=False):
     """Longer routes, tighter gaps and above all driving backwards make a harder level: a
     stretch in reverse (even one straight into the bay) weighs as much as 60 m of road, so
-    a new player meets the forward levels first."""
-    return (fig["length"] / 20 + 3 * fig.get("backwards", 0) + 1.5 * fig["reversals"] +
+    a new player meets the forward levels first. The planner finds a tow as easy as a drive,
+    but a player does not: with a trailer every metre of road counts twice, which puts the
+    first tow after a dozen plain levels and spreads the longer tows out behind it."""
+    road = fig["length"] * (2 if trailer else 1)
+    return (road / 20 + 3 * fig.get("backwards", 0) + 1.5 * fig["reversals"] +
             1 / max(fig["clearance"], 0.1))
 
 
 def ordered(levels, figures):
     """The levels easiest first; `figures` maps a layout key to what the planner found."""
-    return sorted(levels, key=lambda lv: (round(difficulty(figures[layout_key(lv)]), 3), lv["name"]))
+    def rank(lv):
+        return round(difficulty(figures[layout_key(lv)], lv.get("trailer", False)), 3), lv["name"]
+    return sorted(levels, key=rank)
 
 
 def clock_minutes(lv, fig):
